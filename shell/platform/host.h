@@ -1,0 +1,37 @@
+#pragma once
+// The seam between the emulated PC and whatever shows it to the world.
+// A host never sees the game; it only hears what the PC's devices do.
+
+#include <cstdint>
+
+namespace zoomling {
+
+class Pc;
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Virtual time has moved forward to pc.now_us. The host delivers keystrokes that are due, takes
+  // scripted shots, paces against the wall clock (sleeping, never spinning) and presents the picture.
+  // It may end the run by throwing ProgramExit (quit, window closed, signal, time limit).
+  virtual void AdvanceTo(Pc& pc) = 0;
+
+  // ReadKey found the buffer empty. False when no keystroke can ever arrive again
+  // (a headless script that is used up); the PC then ends the run as the host contract says.
+  virtual bool KeystrokesMayArrive(const Pc& pc) = 0;
+
+  // The speaker changed state: pc.speaker_hz is the requested tone, 0 for silence.
+  virtual void SpeakerChanged(const Pc& pc) = 0;
+
+  // A graphics mode or the text mode was entered (pc.video says which).
+  virtual void ModeEntered(const Pc& pc) = 0;
+
+  // ReadKey handed a code to the program.
+  virtual void KeyRead(const Pc& pc, std::uint8_t code) = 0;
+
+  // The run is ending with this exit status; flush and close every output file.
+  virtual void Finish(const Pc& pc, int exit_status) = 0;
+};
+
+}  // namespace zoomling

@@ -1,0 +1,109 @@
+#pragma once
+// The emulated PC: its video memory, text screen, keyboard buffer, speaker and clock.
+// One machine is bound at a time; the platform services act on it, and it reports to its host.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "shell/platform/adapter.h"
+#include "shell/platform/graphics_state.h"
+#include "shell/platform/host.h"
+
+namespace zoomling {
+
+struct Rgb6 {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  friend bool operator==(const Rgb6&, const Rgb6&) = default;
+};
+
+inline constexpr int kPaletteEntries = 16;
+inline constexpr int kColorRegisters = 64;
+
+// What the display shows: a graphics frame buffer of colour numbers, or the text screen.
+struct VideoMemory {
+  bool graphics_mode = false;
+  AdapterMode mode;
+  std::vector<std::uint8_t> pixels;  // width * height colour numbers, row by row
+  std::array<std::uint8_t, kPaletteEntries> palette_map{};
+  std::array<Rgb6, kColorRegisters> color_registers{};
+};
+
+inline constexpr int kTextColumns = 80;
+inline constexpr int kTextRows = 25;
+
+struct TextCell {
+  std::uint8_t character = ' ';
+  std::uint8_t attribute = 0x07;  // background << 4 | foreground, bit 7 blinks
+};
+
+struct TextScreen {
+  std::array<TextCell, kTextColumns * kTextRows> cells{};
+  int cursor_column = 1;  // 1..80
+  int cursor_row = 1;     // 1..25
+  std::uint8_t attribute = 0x07;
+};
+
+// One keystroke as the BIOS buffers it: a character, or an extended key's scan code.
+struct Keystroke {
+  std::uint8_t code = 0;
+  bool extended = false;
+};
+
+inline constexpr std::size_t kKeyboardBufferSize = 15;
+
+struct KeyboardBuffer {
+  std::deque<Keystroke> keystrokes;             // at most kKeyboardBufferSize
+  bool scan_code_pending = false;               // ReadKey returned the 0 of an extended key
+  std::uint8_t pending_scan_code = 0;
+};
+
+struct PcSettings {
+  Adapter adapter = Adapter::kVga;
+  std::uint64_t start_time_of_day_us = 12ull * 3600 * 1000000;  // midnight-based
+  std::vector<std::string> arguments;  // argv[0] first
+};
+
+class Pc {
+ public:
+  Pc(Host& host, PcSettings settings);
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
+
+  Host& host;
+  PcSettings settings;
+  std::uint64_t now_us = 0;
+  VideoMemory video;
+  GraphicsState graphics;
+  TextScreen text;
+  KeyboardBuffer keyboard;
+  std::uint16_t speaker_hz = 0;  // 0 while silent
+  std::uint32_t random_seed = 0;
+  std::uint64_t screen_generation = 0;  // bumped by every change that shows on the display
+
+  // Moves virtual time forward and lets the host catch up with it.
+  void AdvanceBy(std::uint64_t elapsed_us);
+  // Offers a keystroke to the buffer; dropped when the buffer is full.
+  void EnterKeystroke(Keystroke keystroke);
+};
+
+// The machine the platform services act on.
+Pc& ThePc();
+
+// Binds a machine for the lifetime of this object.
+class PcBinding {
+ public:
+  explicit PcBinding(Pc& pc);
+  ~PcBinding();
+  PcBinding(const PcBinding&) = delete;
+  PcBinding& operator=(const PcBinding&) = delete;
+
+ private:
+  Pc* previous_;
+};
+
+}  // namespace zoomling

@@ -1,0 +1,10 @@
+#pragma once
+// Collisions decide the points: the faster body wins, the bodies are placed anew, the next bout follows.
+
+namespace zoomling {
+
+inline constexpr double kThrustIncrement = 0.10000000000002274;
+
+void CheckCollision();
+
+}  // namespace zoomling

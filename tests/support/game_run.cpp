@@ -1,0 +1,90 @@
+#include "tests/support/game_run.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace zoomling::testing {
+namespace {
+
+std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::filesystem::path MakeRunDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zoomling-run-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("game run: no temporary directory");
+  return pattern;
+}
+
+}  // namespace
+
+std::filesystem::path SourceDir() { return ZOOMLING_SOURCE_DIR; }
+
+std::string GameRunResult::ReadFile(const std::string& name) const { return Slurp(directory / name); }
+
+bool GameRunResult::HasFile(const std::string& name) const { return std::filesystem::exists(directory / name); }
+
+std::vector<std::string> GameRunResult::TraceEvents(const std::string& event) const {
+  std::vector<std::string> lines;
+  for (const std::string& line : trace) {
+    std::istringstream words(line);
+    std::string time, name;
+    words >> time >> name;
+    if (name == event) lines.push_back(line);
+  }
+  return lines;
+}
+
+GameRunResult RunGame(const GameRunOptions& options) {
+  GameRunResult result;
+  result.directory = MakeRunDirectory();
+  if (options.ship_description_file) {
+    std::filesystem::copy_file(SourceDir() / "file_id.diz", result.directory / "file_id.diz");
+  }
+  std::ofstream(result.directory / "script.txt", std::ios::binary) << options.script;
+
+  std::vector<std::string> environment = {
+      "ZOOMLING_HOST=headless", "ZOOMLING_SCRIPT=script.txt", "ZOOMLING_TRACE=trace.txt",
+      "PATH=/usr/bin:/bin"};
+  if (options.record_wav) environment.push_back("ZOOMLING_WAV=run.wav");
+  for (const auto& [name, value] : options.environment) environment.push_back(name + "=" + value);
+
+  std::vector<std::string> arguments = {"zoomer"};
+  arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error("game run: fork failed");
+  if (child == 0) {
+    if (chdir(result.directory.c_str()) != 0) _exit(126);
+    int error_file = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int null_file = open("/dev/null", O_RDWR);
+    dup2(null_file, 0);
+    dup2(null_file, 1);
+    dup2(error_file, 2);
+    std::vector<char*> argv, envp;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    execve(ZOOMER_PATH, argv.data(), envp.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.stderr_text = Slurp(result.directory / "stderr.txt");
+  std::istringstream trace(Slurp(result.directory / "trace.txt"));
+  for (std::string line; std::getline(trace, line);) result.trace.push_back(line);
+  return result;
+}
+
+}  // namespace zoomling::testing

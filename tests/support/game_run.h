@@ -1,0 +1,36 @@
+#pragma once
+// Runs the built game on the headless host in a fresh directory of its own, as a player would
+// start it, and keeps what it left: exit status, stderr, trace, files.
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zoomling::testing {
+
+struct GameRunOptions {
+  std::string script;                    // the ZOOMLING_SCRIPT text
+  std::vector<std::string> arguments;    // after the program name
+  std::vector<std::pair<std::string, std::string>> environment;  // extra ZOOMLING_* variables
+  bool ship_description_file = true;     // copy the shipped file_id.diz into the directory
+  bool record_wav = false;               // ZOOMLING_WAV=run.wav
+};
+
+struct GameRunResult {
+  int exit_status = -1;
+  std::string stderr_text;
+  std::vector<std::string> trace;  // ZOOMLING_TRACE lines
+  std::filesystem::path directory;
+
+  std::string ReadFile(const std::string& name) const;  // "" when missing
+  bool HasFile(const std::string& name) const;
+  // Trace lines whose event (second word) is this one, e.g. "tone".
+  std::vector<std::string> TraceEvents(const std::string& event) const;
+};
+
+GameRunResult RunGame(const GameRunOptions& options);
+
+std::filesystem::path SourceDir();
+
+}  // namespace zoomling::testing

@@ -1,0 +1,50 @@
+#include "tests/support/test_machine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "shell/platform/graphics.h"
+#include "shell/platform/key_names.h"
+#include "shell/platform/program_exit.h"
+
+namespace zoomling::testing {
+
+void TestHost::AdvanceTo(Pc& pc) {
+  auto due = [&](const auto& entry) { return entry.first <= pc.now_us; };
+  auto first_not_due = std::stable_partition(scheduled_keys.begin(), scheduled_keys.end(), due);
+  for (auto it = scheduled_keys.begin(); it != first_not_due; ++it) pc.EnterKeystroke(it->second);
+  scheduled_keys.erase(scheduled_keys.begin(), first_not_due);
+}
+
+bool TestHost::KeystrokesMayArrive(const Pc&) { return !scheduled_keys.empty(); }
+
+void TestHost::SpeakerChanged(const Pc& pc) { speaker_events.push_back({pc.now_us, pc.speaker_hz}); }
+
+void TestHost::ModeEntered(const Pc&) { ++modes_entered; }
+
+void TestHost::KeyRead(const Pc&, std::uint8_t code) { keys_read.push_back(code); }
+
+void TestHost::Finish(const Pc&, int) {}
+
+TestMachine::TestMachine(Adapter adapter, bool enter_graphics)
+    : pc(host, PcSettings{.adapter = adapter}), binding_(pc) {
+  if (enter_graphics) {
+    std::int16_t driver = kDetect;
+    std::int16_t mode = 0;
+    InitGraph(driver, mode, "");
+    if (GraphResult() != kGrOk) throw std::runtime_error("test machine: no graphics");
+  }
+}
+
+void TestMachine::PressAt(std::uint64_t time_us, const std::string& key_name) {
+  auto keystroke = KeystrokeFromName(key_name);
+  if (!keystroke) throw std::invalid_argument("test machine: no key named " + key_name);
+  host.scheduled_keys.emplace_back(time_us, *keystroke);
+  if (time_us <= pc.now_us) host.AdvanceTo(pc);
+}
+
+int TestMachine::CountPixels(int color) const {
+  return static_cast<int>(std::count(pc.video.pixels.begin(), pc.video.pixels.end(), color));
+}
+
+}  // namespace zoomling::testing
