@@ -46,9 +46,13 @@ std::vector<std::string> GameRunResult::TraceEvents(const std::string& event) co
 
 GameRunResult RunGame(const GameRunOptions& options) {
   GameRunResult result;
-  result.directory = MakeRunDirectory();
+  result.directory = options.directory.empty() ? MakeRunDirectory() : options.directory;
   if (options.ship_description_file) {
-    std::filesystem::copy_file(SourceDir() / "file_id.diz", result.directory / "file_id.diz");
+    std::filesystem::copy_file(SourceDir() / "file_id.diz", result.directory / "file_id.diz",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  for (const auto& [name, bytes] : options.files) {
+    std::ofstream(result.directory / name, std::ios::binary) << bytes;
   }
   std::ofstream(result.directory / "script.txt", std::ios::binary) << options.script;
 

@@ -15,6 +15,8 @@ struct GameRunOptions {
   std::vector<std::pair<std::string, std::string>> environment;  // extra ZOOMLING_* variables
   bool ship_description_file = true;     // copy the shipped file_id.diz into the directory
   bool record_wav = false;               // ZOOMLING_WAV=run.wav
+  std::vector<std::pair<std::string, std::string>> files;  // written into the directory first
+  std::filesystem::path directory;       // run again where an earlier run left its files
 };
 
 struct GameRunResult {

@@ -1,0 +1,160 @@
+// The spine as a new player meets it: start, one match, the goodbye, on the headless host.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/game_run.h"
+
+namespace zoomling::testing {
+namespace {
+
+double TimeOf(const std::string& trace_line) { return std::stod(trace_line); }
+
+std::vector<std::string> ScreenRows(const std::string& dump) {
+  std::vector<std::string> rows;
+  std::istringstream lines(dump);
+  for (std::string row; std::getline(lines, row);) rows.push_back(row);
+  return rows;
+}
+
+// Text at a 1-based column of a screen row (dumps are UTF-8: compare ASCII texts only).
+bool RowHasAt(const std::vector<std::string>& rows, int row, int column, const std::string& text) {
+  if (row < 1 || row > static_cast<int>(rows.size())) return false;
+  return rows[row - 1].compare(column - 1, text.size(), text) == 0;
+}
+
+// The first bout's announcement starts with its rings' tone of 350 Hz. A key during the logo
+// skips the title, so the match comes soon; the run is the same up to any later keystroke.
+double FirstAnnouncementStart_ms(const std::vector<std::string>& arguments = {}) {
+  GameRunResult probe = RunGame({.script = "1000 key x\n12000 quit\n", .arguments = arguments});
+  for (const std::string& line : probe.TraceEvents("tone")) {
+    if (line.ends_with(" 350")) return TimeOf(line);
+  }
+  ADD_FAILURE() << "no announcement within 12 s";
+  return 0;
+}
+
+std::string EscSoonAfterTheBout(double announcement_ms, const std::string& more = {}) {
+  std::ostringstream script;
+  script << "1000 key x\n"
+         << announcement_ms + 4500 << " key Esc\n"
+         << more;
+  return script.str();
+}
+
+TEST(Spine, EscAtTheStartEndsInATieAndTheGoodbye) {
+  const double announcement_ms = FirstAnnouncementStart_ms();
+  const double esc_ms = announcement_ms + 4500;
+  std::ostringstream script;
+  script << EscSoonAfterTheBout(announcement_ms) << esc_ms + 9000 << " screen goodbye.txt\n"
+         << esc_ms + 10000 << " key Enter\n";
+  GameRunResult run = RunGame({.script = script.str()});
+
+  EXPECT_EQ(run.exit_status, 0) << run.stderr_text;
+  EXPECT_EQ(run.ReadFile("zom.bat"), "zoomer 50 2.00\r\n");
+  const std::vector<std::string> rows = ScreenRows(run.ReadFile("goodbye.txt"));
+  ASSERT_GE(rows.size(), 25u);
+  EXPECT_TRUE(RowHasAt(rows, 1, 1, "It's a tie!  Both m/s\u00B2 = 1.0!")) << rows[0];
+  EXPECT_TRUE(RowHasAt(rows, 3, 1, "Writing ZOM.BAT...  (Run to automatically optimize Zling)")) << rows[2];
+  EXPECT_NE(rows[22].find("Goodbye, and thanks for playing Zoomling"), std::string::npos) << rows[22];
+  EXPECT_NE(rows[21].find("Press any key to return to your operating system... (a PC statement!)"),
+            std::string::npos) << rows[21];
+
+  // The tie tune: i * i mod 65536 Hz for i = 500 .. 1000 at 3 ms, then back down at 2 ms.
+  const std::vector<std::string> tones = run.TraceEvents("tone");
+  auto first_tie_tone = std::find_if(tones.begin(), tones.end(), [&](const std::string& line) {
+    return TimeOf(line) > esc_ms && line.ends_with(" 53392");  // 500 * 500 mod 65536
+  });
+  ASSERT_NE(first_tie_tone, tones.end());
+  ASSERT_NE(first_tie_tone + 1, tones.end());
+  EXPECT_TRUE(first_tie_tone[1].ends_with(" 54393")) << first_tie_tone[1];  // 501 * 501 mod 65536
+  EXPECT_NEAR(TimeOf(first_tie_tone[1]) - TimeOf(first_tie_tone[0]), 3.0, 0.01);
+  EXPECT_EQ(run.trace.back().substr(run.trace.back().find(' ') + 1), "exit 0");
+}
+
+TEST(Spine, CommandLineSettingsReachTheBatchFile) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string batch_line;
+  };
+  const Case cases[] = {
+      {{"30", "1.5"}, "zoomer 30 1.50\r\n"},
+      {{"0", "0"}, "zoomer 0 0.03\r\n"},
+      {{"30"}, "zoomer 50 2.00\r\n"},
+      {{"30", "1.5", "7"}, "zoomer 50 2.00\r\n"},
+      {{"40000", "abc"}, "zoomer 0 0.03\r\n"},
+  };
+  for (const Case& c : cases) {
+    const double announcement_ms = FirstAnnouncementStart_ms(c.arguments);
+    std::ostringstream script;
+    script << EscSoonAfterTheBout(announcement_ms) << announcement_ms + 30000 << " key Enter\n";
+    GameRunResult run = RunGame({.script = script.str(), .arguments = c.arguments});
+    EXPECT_EQ(run.exit_status, 0) << run.stderr_text;
+    EXPECT_EQ(run.ReadFile("zom.bat"), c.batch_line) << c.arguments.size() << " arguments";
+  }
+}
+
+// Each key command below lands in a frame of its own, except keys named on one line.
+TEST(Spine, SettingsKeysActAsTheKeyTableSays) {
+  struct Case {
+    std::vector<std::string> key_lines;
+    std::string batch_line;
+  };
+  const Case cases[] = {
+      {{"]", "]", "]"}, "zoomer 80 2.00\r\n"},
+      {{"[", "[", "[", "[", "[", "["}, "zoomer 0 2.00\r\n"},
+      {{"[ [ ["}, "zoomer 40 2.00\r\n"},
+      {{"[ ]"}, "zoomer 60 2.00\r\n"},
+      {{","}, "zoomer 50 1.50\r\n"},
+      {{",", "."}, "zoomer 50 2.00\r\n"},
+      {{"-"}, "zoomer 50 1.75\r\n"},
+      {{"-", "+"}, "zoomer 50 2.00\r\n"},
+      {{"P", "S"}, "zoomer 50 2.00\r\n"},
+      {{"Esc ]"}, "zoomer 60 2.00\r\n"},  // Esc followed by another key does not end the match
+  };
+  const double announcement_ms = FirstAnnouncementStart_ms();
+  for (const Case& c : cases) {
+    std::ostringstream script;
+    script << "1000 key x\n";
+    double at_ms = announcement_ms + 4500;
+    for (const std::string& keys : c.key_lines) {
+      script << at_ms << " key " << keys << "\n";
+      at_ms += 300;
+    }
+    script << at_ms << " key Esc\n" << at_ms + 30000 << " key Enter\n";
+    GameRunResult run = RunGame({.script = script.str()});
+    EXPECT_EQ(run.exit_status, 0) << run.stderr_text;
+    EXPECT_EQ(run.ReadFile("zom.bat"), c.batch_line) << c.key_lines.front();
+  }
+}
+
+TEST(Spine, BodiesFallAndBounceWithTheirTones) {
+  GameRunResult run = RunGame({.script = "1000 key x\n25000 quit\n"});
+  EXPECT_EQ(run.exit_status, 0) << run.stderr_text;
+  bool player_bounce = false, orb_bounce = false;
+  for (const std::string& line : run.TraceEvents("tone")) {
+    player_bounce = player_bounce || line.ends_with(" 1760");
+    orb_bounce = orb_bounce || line.ends_with(" 880");
+  }
+  EXPECT_TRUE(player_bounce);
+  EXPECT_TRUE(orb_bounce);
+  EXPECT_FALSE(run.HasFile("zom.bat"));  // quit ends at once: nothing more is written
+}
+
+TEST(Spine, FailedGraphicsStartUpReportsAndEndsWithStatusOne) {
+  GameRunResult run = RunGame({.script = "3000 screen alert.txt\n3500 key Enter\n",
+                               .environment = {{"ZOOMLING_ADAPTER", "none"}}});
+  EXPECT_EQ(run.exit_status, 1) << run.stderr_text;
+  const std::vector<std::string> rows = ScreenRows(run.ReadFile("alert.txt"));
+  ASSERT_GE(rows.size(), 25u);
+  EXPECT_NE(rows[22].find("Graphics error: "), std::string::npos) << rows[22];
+  EXPECT_NE(rows[21].find("Press any key to return to your operating system..."), std::string::npos);
+  EXPECT_FALSE(run.HasFile("zom.bat"));
+  EXPECT_TRUE(run.TraceEvents("graphics").empty());
+}
+
+}  // namespace
+}  // namespace zoomling::testing
