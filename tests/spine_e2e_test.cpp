@@ -37,11 +37,12 @@ double FirstAnnouncementStart_ms(const std::vector<std::string>& arguments = {})
   return 0;
 }
 
-std::string EscSoonAfterTheBout(double announcement_ms, const std::string& more = {}) {
+// Esc again and again from a time on: at a fast setting a point may come first, and a key
+// pressed during a point is discarded (one pressed during the next announcement is kept).
+// Once the match is over, the next Esc answers the goodbye prompt.
+std::string EscUntilTheMatchEnds(double from_ms) {
   std::ostringstream script;
-  script << "1000 key x\n"
-         << announcement_ms + 4500 << " key Esc\n"
-         << more;
+  for (int attempt = 0; attempt < 300; ++attempt) script << from_ms + 700 * attempt << " key Esc\n";
   return script.str();
 }
 
@@ -49,7 +50,7 @@ TEST(Spine, EscAtTheStartEndsInATieAndTheGoodbye) {
   const double announcement_ms = FirstAnnouncementStart_ms();
   const double esc_ms = announcement_ms + 4500;
   std::ostringstream script;
-  script << EscSoonAfterTheBout(announcement_ms) << esc_ms + 9000 << " screen goodbye.txt\n"
+  script << "1000 key x\n" << esc_ms << " key Esc\n" << esc_ms + 9000 << " screen goodbye.txt\n"
          << esc_ms + 10000 << " key Enter\n";
   GameRunResult run = RunGame({.script = script.str()});
 
@@ -90,7 +91,7 @@ TEST(Spine, CommandLineSettingsReachTheBatchFile) {
   for (const Case& c : cases) {
     const double announcement_ms = FirstAnnouncementStart_ms(c.arguments);
     std::ostringstream script;
-    script << EscSoonAfterTheBout(announcement_ms) << announcement_ms + 30000 << " key Enter\n";
+    script << "1000 key x\n" << EscUntilTheMatchEnds(announcement_ms + 4500);
     GameRunResult run = RunGame({.script = script.str(), .arguments = c.arguments});
     EXPECT_EQ(run.exit_status, 0) << run.stderr_text;
     EXPECT_EQ(run.ReadFile("zom.bat"), c.batch_line) << c.arguments.size() << " arguments";
@@ -124,7 +125,7 @@ TEST(Spine, SettingsKeysActAsTheKeyTableSays) {
       script << at_ms << " key " << keys << "\n";
       at_ms += 300;
     }
-    script << at_ms << " key Esc\n" << at_ms + 30000 << " key Enter\n";
+    script << EscUntilTheMatchEnds(at_ms);
     GameRunResult run = RunGame({.script = script.str()});
     EXPECT_EQ(run.exit_status, 0) << run.stderr_text;
     EXPECT_EQ(run.ReadFile("zom.bat"), c.batch_line) << c.key_lines.front();

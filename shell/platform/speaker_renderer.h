@@ -3,6 +3,7 @@
 // timer really gives, through a speaker-in-a-case filter, never clicking at a stop.
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace zoomling {
@@ -27,9 +28,35 @@ class SpeakerRenderer {
   std::uint64_t rendered_samples() const { return rendered_samples_; }
 
  private:
+  struct PendingChange {
+    std::uint64_t time_us = 0;
+    std::uint16_t requested_hz = 0;
+  };
+
+  // A second-order section (transposed direct form II).
+  struct Biquad {
+    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    double state1 = 0, state2 = 0;
+    double Filter(double input);
+    bool Settled() const;
+    void Clear();
+  };
+
+  void Apply(const PendingChange& change, double position_in_sample);
+  double NextSample();
+  bool Idle() const;
+
   double volume_ = 1.0;
   std::uint64_t rendered_samples_ = 0;
-  // Implementation state follows (phase, filters, pending changes).
+  std::deque<PendingChange> pending_;
+  bool sounding_ = false;        // the gate: a tone is requested
+  bool oscillating_ = false;     // the wave runs (also while it fades out)
+  bool rising_from_rest_ = false;  // the coming sample is the first of a tone
+  double phase_ = 0;             // 0..1 through a period; the high half first
+  double phase_step_ = 0;        // periods per sample
+  double envelope_ = 0;          // 0..1
+  Biquad high_pass_;
+  Biquad low_pass_;
 };
 
 }  // namespace zoomling

@@ -8,6 +8,15 @@
 #include "shell/platform/program_exit.h"
 
 namespace zoomling::testing {
+namespace {
+
+PcSettings SettingsFor(Adapter adapter) {
+  PcSettings settings;
+  settings.adapter = adapter;
+  return settings;
+}
+
+}  // namespace
 
 void TestHost::AdvanceTo(Pc& pc) {
   auto due = [&](const auto& entry) { return entry.first <= pc.now_us; };
@@ -27,7 +36,7 @@ void TestHost::KeyRead(const Pc&, std::uint8_t code) { keys_read.push_back(code)
 void TestHost::Finish(const Pc&, int) {}
 
 TestMachine::TestMachine(Adapter adapter, bool enter_graphics)
-    : pc(host, PcSettings{.adapter = adapter}), binding_(pc) {
+    : pc(host, SettingsFor(adapter)), binding_(pc) {
   if (enter_graphics) {
     std::int16_t driver = kDetect;
     std::int16_t mode = 0;

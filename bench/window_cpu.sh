@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# How much of one core the game takes on the window host while it waits through a match at the
+# default settings (every frame pauses with a Delay of 50 ms). The host must sleep through those
+# pauses, not spin: the target is at most 1 %. For comparison, an emulator running a DOS program
+# that busy-waits takes about 9 % of a core on the same machine.
+#
+# It runs the built game in a virtual X server, presses Space to leave the maker's logo (which
+# starts the match), lets the match settle, then reads the process's CPU time (all its threads,
+# user and system) over a stretch of wall time.
+#
+# Usage: bench/window_cpu.sh [BUILD_DIR] [SECONDS]
+#   BUILD_DIR  where zoomer was built (default: build)
+#   SECONDS    how long to measure (default: 20)
+# Needs: Xvfb and xdotool (apt-get install xvfb xdotool).
+# SDL_AUDIODRIVER defaults to dummy, an audio device that takes samples at the real rate, so the
+# sound path costs what it would with a sound card; set it to measure another driver.
+# SDL_RENDER_DRIVER may name the renderer to measure (software, opengl, ...).
+set -euo pipefail
+
+build_dir=${1:-build}
+seconds=${2:-20}
+zoomer=$(realpath "$build_dir/zoomer")
+settle_seconds=4
+
+for tool in Xvfb xdotool; do
+  command -v "$tool" > /dev/null || { echo "window_cpu: $tool is missing (apt-get install xvfb xdotool)" >&2; exit 2; }
+done
+[[ -x $zoomer ]] || { echo "window_cpu: no zoomer in $build_dir (build it first)" >&2; exit 2; }
+
+display_number=90
+while [[ -e /tmp/.X11-unix/X$display_number || -e /tmp/.X$display_number-lock ]]; do
+  display_number=$((display_number + 1))
+done
+work_dir=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [[ -n $game_pid ]] && kill "$game_pid" 2> /dev/null && wait "$game_pid" 2> /dev/null
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
+  rm -rf "$work_dir"
+}
+trap cleanup EXIT
+
+Xvfb ":$display_number" -screen 0 1024x768x24 -nolisten tcp > "$work_dir/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display_number"
+for _ in $(seq 50); do
+  xdotool getmouselocation > /dev/null 2>&1 && break
+  sleep 0.1
+done
+
+# The game checks its description file in the current directory at every start.
+cp "$(dirname "$zoomer")/file_id.diz" "$work_dir/"
+cd "$work_dir"
+SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} ZOOMLING_HOST=window "$zoomer" > game.out 2> game.err &
+game_pid=$!
+
+window_id=$(timeout 10 xdotool search --sync --name '^Zoomling$' | head -n 1) || {
+  echo "window_cpu: the game's window did not appear; its stderr:" >&2
+  cat game.err >&2
+  exit 1
+}
+# A key ends the logo and the match begins; more Spaces do nothing in a match, and make sure
+# one arrives once the window can take it.
+for _ in 1 2 3; do
+  sleep 1
+  xdotool windowfocus --sync "$window_id" key space
+done
+sleep "$settle_seconds"
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
+ticks_per_second=$(getconf CLK_TCK)
+start_ticks=$(cpu_ticks)
+start_time=$(date +%s.%N)
+sleep "$seconds"
+end_ticks=$(cpu_ticks)
+end_time=$(date +%s.%N)
+
+kill -0 "$game_pid" 2> /dev/null || { echo "window_cpu: the game ended early; its stderr:" >&2; cat game.err >&2; exit 1; }
+awk -v ticks=$((end_ticks - start_ticks)) -v per_second="$ticks_per_second" -v start="$start_time" -v end="$end_time" \
+  'BEGIN { wall = end - start; printf "window host: %.2f %% of one core over %.1f s of a match (target: at most 1 %%)\n", 100 * ticks / per_second / wall, wall }'
+if [[ -s game.err ]]; then
+  echo "the game's stderr:"
+  cat game.err
+fi

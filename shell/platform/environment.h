@@ -1,0 +1,49 @@
+#pragma once
+// The ZOOMLING_* variables that choose and set up the host, read and checked before anything runs.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "shell/platform/adapter.h"
+
+namespace zoomling {
+
+enum class HostKind { kWindow, kHeadless };
+
+inline constexpr std::uint64_t kDefaultStartTimeOfDay_us = 12ull * 3600 * 1000000;
+inline constexpr std::uint64_t kDefaultTimeLimit_ms = 3600000;
+inline constexpr int kDefaultVolumePercent = 40;
+
+struct HostEnvironment {
+  HostKind host = HostKind::kWindow;
+  Adapter adapter = Adapter::kVga;
+  // Headless.
+  std::string script_path;  // empty: no keystrokes at all
+  std::string trace_path;
+  std::string wav_path;
+  std::optional<std::uint64_t> start_time_of_day_us;  // ZOOMLING_CLOCK
+  std::uint64_t time_limit_ms = kDefaultTimeLimit_ms;
+  // Window.
+  bool fullscreen = false;
+  int volume_percent = kDefaultVolumePercent;
+  std::string record_path;
+};
+
+// A variable with a value that cannot be used; what() names the variable and says what is wrong.
+class EnvironmentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads the variables through lookup (getenv by default); an empty value counts as unset.
+HostEnvironment ReadHostEnvironment(const std::function<const char*(const char*)>& lookup);
+HostEnvironment ReadHostEnvironment();
+
+// "HH:MM:SS.cc" as microseconds since midnight; nothing when it is not a time of day.
+std::optional<std::uint64_t> ParseTimeOfDay(std::string_view text);
+
+}  // namespace zoomling

@@ -1,0 +1,67 @@
+#pragma once
+// The host without a window: keystrokes come from a script, and what the machine does goes to files
+// (a trace of events, the speaker's sound as a WAV, screenshots and text screen dumps).
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/platform/environment.h"
+#include "shell/platform/host.h"
+#include "shell/platform/replacing_file.h"
+#include "shell/platform/script.h"
+#include "shell/platform/speaker_renderer.h"
+#include "shell/platform/wav_file.h"
+
+namespace zoomling {
+
+struct HeadlessSettings {
+  Script script;
+  std::string trace_path;  // empty: no trace
+  std::string wav_path;    // empty: no sound file
+  std::uint64_t time_limit_ms = kDefaultTimeLimit_ms;
+  // Set from outside (a signal) to end the run at the next step of virtual time.
+  const std::atomic<bool>* stop_requested = nullptr;
+};
+
+class HeadlessHost : public Host {
+ public:
+  // Throws EnvironmentError, naming the variable, when an output file cannot be created.
+  explicit HeadlessHost(HeadlessSettings settings);
+  HeadlessHost(const HeadlessHost&) = delete;
+  HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+  void AdvanceTo(Pc& pc) override;
+  bool KeystrokesMayArrive(const Pc& pc) override;
+  void SpeakerChanged(const Pc& pc) override;
+  void ModeEntered(const Pc& pc) override;
+  void KeyRead(const Pc& pc, std::uint8_t code) override;
+  void Finish(const Pc& pc, int exit_status) override;
+
+ private:
+  void RunDueCommands(Pc& pc, std::uint64_t until_us);
+  void TakeShot(Pc& pc, const ScriptCommand& command);
+  void DumpScreen(const Pc& pc, const ScriptCommand& command);
+  void UpdateNextEvent();
+  void Trace(std::uint64_t time_us, const char* event);
+  void RenderSoundUntil(std::uint64_t time_us);
+
+  HeadlessSettings settings_;
+  std::atomic<bool> never_stopped_{false};
+  const std::atomic<bool>* stop_requested_ = nullptr;
+  std::size_t next_command_ = 0;
+  std::uint64_t limit_us_ = 0;
+  std::uint64_t next_event_us_ = 0;  // the earliest time AdvanceTo has anything to do
+  bool script_exhausted_ = false;
+  bool finished_ = false;
+
+  ReplacingFile trace_;
+
+  bool recording_sound_ = false;
+  SpeakerRenderer renderer_;
+  WavFile wav_;
+  std::vector<std::int16_t> samples_;  // reused for every stretch of sound
+};
+
+}  // namespace zoomling

@@ -1,0 +1,48 @@
+#include "shell/platform/keyboard.h"
+
+#include "shell/platform/clock.h"
+#include "shell/platform/pc.h"
+#include "shell/platform/program_exit.h"
+
+namespace zoomling {
+namespace {
+
+// The run ends this way when a key is awaited that can never come.
+constexpr int kNoKeystrokeCanArriveStatus = 3;
+
+bool CodeWaiting(const Pc& pc) { return pc.keyboard.scan_code_pending || !pc.keyboard.keystrokes.empty(); }
+
+}  // namespace
+
+bool KeyPressed() {
+  Pc& pc = ThePc();
+  pc.AdvanceBy(kPollStep_us);
+  return CodeWaiting(pc);
+}
+
+std::uint8_t ReadKey() {
+  Pc& pc = ThePc();
+  while (!CodeWaiting(pc)) {
+    if (!pc.host.KeystrokesMayArrive(pc)) throw ProgramExit{kNoKeystrokeCanArriveStatus};
+    pc.AdvanceBy(kPollStep_us);
+  }
+  std::uint8_t code = 0;
+  KeyboardBuffer& keyboard = pc.keyboard;
+  if (keyboard.scan_code_pending) {
+    code = keyboard.pending_scan_code;
+    keyboard.scan_code_pending = false;
+  } else {
+    const Keystroke keystroke = keyboard.keystrokes.front();
+    keyboard.keystrokes.pop_front();
+    if (keystroke.extended) {
+      keyboard.scan_code_pending = true;
+      keyboard.pending_scan_code = keystroke.code;
+    } else {
+      code = keystroke.code;
+    }
+  }
+  pc.host.KeyRead(pc, code);
+  return code;
+}
+
+}  // namespace zoomling

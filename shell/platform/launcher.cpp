@@ -1,0 +1,149 @@
+#include "shell/platform/launcher.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <ctime>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/platform/environment.h"
+#include "shell/platform/headless_host.h"
+#include "shell/platform/pc.h"
+#include "shell/platform/program_exit.h"
+#include "shell/platform/script.h"
+#include "shell/platform/window_host.h"
+
+namespace zoomling {
+namespace {
+
+constexpr int kBadSetupStatus = 2;
+// A fault of the program itself (an exception no platform service expects) ends it cleanly.
+constexpr int kInternalErrorStatus = 70;
+constexpr std::uint64_t kMicrosecondsPerSecond = 1000000;
+constexpr std::uint64_t kNanosecondsPerMicrosecond = 1000;
+
+// SIGINT and SIGTERM, taken by a thread of their own instead of a handler: the run learns of them
+// through a flag it reads at every step of virtual time and ends there, unwinding as usual.
+class SignalWatch {
+ public:
+  SignalWatch() {
+    sigemptyset(&signals_);
+    sigaddset(&signals_, SIGINT);
+    sigaddset(&signals_, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals_, &previous_mask_);
+    watcher_ = std::thread([this] {
+      int signal_number = 0;
+      while (sigwait(&signals_, &signal_number) == 0 && !done_.load()) stop_requested_.store(true);
+    });
+  }
+
+  ~SignalWatch() {
+    done_.store(true);
+    pthread_kill(watcher_.native_handle(), SIGTERM);
+    watcher_.join();
+    // A signal that came in the meantime has done its work already; it must not kill us now.
+    const timespec no_wait{};
+    while (sigtimedwait(&signals_, nullptr, &no_wait) > 0) {
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr);
+  }
+
+  SignalWatch(const SignalWatch&) = delete;
+  SignalWatch& operator=(const SignalWatch&) = delete;
+
+  const std::atomic<bool>& stop_requested() const { return stop_requested_; }
+
+ private:
+  sigset_t signals_{};
+  sigset_t previous_mask_{};
+  std::atomic<bool> stop_requested_{false};
+  std::atomic<bool> done_{false};
+  std::thread watcher_;
+};
+
+std::uint64_t LocalTimeOfDayUs() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  const auto seconds = static_cast<std::uint64_t>((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec);
+  return seconds * kMicrosecondsPerSecond + static_cast<std::uint64_t>(now.tv_nsec) / kNanosecondsPerMicrosecond;
+}
+
+int RunProgram(Host& host, PcSettings settings, void (*program)()) {
+  Pc pc(host, std::move(settings));
+  const PcBinding binding(pc);
+  int exit_status = 0;
+  try {
+    program();
+  } catch (const ProgramExit& exit) {
+    exit_status = exit.exit_status;
+  } catch (const std::exception& error) {
+    std::cerr << "zoomer: internal error: " << error.what() << "\n";
+    exit_status = kInternalErrorStatus;
+  }
+  host.Finish(pc, exit_status);
+  return exit_status;
+}
+
+int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*program)()) {
+  HeadlessSettings headless;
+  headless.trace_path = environment.trace_path;
+  headless.wav_path = environment.wav_path;
+  headless.time_limit_ms = environment.time_limit_ms;
+  if (!environment.script_path.empty()) {
+    try {
+      headless.script = ReadScriptFile(environment.script_path);
+    } catch (const ScriptError& error) {
+      std::cerr << "zoomer: ZOOMLING_SCRIPT=" << environment.script_path << ": " << error.what() << "\n";
+      return kBadSetupStatus;
+    }
+  }
+  // The script's own clock wins over the variable's.
+  settings.start_time_of_day_us = headless.script.start_time_of_day_us.value_or(
+      environment.start_time_of_day_us.value_or(kDefaultStartTimeOfDay_us));
+  const SignalWatch signal_watch;
+  headless.stop_requested = &signal_watch.stop_requested();
+  std::unique_ptr<HeadlessHost> host;
+  try {
+    host = std::make_unique<HeadlessHost>(std::move(headless));
+  } catch (const EnvironmentError& error) {
+    std::cerr << "zoomer: " << error.what() << "\n";
+    return kBadSetupStatus;
+  }
+  return RunProgram(*host, std::move(settings), program);
+}
+
+int RunWindowed(const HostEnvironment& environment, PcSettings settings, void (*program)()) {
+  settings.start_time_of_day_us = LocalTimeOfDayUs();
+  const WindowHostSettings window{.fullscreen = environment.fullscreen,
+                                  .volume_percent = environment.volume_percent,
+                                  .record_path = environment.record_path,
+                                  .start_time_of_day_us = settings.start_time_of_day_us};
+  std::unique_ptr<Host> host = MakeWindowHost(window);
+  if (host == nullptr) return kBadSetupStatus;
+  return RunProgram(*host, std::move(settings), program);
+}
+
+}  // namespace
+
+int RunOnHost(int argc, char** argv, void (*program)()) {
+  HostEnvironment environment;
+  try {
+    environment = ReadHostEnvironment();
+  } catch (const EnvironmentError& error) {
+    std::cerr << "zoomer: " << error.what() << "\n";
+    return kBadSetupStatus;
+  }
+  PcSettings settings{.adapter = environment.adapter, .arguments = std::vector<std::string>(argv, argv + argc)};
+  return environment.host == HostKind::kHeadless ? RunHeadless(environment, std::move(settings), program)
+                                                 : RunWindowed(environment, std::move(settings), program);
+}
+
+}  // namespace zoomling

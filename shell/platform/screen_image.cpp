@@ -1,0 +1,155 @@
+#include "shell/platform/screen_image.h"
+
+#include <png.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "shell/platform/bitmap_font.h"
+#include "shell/platform/pc.h"
+
+namespace zoomling {
+namespace {
+
+struct Rgb8 {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+};
+
+constexpr Rgb8 kBlack{0, 0, 0};
+constexpr Rgb8 kWhite{255, 255, 255};
+// The four colours of the 320 x 200 CGA mode, its bright palette with cyan and magenta.
+constexpr std::array<Rgb8, 4> kCga4Colors = {{{0, 0, 0}, {85, 255, 255}, {255, 85, 255}, {255, 255, 255}}};
+
+constexpr std::array<Rgb8, 16> kTextColors = {{
+    {0, 0, 0}, {0, 0, 170}, {0, 170, 0}, {0, 170, 170},
+    {170, 0, 0}, {170, 0, 170}, {170, 85, 0}, {170, 170, 170},
+    {85, 85, 85}, {85, 85, 255}, {85, 255, 85}, {85, 255, 255},
+    {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
+}};
+
+constexpr int kCellWidth = 9;
+constexpr int kTextScreenWidth = kTextColumns * kCellWidth;
+constexpr int kTextScreenHeight = kTextRows * kTextGlyphHeight;
+// Line-drawing characters run on through the ninth column; the rest leave it blank.
+constexpr std::uint8_t kFirstLineDrawing = 0xC0;
+constexpr std::uint8_t kLastLineDrawing = 0xDF;
+constexpr std::uint8_t kBlinkBit = 0x80;
+constexpr int kCursorFirstRow = 14;
+// The VGA counts 70 frames a second: characters blink every 32 frames, the cursor every 16.
+constexpr std::uint64_t kFramesPerSecond = 70;
+constexpr std::uint64_t kMicrosecondsPerSecond = 1'000'000;
+constexpr std::uint64_t kCharacterBlinkHalfFrames = 16;
+constexpr std::uint64_t kCursorBlinkHalfFrames = 8;
+constexpr int kSixBitMax = 63;
+constexpr int kEightBitMax = 255;
+
+std::uint8_t EightBit(std::uint8_t six_bit) {
+  return static_cast<std::uint8_t>((six_bit * kEightBitMax + kSixBitMax / 2) / kSixBitMax);
+}
+
+void Put(RgbImage& image, int x, int y, Rgb8 color) {
+  std::uint8_t* at = &image.rgb[(static_cast<std::size_t>(y) * image.width + x) * 3];
+  at[0] = color.red;
+  at[1] = color.green;
+  at[2] = color.blue;
+}
+
+Rgb8 ColorOfPixel(const VideoMemory& video, std::uint8_t pixel) {
+  if (video.mode.programmable_palette) {
+    const Rgb6& shown = video.color_registers[video.palette_map[pixel % kPaletteEntries] % kColorRegisters];
+    return {EightBit(shown.red), EightBit(shown.green), EightBit(shown.blue)};
+  }
+  if (video.mode.adapter == Adapter::kCga4) return kCga4Colors[pixel % kCga4Colors.size()];
+  return pixel == 0 ? kBlack : kWhite;
+}
+
+RgbImage ComposeGraphics(const VideoMemory& video) {
+  RgbImage image{video.mode.width, video.mode.height, {}};
+  const std::size_t pixel_count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+  image.rgb.assign(pixel_count * 3, 0);
+  if (video.pixels.size() != pixel_count) return image;
+  std::array<Rgb8, 256> shown{};
+  for (int pixel = 0; pixel < 256; ++pixel) shown[pixel] = ColorOfPixel(video, static_cast<std::uint8_t>(pixel));
+  for (std::size_t i = 0; i < pixel_count; ++i) {
+    const Rgb8 color = shown[video.pixels[i]];
+    image.rgb[3 * i] = color.red;
+    image.rgb[3 * i + 1] = color.green;
+    image.rgb[3 * i + 2] = color.blue;
+  }
+  return image;
+}
+
+RgbImage ComposeText(const TextScreen& text, std::uint64_t now_us) {
+  RgbImage image{kTextScreenWidth, kTextScreenHeight, {}};
+  image.rgb.assign(static_cast<std::size_t>(image.width) * image.height * 3, 0);
+  const std::uint64_t frame = now_us * kFramesPerSecond / kMicrosecondsPerSecond;
+  const bool blinking_shown = (frame / kCharacterBlinkHalfFrames) % 2 == 0;
+  const bool cursor_shown = (frame / kCursorBlinkHalfFrames) % 2 == 0;
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int column = 0; column < kTextColumns; ++column) {
+      const TextCell& cell = text.cells[row * kTextColumns + column];
+      const Rgb8 foreground = kTextColors[cell.attribute & 0x0F];
+      const Rgb8 background = kTextColors[(cell.attribute >> 4) & 0x07];
+      const bool glyph_shown = (cell.attribute & kBlinkBit) == 0 || blinking_shown;
+      const bool has_cursor = cursor_shown && column + 1 == text.cursor_column && row + 1 == text.cursor_row;
+      const auto glyph = TextGlyph(cell.character);
+      const bool runs_on = cell.character >= kFirstLineDrawing && cell.character <= kLastLineDrawing;
+      for (int line = 0; line < kTextGlyphHeight; ++line) {
+        const int bits = glyph_shown ? glyph[line] : 0;
+        for (int dot = 0; dot < kCellWidth; ++dot) {
+          const int source_dot = dot < kBitmapGlyphWidth ? dot : (runs_on ? kBitmapGlyphWidth - 1 : -1);
+          const bool lit = (source_dot >= 0 && ((bits << source_dot) & 0x80) != 0) ||
+                           (has_cursor && line >= kCursorFirstRow);
+          Put(image, column * kCellWidth + dot, row * kTextGlyphHeight + line, lit ? foreground : background);
+        }
+      }
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+RgbImage ComposeScreen(const Pc& pc) {
+  if (pc.video.graphics_mode) return ComposeGraphics(pc.video);
+  return ComposeText(pc.text, pc.now_us);
+}
+
+bool WritePng(const RgbImage& image, const std::string& path) {
+  const std::size_t expected_size = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3;
+  if (image.width <= 0 || image.height <= 0 || image.rgb.size() != expected_size || path.empty()) return false;
+  // Written beside the target and renamed into place, so no reader ever sees half a picture.
+  std::string temporary = path + ".XXXXXX";
+  const int descriptor = mkstemp(temporary.data());
+  if (descriptor < 0) return false;
+  FILE* file = fdopen(descriptor, "wb");
+  if (file == nullptr) {
+    close(descriptor);
+    std::remove(temporary.c_str());
+    return false;
+  }
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGB;
+  const bool written = png_image_write_to_stdio(&png, file, 0, image.rgb.data(), 0, nullptr) != 0;
+  png_image_free(&png);
+  const bool closed = std::fclose(file) == 0;
+  std::error_code error;
+  if (written && closed) {
+    std::filesystem::permissions(temporary, std::filesystem::perms(0644), error);
+    std::filesystem::rename(temporary, path, error);
+    if (!error) return true;
+  }
+  std::remove(temporary.c_str());
+  return false;
+}
+
+}  // namespace zoomling

@@ -1,0 +1,38 @@
+#pragma once
+// The headless host's input: a script of timed commands, one a line ("MS COMMAND [ARGUMENTS]").
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/platform/pc.h"
+
+namespace zoomling {
+
+enum class ScriptAction { kKeys, kShot, kScreen, kQuit };
+
+struct ScriptCommand {
+  std::uint64_t time_us = 0;
+  ScriptAction action = ScriptAction::kKeys;
+  std::vector<Keystroke> keystrokes;  // kKeys: from `key` or `type`
+  std::string path;                   // kShot, kScreen
+};
+
+struct Script {
+  std::vector<ScriptCommand> commands;  // in time order, ties in file order
+  std::optional<std::uint64_t> start_time_of_day_us;  // from "0 clock"
+};
+
+// What is wrong with a script; what() gives the line number.
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+Script ParseScript(std::string_view text);
+Script ReadScriptFile(const std::string& path);
+
+}  // namespace zoomling

@@ -1,0 +1,67 @@
+#include "shell/platform/window_audio.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <span>
+
+#include "shell/platform/window_pacing.h"
+
+namespace zoomling {
+namespace {
+
+// 5 ms a buffer: a tone is heard within this delay, two buffers and the system's mixer.
+constexpr int kBufferSamples = 240;
+// The timeline is played this far behind the wall clock, more than a buffer plus the game's
+// pacing slack, so a stretch is asked for only once the game has lived through it.
+constexpr std::int64_t kPlaybackDelay_us = 7000;
+
+}  // namespace
+
+std::unique_ptr<WindowAudio> WindowAudio::Open(double volume) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "window: no audio (%s); the game runs silent\n", SDL_GetError());
+    return nullptr;
+  }
+  std::unique_ptr<WindowAudio> audio(new WindowAudio(volume));
+  SDL_AudioSpec wanted{};
+  wanted.freq = kSampleRate_hz;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = kBufferSamples;
+  wanted.callback = &WindowAudio::FillCallback;
+  wanted.userdata = audio.get();
+  // SDL converts to whatever the device really takes.
+  audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  if (audio->device_ == 0) {
+    std::fprintf(stderr, "window: no audio device (%s); the game runs silent\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  return audio;
+}
+
+WindowAudio::~WindowAudio() {
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void WindowAudio::Play(std::int64_t wall_minus_virtual_us) {
+  wall_minus_virtual_us_.store(wall_minus_virtual_us);
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+void WindowAudio::Change(std::uint64_t time_us, std::uint16_t requested_hz) {
+  SDL_LockAudioDevice(device_);
+  stream_.Change(time_us, requested_hz);
+  SDL_UnlockAudioDevice(device_);
+}
+
+void SDLCALL WindowAudio::FillCallback(void* audio, Uint8* bytes, int length_bytes) {
+  auto& self = *static_cast<WindowAudio*>(audio);
+  const std::int64_t start_us = WallClock_us() - self.wall_minus_virtual_us_.load() - kPlaybackDelay_us;
+  self.stream_.Fill(start_us, std::span(reinterpret_cast<std::int16_t*>(bytes),
+                                        static_cast<std::size_t>(length_bytes) / sizeof(std::int16_t)));
+}
+
+}  // namespace zoomling

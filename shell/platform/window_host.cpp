@@ -1,0 +1,300 @@
+#include "shell/platform/window_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "shell/platform/pc.h"
+#include "shell/platform/program_exit.h"
+#include "shell/platform/screen_image.h"
+#include "shell/platform/window_audio.h"
+#include "shell/platform/window_display.h"
+#include "shell/platform/window_key_map.h"
+#include "shell/platform/window_pacing.h"
+#include "shell/platform/window_screenshot.h"
+#include "shell/platform/window_session_record.h"
+
+namespace zoomling {
+namespace {
+
+// A game that computes without pausing still has its window events read this often.
+constexpr std::int64_t kBusyServiceInterval_us = 1000;
+// The text screen's blinking changes phase every 8 frames of the VGA's 70 Hz.
+constexpr std::uint64_t kBlinkStepsPerSecondNumerator = 70;
+constexpr std::uint64_t kBlinkStepsPerSecondDenominator = 8;
+constexpr std::uint64_t kMicrosecondsPerSecond = 1000000;
+constexpr std::int64_t kMicrosecondsPerMillisecond = 1000;
+constexpr double kFullVolumePercent = 100.0;
+
+std::uint64_t BlinkStepAt(std::uint64_t time_us) {
+  return time_us * kBlinkStepsPerSecondNumerator / (kBlinkStepsPerSecondDenominator * kMicrosecondsPerSecond);
+}
+
+std::uint64_t BlinkStepStart(std::uint64_t step) {
+  const std::uint64_t denominator = kBlinkStepsPerSecondNumerator;
+  return (step * kBlinkStepsPerSecondDenominator * kMicrosecondsPerSecond + denominator - 1) / denominator;
+}
+
+// Sets the machine's clock to the moment being shown while a picture is composed from it.
+class ShownMoment {
+ public:
+  ShownMoment(Pc& pc, std::uint64_t shown_us) : pc_(pc), now_us_(pc.now_us) { pc.now_us = shown_us; }
+  ~ShownMoment() { pc_.now_us = now_us_; }
+  ShownMoment(const ShownMoment&) = delete;
+  ShownMoment& operator=(const ShownMoment&) = delete;
+
+ private:
+  Pc& pc_;
+  std::uint64_t now_us_ = 0;
+};
+
+class WindowHost : public Host {
+ public:
+  WindowHost(std::unique_ptr<WindowDisplay> display, std::unique_ptr<WindowAudio> audio,
+             std::unique_ptr<SessionRecord> record)
+      : display_(std::move(display)), audio_(std::move(audio)), record_(std::move(record)) {}
+
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  ~WindowHost() override {
+    record_.reset();
+    audio_.reset();
+    display_.reset();
+    SDL_Quit();
+  }
+
+  void AdvanceTo(Pc& pc) override {
+    const std::int64_t wall_us = WallClock_us();
+    if (!started_) Start(pc, wall_us);
+    if (pacer_.ForgetExcessLag(pc.now_us, wall_us) && audio_) audio_->Play(pacer_.wall_minus_virtual_us());
+    if (pacer_.ShouldSleep(pc.now_us, wall_us)) {
+      SleepUntilCaughtUp(pc);
+    } else if (wall_us - last_service_wall_us_ >= kBusyServiceInterval_us) {
+      Service(pc, wall_us, false);
+    }
+  }
+
+  bool KeystrokesMayArrive(const Pc&) override { return true; }
+
+  void SpeakerChanged(const Pc& pc) override {
+    if (audio_) audio_->Change(pc.now_us, pc.speaker_hz);
+  }
+
+  void ModeEntered(const Pc&) override { picture_changed_ = true; }
+
+  void KeyRead(const Pc&, std::uint8_t) override {}
+
+  void Finish(const Pc&, int) override {
+    if (record_) {
+      if (quit_time_us_) record_->AddQuit(*quit_time_us_);
+      std::string error;
+      if (!record_->Finish(error)) std::fprintf(stderr, "window: ZOOMLING_RECORD: %s\n", error.c_str());
+      record_.reset();
+    }
+    audio_.reset();
+    display_.reset();
+  }
+
+ private:
+  void Start(const Pc& pc, std::int64_t wall_us) {
+    started_ = true;
+    pacer_.Start(pc.now_us, wall_us);
+    if (audio_) audio_->Play(pacer_.wall_minus_virtual_us());
+  }
+
+  // Sleeps until the wall clock reaches virtual time, waking for window events, for pictures
+  // whose turn comes and for blink phases.
+  void SleepUntilCaughtUp(Pc& pc) {
+    for (;;) {
+      const std::int64_t wall_us = WallClock_us();
+      Service(pc, wall_us, true);
+      const std::int64_t caught_up_wall_us = pacer_.WallOf(pc.now_us);
+      if (wall_us >= caught_up_wall_us) return;
+      const std::int64_t wake_wall_us = std::min(caught_up_wall_us, NextPictureWall_us(pc, wall_us));
+      const auto timeout_ms = static_cast<int>(
+          std::max<std::int64_t>(1, (wake_wall_us - wall_us + kMicrosecondsPerMillisecond - 1) / kMicrosecondsPerMillisecond));
+      SDL_Event event;
+      ++debug_wake_count_;
+      if (SDL_WaitEventTimeout(&event, timeout_ms) == 1) HandleEvent(pc, event);
+    }
+  }
+
+  void Service(Pc& pc, std::int64_t wall_us, bool game_waiting) {
+    last_service_wall_us_ = wall_us;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1) HandleEvent(pc, event);
+    PresentIfDue(pc, wall_us, game_waiting);
+  }
+
+  void HandleEvent(Pc& pc, const SDL_Event& event) {
+    const bool text_is_owned = text_is_owned_;
+    text_is_owned_ = false;
+    switch (event.type) {
+      case SDL_QUIT:
+        quit_time_us_ = pc.now_us;
+        throw ProgramExit{0};
+      case SDL_KEYDOWN:
+        HandleKeyDown(pc, event.key.keysym);
+        break;
+      case SDL_TEXTINPUT:
+        if (text_is_owned) break;
+        for (const Keystroke keystroke : KeystrokesOfText(event.text.text)) Deliver(pc, keystroke);
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) display_->ReadRefreshRate();
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          redraw_needed_ = true;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  void HandleKeyDown(Pc& pc, const SDL_Keysym& key) {
+    const KeyDownMeaning meaning = MeaningOfKeyDown(key);
+    text_is_owned_ = meaning.owns_its_text;
+    if (meaning.keystroke) Deliver(pc, *meaning.keystroke);
+    switch (meaning.host_action) {
+      case HostKeyAction::kToggleFullscreen:
+        display_->ToggleFullscreen();
+        break;
+      case HostKeyAction::kScreenshot:
+        TakeScreenshot(pc);
+        break;
+      case HostKeyAction::kNone:
+        break;
+    }
+  }
+
+  void Deliver(Pc& pc, Keystroke keystroke) {
+    pc.EnterKeystroke(keystroke);
+    if (record_) record_->AddKeystroke(pc.now_us, keystroke);
+  }
+
+  // The virtual moment on the screen now: inside a long Delay the wall clock is still before
+  // the end of it.
+  std::uint64_t ShownTime_us(const Pc& pc, std::int64_t wall_us) const {
+    return static_cast<std::uint64_t>(
+        std::clamp<std::int64_t>(pacer_.VirtualOf(wall_us), 0, static_cast<std::int64_t>(pc.now_us)));
+  }
+
+  std::uint64_t BlinkStep(const Pc& pc, std::uint64_t shown_us) const {
+    return pc.video.graphics_mode ? 0 : BlinkStepAt(shown_us);
+  }
+
+  RgbImage ComposeShown(Pc& pc, std::uint64_t shown_us) {
+    const ShownMoment moment(pc, shown_us);
+    return ComposeScreen(pc);
+  }
+
+  // A changed picture is shown at most once a refresh. While the game computes it waits a
+  // refresh for the drawing to settle; once the game pauses it is shown at once.
+  void PresentIfDue(Pc& pc, std::int64_t wall_us, bool game_waiting) {
+    const std::uint64_t shown_us = ShownTime_us(pc, wall_us);
+    const std::uint64_t blink_step = BlinkStep(pc, shown_us);
+    if (pc.screen_generation != shown_generation_ || blink_step != shown_blink_step_) picture_changed_ = true;
+    if (!picture_changed_ && !redraw_needed_) return;
+    if (picture_changed_ && !first_unshown_change_wall_us_) first_unshown_change_wall_us_ = wall_us;
+    const std::int64_t period_us = display_->refresh_period_us();
+    if (wall_us - last_present_wall_us_ < period_us) return;
+    if (picture_changed_ && !game_waiting && wall_us - *first_unshown_change_wall_us_ < period_us) return;
+    bool presented = false;
+    if (picture_changed_) {
+      shown_generation_ = pc.screen_generation;
+      shown_blink_step_ = blink_step;
+      picture_changed_ = false;
+      first_unshown_change_wall_us_.reset();
+      const std::int64_t debug_t0 = WallClock_us();
+      RgbImage debug_image = ComposeShown(pc, shown_us);
+      const std::int64_t debug_t1 = WallClock_us();
+      presented = display_->Show(debug_image);
+      const std::int64_t debug_t2 = WallClock_us();
+      debug_compose_us_ += debug_t1 - debug_t0; debug_show_us_ += debug_t2 - debug_t1;
+      static int debug_presents = 0; static std::int64_t debug_since = 0; static int debug_wakes = 0;
+      ++debug_presents; (void)debug_wakes;
+      if (wall_us - debug_since > 1000000) { std::fprintf(stderr, "DEBUG presents %d wakes %d now %llu compose %lld show %lld\n", debug_presents, debug_wake_count_, (unsigned long long)pc.now_us, (long long)debug_compose_us_, (long long)debug_show_us_); debug_compose_us_ = debug_show_us_ = 0; debug_presents = 0; debug_wake_count_ = 0; debug_since = wall_us; }
+    }
+    if (redraw_needed_ && !presented) display_->Redraw();
+    redraw_needed_ = false;
+    last_present_wall_us_ = wall_us;
+  }
+
+  // When a sleeping host must wake for the picture: a change held back by the refresh rate,
+  // or the next blink phase of the text screen.
+  std::int64_t NextPictureWall_us(const Pc& pc, std::int64_t wall_us) const {
+    std::int64_t wake_wall_us = pacer_.WallOf(pc.now_us);
+    if (picture_changed_ || redraw_needed_) {
+      wake_wall_us = std::min(wake_wall_us, last_present_wall_us_ + display_->refresh_period_us());
+    }
+    if (!pc.video.graphics_mode) {
+      const std::uint64_t next_step_us = BlinkStepStart(BlinkStepAt(ShownTime_us(pc, wall_us)) + 1);
+      wake_wall_us = std::min(wake_wall_us, pacer_.WallOf(next_step_us));
+    }
+    return wake_wall_us;
+  }
+
+  void TakeScreenshot(Pc& pc) {
+    const std::optional<std::filesystem::path> path = NextScreenshotPath(".");
+    if (!path) {
+      std::fputs("window: no screenshot: zoomling-001.png to zoomling-999.png all exist\n", stderr);
+      return;
+    }
+    const RgbImage image = ComposeShown(pc, ShownTime_us(pc, WallClock_us()));
+    const std::string name = path->filename().string();
+    if (WritePng(image, path->string())) {
+      std::fprintf(stderr, "window: screenshot %s\n", name.c_str());
+    } else {
+      std::fprintf(stderr, "window: cannot write the screenshot %s\n", name.c_str());
+    }
+  }
+
+  std::unique_ptr<WindowDisplay> display_;
+  std::unique_ptr<WindowAudio> audio_;
+  std::unique_ptr<SessionRecord> record_;
+  WallClockPacer pacer_;
+  bool started_ = false;
+  std::int64_t last_service_wall_us_ = 0;
+  bool text_is_owned_ = false;
+  std::optional<std::uint64_t> quit_time_us_;
+
+  std::uint64_t shown_generation_ = 0;
+  std::uint64_t shown_blink_step_ = 0;
+  bool picture_changed_ = true;
+  bool redraw_needed_ = false;
+  std::optional<std::int64_t> first_unshown_change_wall_us_;
+  std::int64_t last_present_wall_us_ = 0;
+  int debug_wake_count_ = 0;
+  std::int64_t debug_compose_us_ = 0, debug_show_us_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
+  std::unique_ptr<SessionRecord> record;
+  if (!settings.record_path.empty()) {
+    std::string error;
+    record = SessionRecord::Create(settings.record_path, settings.start_time_of_day_us, error);
+    if (!record) {
+      std::fprintf(stderr, "window: ZOOMLING_RECORD: %s\n", error.c_str());
+      return nullptr;
+    }
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "window: no display (%s); ZOOMLING_HOST=headless runs without one\n", SDL_GetError());
+    return nullptr;
+  }
+  std::unique_ptr<WindowDisplay> display = WindowDisplay::Open(settings.fullscreen);
+  if (!display) {
+    SDL_Quit();
+    return nullptr;
+  }
+  std::unique_ptr<WindowAudio> audio = WindowAudio::Open(settings.volume_percent / kFullVolumePercent);
+  SDL_StartTextInput();
+  return std::make_unique<WindowHost>(std::move(display), std::move(audio), std::move(record));
+}
+
+}  // namespace zoomling

@@ -1,0 +1,155 @@
+#include "shell/platform/window_key_map.h"
+
+#include <array>
+#include <utility>
+
+#include "shell/platform/cp437.h"
+
+namespace zoomling {
+namespace {
+
+constexpr std::uint8_t kEscapeCode = 27;
+constexpr std::uint8_t kEnterCode = 13;
+constexpr std::uint8_t kBackspaceCode = 8;
+constexpr std::uint8_t kTabCode = 9;
+constexpr std::uint8_t kF1ScanCode = 59;
+constexpr std::uint8_t kFirstControlCode = 1;  // Ctrl+A
+
+constexpr std::uint8_t kUpScanCode = 72;
+constexpr std::uint8_t kDownScanCode = 80;
+constexpr std::uint8_t kLeftScanCode = 75;
+constexpr std::uint8_t kRightScanCode = 77;
+constexpr std::uint8_t kHomeScanCode = 71;
+constexpr std::uint8_t kEndScanCode = 79;
+constexpr std::uint8_t kPageUpScanCode = 73;
+constexpr std::uint8_t kPageDownScanCode = 81;
+constexpr std::uint8_t kInsertScanCode = 82;
+constexpr std::uint8_t kDeleteScanCode = 83;
+constexpr std::uint8_t kKeypad5ScanCode = 76;
+
+constexpr Keystroke Character(std::uint8_t code) { return Keystroke{code, false}; }
+constexpr Keystroke Extended(std::uint8_t scan_code) { return Keystroke{scan_code, true}; }
+
+KeyDownMeaning Delivers(Keystroke keystroke) { return KeyDownMeaning{keystroke, HostKeyAction::kNone, true}; }
+KeyDownMeaning HostAction(HostKeyAction action) { return KeyDownMeaning{std::nullopt, action, true}; }
+
+// The keypad by its physical keys, so that NumLock never turns the thrusters into digits.
+std::optional<Keystroke> KeypadKeystroke(SDL_Scancode scancode) {
+  static constexpr std::array<std::pair<SDL_Scancode, Keystroke>, 16> kKeypad = {{
+      {SDL_SCANCODE_KP_8, Extended(kUpScanCode)},
+      {SDL_SCANCODE_KP_2, Extended(kDownScanCode)},
+      {SDL_SCANCODE_KP_4, Extended(kLeftScanCode)},
+      {SDL_SCANCODE_KP_6, Extended(kRightScanCode)},
+      {SDL_SCANCODE_KP_7, Extended(kHomeScanCode)},
+      {SDL_SCANCODE_KP_1, Extended(kEndScanCode)},
+      {SDL_SCANCODE_KP_9, Extended(kPageUpScanCode)},
+      {SDL_SCANCODE_KP_3, Extended(kPageDownScanCode)},
+      {SDL_SCANCODE_KP_0, Extended(kInsertScanCode)},
+      {SDL_SCANCODE_KP_PERIOD, Extended(kDeleteScanCode)},
+      {SDL_SCANCODE_KP_5, Extended(kKeypad5ScanCode)},
+      {SDL_SCANCODE_KP_MINUS, Character('-')},
+      {SDL_SCANCODE_KP_PLUS, Character('+')},
+      {SDL_SCANCODE_KP_MULTIPLY, Character('*')},
+      {SDL_SCANCODE_KP_DIVIDE, Character('/')},
+      {SDL_SCANCODE_KP_ENTER, Character(kEnterCode)},
+  }};
+  for (const auto& [keypad_scancode, keystroke] : kKeypad) {
+    if (keypad_scancode == scancode) return keystroke;
+  }
+  return std::nullopt;
+}
+
+std::optional<Keystroke> GreyKeystroke(SDL_Keycode sym) {
+  static constexpr std::array<std::pair<SDL_Keycode, Keystroke>, 14> kGrey = {{
+      {SDLK_ESCAPE, Character(kEscapeCode)},
+      {SDLK_RETURN, Character(kEnterCode)},
+      {SDLK_BACKSPACE, Character(kBackspaceCode)},
+      {SDLK_TAB, Character(kTabCode)},
+      {SDLK_UP, Extended(kUpScanCode)},
+      {SDLK_DOWN, Extended(kDownScanCode)},
+      {SDLK_LEFT, Extended(kLeftScanCode)},
+      {SDLK_RIGHT, Extended(kRightScanCode)},
+      {SDLK_HOME, Extended(kHomeScanCode)},
+      {SDLK_END, Extended(kEndScanCode)},
+      {SDLK_PAGEUP, Extended(kPageUpScanCode)},
+      {SDLK_PAGEDOWN, Extended(kPageDownScanCode)},
+      {SDLK_INSERT, Extended(kInsertScanCode)},
+      {SDLK_DELETE, Extended(kDeleteScanCode)},
+  }};
+  for (const auto& [grey_sym, keystroke] : kGrey) {
+    if (grey_sym == sym) return keystroke;
+  }
+  return std::nullopt;
+}
+
+std::optional<Keystroke> FunctionKeystroke(SDL_Keycode sym) {
+  static constexpr std::array<SDL_Keycode, 10> kFunctionKeys = {
+      SDLK_F1, SDLK_F2, SDLK_F3, SDLK_F4, SDLK_F5, SDLK_F6, SDLK_F7, SDLK_F8, SDLK_F9, SDLK_F10};
+  for (std::size_t index = 0; index < kFunctionKeys.size(); ++index) {
+    if (kFunctionKeys[index] == sym) return Extended(static_cast<std::uint8_t>(kF1ScanCode + index));
+  }
+  return std::nullopt;
+}
+
+bool IsEnter(const SDL_Keysym& key) { return key.sym == SDLK_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER; }
+
+// One code point from the front of text; nothing (and the text left empty) when malformed.
+std::optional<char32_t> TakeCodePoint(std::string_view& text) {
+  const auto lead = static_cast<std::uint8_t>(text.front());
+  int continuation_bytes = 0;
+  char32_t code_point = 0;
+  if (lead < 0x80) {
+    code_point = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    continuation_bytes = 1;
+    code_point = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    continuation_bytes = 2;
+    code_point = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    continuation_bytes = 3;
+    code_point = lead & 0x07;
+  } else {
+    text.remove_prefix(1);
+    return std::nullopt;
+  }
+  text.remove_prefix(1);
+  for (int index = 0; index < continuation_bytes; ++index) {
+    if (text.empty() || (static_cast<std::uint8_t>(text.front()) & 0xC0) != 0x80) return std::nullopt;
+    code_point = (code_point << 6) | (static_cast<std::uint8_t>(text.front()) & 0x3F);
+    text.remove_prefix(1);
+  }
+  return code_point;
+}
+
+}  // namespace
+
+KeyDownMeaning MeaningOfKeyDown(const SDL_Keysym& key) {
+  const bool alt = (key.mod & KMOD_ALT) != 0;
+  const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+  if (alt && IsEnter(key)) return HostAction(HostKeyAction::kToggleFullscreen);
+  if (key.sym == SDLK_F11) return HostAction(HostKeyAction::kToggleFullscreen);
+  if (key.sym == SDLK_F12) return HostAction(HostKeyAction::kScreenshot);
+  if (auto keystroke = KeypadKeystroke(key.scancode)) return Delivers(*keystroke);
+  if (auto keystroke = GreyKeystroke(key.sym)) return Delivers(*keystroke);
+  if (auto keystroke = FunctionKeystroke(key.sym)) return Delivers(*keystroke);
+  // Ctrl with Alt is AltGr on some systems, which types a character of its own.
+  if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
+    return Delivers(Character(static_cast<std::uint8_t>(kFirstControlCode + (key.sym - SDLK_a))));
+  }
+  return KeyDownMeaning{};
+}
+
+std::vector<Keystroke> KeystrokesOfText(std::string_view utf8) {
+  std::vector<Keystroke> keystrokes;
+  while (!utf8.empty()) {
+    const std::optional<char32_t> code_point = TakeCodePoint(utf8);
+    if (!code_point) continue;
+    if (const std::optional<std::uint8_t> code = UnicodeToCp437(*code_point)) {
+      keystrokes.push_back(Character(*code));
+    }
+  }
+  return keystrokes;
+}
+
+}  // namespace zoomling

@@ -1,0 +1,49 @@
+#pragma once
+// The speaker's timeline as a continuous stream of samples for an audio device that asks for
+// them at its own pace. Not thread-safe: the audio device's lock guards it.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "shell/platform/speaker_renderer.h"
+
+namespace zoomling {
+
+// The stream restarts at the time asked for when it has drifted further than this from it
+// (the device's clock against the wall clock, or virtual time tied anew after a long lag).
+inline constexpr std::int64_t kStreamResyncTolerance_us = 20000;
+
+class SpeakerStream {
+ public:
+  explicit SpeakerStream(double volume) : volume_(volume) {}
+
+  // The speaker changes at virtual time time_us; times never decrease.
+  void Change(std::uint64_t time_us, std::uint16_t requested_hz);
+
+  // Fills samples that start at virtual time start_us. A change the stream has already played
+  // past sounds from the first sample not yet played.
+  void Fill(std::int64_t start_us, std::span<std::int16_t> samples);
+
+ private:
+  struct SpeakerChange {
+    std::uint64_t time_us = 0;
+    std::uint16_t requested_hz = 0;
+  };
+
+  void Restart(std::int64_t start_us);
+  std::int64_t PositionUs() const;
+  void ApplyPendingChanges();
+
+  double volume_ = 1.0;
+  std::optional<SpeakerRenderer> renderer_;
+  std::int64_t origin_us_ = 0;              // virtual time of the renderer's time 0
+  std::uint64_t delivered_samples_ = 0;     // handed to the device since the origin
+  std::uint64_t last_change_time_us_ = 0;   // on the renderer's time scale
+  std::uint16_t requested_hz_ = 0;          // the speaker after the changes handed to the renderer
+  std::vector<std::int16_t> rendered_;      // rendered, not yet handed out
+  std::vector<SpeakerChange> pending_;
+};
+
+}  // namespace zoomling

@@ -1,0 +1,67 @@
+#include "sim/motion.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "shell/platform/graphics.h"
+#include "shell/platform/speaker.h"
+#include "shell/world_state.h"
+
+namespace zoomling {
+namespace {
+
+constexpr double kGravity = 0.1;  // added to the vertical velocity every frame, whatever the precision
+constexpr double kBounceFactor = -0.9;
+constexpr double kPushBackDivisor = 0.8;
+constexpr int kLimitInsideFrame = 5;  // a figure's radius: the centre stays off the frame's rings
+constexpr std::uint16_t kPlayerBounceTone_hz = 1760;
+constexpr std::uint16_t kOrbBounceTone_hz = 880;
+
+struct Body {
+  double& x;
+  double& y;
+  double& vx;
+  double& vy;
+  double& speed;
+  std::uint16_t bounce_tone_hz = 0;
+};
+
+// The push-back is 1.125 times the frame's advance, so the body ends an eighth of that advance
+// behind where the frame began. The position is never clamped, and the velocity's sign is not
+// looked at: a body beyond a limit bounces whichever way it moves.
+void Bounce(double& position, double& velocity, std::uint16_t tone_hz) {
+  Sound(tone_hz);
+  velocity = kBounceFactor * velocity;
+  position = position + (velocity / kPushBackDivisor) / world.precision;
+}
+
+// One rule for both bodies. The limits follow the current mode, as the frame's width does.
+void StepBody(const Body& body) {
+  const int max_color = GetMaxColor();
+  const int x_min = max_color + kLimitInsideFrame;
+  const int x_max = GetMaxX() - max_color - kLimitInsideFrame;
+  const int y_min = max_color + kLimitInsideFrame;
+  const int y_max = GetMaxY() - max_color - kLimitInsideFrame;
+
+  body.vy = body.vy + kGravity;
+  body.x = body.x + body.vx / world.precision;
+  body.y = body.y + body.vy / world.precision;
+
+  if (body.x > x_max || body.x < x_min) Bounce(body.x, body.vx, body.bounce_tone_hz);
+  // Tested whatever the side walls did: a corner crossing bounces on both axes in one step.
+  if (body.y > y_max || body.y < y_min) Bounce(body.y, body.vy, body.bounce_tone_hz);
+
+  body.speed = std::sqrt(body.vx * body.vx + body.vy * body.vy);
+}
+
+}  // namespace
+
+void MovePlayer() {
+  StepBody({world.playerX, world.playerY, world.playerVX, world.playerVY, world.playerSpeed, kPlayerBounceTone_hz});
+}
+
+void MoveOrb() {
+  StepBody({world.orbX, world.orbY, world.orbVX, world.orbVY, world.orbSpeed, kOrbBounceTone_hz});
+}
+
+}  // namespace zoomling

@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/platform/clock.h"
+#include "shell/platform/console.h"
+#include "shell/platform/dos.h"
+#include "shell/platform/graphics.h"
+#include "shell/platform/keyboard.h"
+#include "shell/platform/launcher.h"
+#include "shell/platform/speaker.h"
+#include "shell/platform/window_host.h"
+
+extern char** environ;
+
+namespace zoomling {
+
+// The window host is not linked into the tests; here it never gets a window.
+std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings&) { return nullptr; }
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+// What a program saw while it ran, for the test to look at afterwards.
+struct Observed {
+  bool ran = false;
+  bool trace_visible_during_run = false;
+  std::uint32_t time_of_day_hundredths = 0;
+  std::vector<std::string> arguments;
+  std::string echoed;
+  int delays_after_signal = 0;
+};
+Observed observed;
+
+class HeadlessHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<std::string> names;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+      const std::string entry = *variable;
+      if (entry.starts_with("ZOOMLING_")) names.push_back(entry.substr(0, entry.find('=')));
+    }
+    for (const std::string& name : names) unsetenv(name.c_str());
+    std::string pattern = (fs::temp_directory_path() / "zoomling-headless-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    directory_ = pattern;
+    previous_directory_ = fs::current_path();
+    fs::current_path(directory_);
+    setenv("ZOOMLING_HOST", "headless", 1);
+    setenv("ZOOMLING_TRACE", "trace.txt", 1);
+    observed = Observed{};
+  }
+
+  void TearDown() override {
+    fs::current_path(previous_directory_);
+    fs::remove_all(directory_);
+  }
+
+  int Run(void (*program)(), const std::string& script = {}, std::vector<std::string> arguments = {"zoomer"}) {
+    if (!script.empty()) {
+      std::ofstream("script.txt") << script;
+      setenv("ZOOMLING_SCRIPT", "script.txt", 1);
+    } else if (const char* path = getenv("ZOOMLING_SCRIPT"); path != nullptr && std::string(path) == "script.txt") {
+      unsetenv("ZOOMLING_SCRIPT");
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    ::testing::internal::CaptureStderr();
+    const int status = RunOnHost(static_cast<int>(arguments.size()), argv.data(), program);
+    stderr_ = ::testing::internal::GetCapturedStderr();
+    return status;
+  }
+
+  static std::string Read(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+
+  static Lines ReadLines(const std::string& name) {
+    std::istringstream text(Read(name));
+    Lines lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+  }
+
+  Lines Entries() const {
+    Lines names;
+    for (const auto& entry : fs::directory_iterator(directory_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string stderr_;
+  fs::path directory_;
+  fs::path previous_directory_;
+};
+
+void ToneProgram() {
+  observed.trace_visible_during_run = fs::exists("trace.txt");
+  Sound(440);
+  Delay(1000);
+  Sound(440);
+  Sound(18);
+  NoSound();
+  Delay(499);
+  Sound(1760);
+  Delay(0);
+  NoSound();
+  Delay(1);
+}
+
+TEST_F(HeadlessHostTest, TracesTheSpeakerAndTheEndAtTheirVirtualTimes) {
+  EXPECT_EQ(Run(ToneProgram), 0);
+  EXPECT_EQ(ReadLines("trace.txt"),
+            (Lines{"0.000 tone 440", "1000.000 silence", "1499.000 tone 1760", "1499.100 silence", "1500.100 exit 0"}));
+  EXPECT_FALSE(observed.trace_visible_during_run) << "the trace appears only when whole";
+  EXPECT_EQ(Entries(), (Lines{"trace.txt"})) << "nothing else is left behind";
+  EXPECT_EQ(stderr_, "");
+}
+
+TEST_F(HeadlessHostTest, RecordsTheSpeakerAsAWavOfTheWholeRun) {
+  setenv("ZOOMLING_WAV", "sound.wav", 1);
+  ASSERT_EQ(Run(ToneProgram), 0);
+  const std::string wav = Read("sound.wav");
+  ASSERT_GE(wav.size(), 44u);
+  auto word = [&](std::size_t at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(wav[at + static_cast<std::size_t>(i)]);
+    return value;
+  };
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+  EXPECT_EQ(word(20, 2), 1u);       // PCM
+  EXPECT_EQ(word(22, 2), 1u);       // mono
+  EXPECT_EQ(word(24, 4), 48000u);
+  EXPECT_EQ(word(34, 2), 16u);
+  EXPECT_EQ(wav.substr(36, 4), "data");
+  const std::uint32_t data_bytes = word(40, 4);
+  EXPECT_EQ(data_bytes, 1500100u * 48 / 1000 * 2 + 2) << "every sample up to the end";
+  EXPECT_EQ(word(4, 4), 36 + data_bytes);
+  ASSERT_EQ(wav.size(), 44 + data_bytes);
+  int rising_crossings = 0;
+  auto sample = [&](std::size_t index) { return static_cast<std::int16_t>(word(44 + 2 * index, 2)); };
+  for (std::size_t i = 4801; i < 4800 + 48000 / 2; ++i) rising_crossings += sample(i - 1) < 0 && sample(i) >= 0;
+  EXPECT_NEAR(rising_crossings, 220, 1) << "440 Hz over half a second";
+}
+
+void EchoProgram() {
+  for (;;) {
+    const std::uint8_t code = ReadKey();
+    observed.echoed += static_cast<char>(code);
+    if (code == 'q') return;
+  }
+}
+
+TEST_F(HeadlessHostTest, DeliversScriptedKeystrokesAndTracesEveryCodeRead) {
+  EXPECT_EQ(Run(EchoProgram, "100 type a\xC3\xA9\n100 key Up\n250.5 key q\n"), 0);
+  EXPECT_EQ(observed.echoed, std::string("a\x82\0Hq", 5));
+  EXPECT_EQ(ReadLines("trace.txt"), (Lines{"100.000 key 97", "100.000 key 130", "100.000 key 0", "100.000 key 72",
+                                           "250.500 key 113", "250.500 exit 0"}));
+}
+
+TEST_F(HeadlessHostTest, EndsWithStatusThreeWhenTheScriptRunsOutOfKeys) {
+  EXPECT_EQ(Run(EchoProgram, "5 key x\n"), 3);
+  EXPECT_EQ(stderr_, "headless: script exhausted while waiting for a key at 5.000 ms\n");
+  EXPECT_EQ(ReadLines("trace.txt"), (Lines{"5.000 key 120", "5.000 exit 3"}));
+  EXPECT_EQ(Run(EchoProgram), 3) << "without a script there are no keystrokes at all";
+  EXPECT_EQ(stderr_, "headless: script exhausted while waiting for a key at 0.000 ms\n");
+}
+
+TEST_F(HeadlessHostTest, AWaitForAKeyLastsWhileTheScriptStillHasCommands) {
+  EXPECT_EQ(Run(EchoProgram, "7000 screen late.txt\n"), 3);
+  EXPECT_EQ(stderr_, "headless: script exhausted while waiting for a key at 7000.000 ms\n");
+  EXPECT_TRUE(fs::exists("late.txt"));
+}
+
+void EndlessDelays() {
+  for (;;) Delay(1000);
+}
+
+TEST_F(HeadlessHostTest, EndsWithStatusFourWhenVirtualTimePassesTheLimit) {
+  setenv("ZOOMLING_LIMIT_MS", "2500", 1);
+  EXPECT_EQ(Run(EndlessDelays), 4);
+  EXPECT_EQ(stderr_, "headless: virtual time passed the limit of 2500 ms (ZOOMLING_LIMIT_MS)\n");
+  EXPECT_EQ(ReadLines("trace.txt"), (Lines{"3000.000 exit 4"}));
+}
+
+TEST_F(HeadlessHostTest, CommandsBeyondTheLimitNeverRun) {
+  setenv("ZOOMLING_LIMIT_MS", "2000", 1);
+  EXPECT_EQ(Run(EndlessDelays, "2000 screen in.txt\n2000.001 screen out.txt\n"), 4);
+  EXPECT_TRUE(fs::exists("in.txt"));
+  EXPECT_FALSE(fs::exists("out.txt"));
+}
+
+TEST_F(HeadlessHostTest, QuitEndsTheRunAtOnceWithStatusZero) {
+  EXPECT_EQ(Run(EndlessDelays, "1500 quit\n1500 screen never.txt\n"), 0);
+  EXPECT_EQ(ReadLines("trace.txt"), (Lines{"2000.000 exit 0"}));
+  EXPECT_FALSE(fs::exists("never.txt"));
+}
+
+void SignalledProgram() {
+  Delay(10);
+  kill(getpid(), SIGTERM);
+  for (observed.delays_after_signal = 0; observed.delays_after_signal < 10000000; ++observed.delays_after_signal) {
+    Delay(1);
+  }
+}
+
+TEST_F(HeadlessHostTest, ASignalEndsTheRunSoonWithStatusZero) {
+  EXPECT_EQ(Run(SignalledProgram), 0);
+  EXPECT_LT(observed.delays_after_signal, 10000000);
+  const Lines trace = ReadLines("trace.txt");
+  ASSERT_FALSE(trace.empty());
+  EXPECT_TRUE(trace.back().ends_with(" exit 0")) << trace.back();
+}
+
+void HaltingProgram() { Halt(1); }
+
+TEST_F(HeadlessHostTest, TheProgramsOwnStatusIsTheRunsStatus) {
+  EXPECT_EQ(Run(HaltingProgram), 1);
+  EXPECT_EQ(ReadLines("trace.txt"), (Lines{"0.000 exit 1"}));
+}
+
+void RecordingProgram() {
+  observed.ran = true;
+  observed.time_of_day_hundredths = TimeOfDayHundredths();
+  for (int i = 0; i <= ParamCount(); ++i) observed.arguments.push_back(ParamStr(i));
+}
+
+TEST_F(HeadlessHostTest, BadVariablesAndScriptsEndWithStatusTwoBeforeTheProgramStarts) {
+  struct Case {
+    std::string variable;
+    std::string value;
+    std::string script;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"ZOOMLING_HOST", "console", "", "ZOOMLING_HOST=\"console\" is not valid: expected window or headless"},
+      {"ZOOMLING_ADAPTER", "vga2", "", "ZOOMLING_ADAPTER=\"vga2\""},
+      {"ZOOMLING_CLOCK", "25:00:00.00", "", "ZOOMLING_CLOCK=\"25:00:00.00\""},
+      {"ZOOMLING_LIMIT_MS", "10s", "", "ZOOMLING_LIMIT_MS=\"10s\""},
+      {"ZOOMLING_LIMIT_MS", "0", "", "ZOOMLING_LIMIT_MS=\"0\""},
+      {"ZOOMLING_VOLUME", "101", "", "ZOOMLING_VOLUME=\"101\""},
+      {"ZOOMLING_FULLSCREEN", "yes", "", "ZOOMLING_FULLSCREEN=\"yes\""},
+      {"ZOOMLING_TRACE", "no/such/dir/trace.txt", "", "ZOOMLING_TRACE=no/such/dir/trace.txt: cannot create it"},
+      {"ZOOMLING_WAV", "no/such/dir/a.wav", "", "ZOOMLING_WAV=no/such/dir/a.wav: cannot create it"},
+      {"ZOOMLING_SCRIPT", "missing.txt", "", "ZOOMLING_SCRIPT=missing.txt: cannot read missing.txt"},
+      {"", "", "0 key y\n10 hop\n", "ZOOMLING_SCRIPT=script.txt: line 2: unknown command \"hop\""},
+  };
+  for (const Case& c : cases) {
+    if (!c.variable.empty()) setenv(c.variable.c_str(), c.value.c_str(), 1);
+    observed = Observed{};
+    EXPECT_EQ(Run(RecordingProgram, c.script), 2) << c.variable;
+    EXPECT_FALSE(observed.ran) << c.variable;
+    EXPECT_TRUE(stderr_.starts_with("zoomer: " + c.message)) << stderr_;
+    EXPECT_EQ(std::count(stderr_.begin(), stderr_.end(), '\n'), 1) << stderr_;
+    if (!c.variable.empty()) unsetenv(c.variable.c_str());
+    unsetenv("ZOOMLING_SCRIPT");
+    setenv("ZOOMLING_HOST", "headless", 1);
+    setenv("ZOOMLING_TRACE", "trace.txt", 1);
+  }
+  EXPECT_EQ(Entries(), (Lines{"script.txt"})) << "a run that never started leaves no files";
+}
+
+TEST_F(HeadlessHostTest, TheWindowHostWithoutAWindowEndsWithStatusTwo) {
+  setenv("ZOOMLING_HOST", "window", 1);
+  EXPECT_EQ(Run(RecordingProgram), 2);
+  EXPECT_FALSE(observed.ran);
+}
+
+TEST_F(HeadlessHostTest, TheStartClockComesFromTheScriptBeforeTheVariable) {
+  EXPECT_EQ(Run(RecordingProgram), 0);
+  EXPECT_EQ(observed.time_of_day_hundredths, 12u * 3600 * 100) << "noon by default";
+  setenv("ZOOMLING_CLOCK", "01:02:03.04", 1);
+  EXPECT_EQ(Run(RecordingProgram), 0);
+  EXPECT_EQ(observed.time_of_day_hundredths, 372304u);
+  EXPECT_EQ(Run(RecordingProgram, "0 clock 23:59:59.99\n"), 0);
+  EXPECT_EQ(observed.time_of_day_hundredths, 8639999u);
+}
+
+TEST_F(HeadlessHostTest, TheProgramSeesItsCommandLineCutTo255Bytes) {
+  EXPECT_EQ(Run(RecordingProgram, {}, {"zoomer", "30", std::string(300, 'x')}), 0);
+  EXPECT_EQ(observed.arguments, (Lines{"zoomer", "30", std::string(255, 'x')}));
+}
+
+void ScreensProgram() {
+  Write("Hello \xB0\xDB");
+  Delay(1000);
+  GotoXY(80, 25);
+  Write("W");
+  Delay(1000);
+  std::int16_t driver = kDetect;
+  std::int16_t mode = 0;
+  InitGraph(driver, mode, "");
+  Delay(1000);
+  RestoreCrtMode();
+  Delay(1000);
+}
+
+TEST_F(HeadlessHostTest, ScreenDumpsAndShotsShowTheScreenAsItStandsAtTheirTime) {
+  EXPECT_EQ(Run(ScreensProgram, "500 screen a.txt\n500 shot a.png\n1500 screen b.txt\n2500 screen c.txt\n"
+                                "2500 shot c.png\n"),
+            0);
+  const Lines a = ReadLines("a.txt");
+  ASSERT_EQ(a.size(), 25u);
+  EXPECT_EQ(a[0], "Hello \u2591\u2588" + std::string(72, ' '));
+  for (std::size_t row = 1; row < 25; ++row) EXPECT_EQ(a[row], std::string(80, ' ')) << row;
+  const Lines b = ReadLines("b.txt");
+  ASSERT_EQ(b.size(), 25u);
+  EXPECT_EQ(b[23], std::string(79, ' ') + "W") << "the screen scrolled after the last cell";
+  EXPECT_EQ(Read("c.txt"), "") << "a graphics mode has no text screen";
+
+  auto png_size = [](const std::string& png) {
+    auto word = [&](std::size_t at) {
+      return static_cast<std::uint32_t>(static_cast<std::uint8_t>(png[at]) << 24 | static_cast<std::uint8_t>(png[at + 1]) << 16 |
+                                        static_cast<std::uint8_t>(png[at + 2]) << 8 | static_cast<std::uint8_t>(png[at + 3]));
+    };
+    return png.size() < 24 ? std::pair<std::uint32_t, std::uint32_t>{0, 0} : std::pair{word(16), word(20)};
+  };
+  EXPECT_EQ(png_size(Read("a.png")), (std::pair<std::uint32_t, std::uint32_t>{720, 400}));
+  EXPECT_EQ(png_size(Read("c.png")), (std::pair<std::uint32_t, std::uint32_t>{640, 480}));
+  EXPECT_EQ(ReadLines("trace.txt"), (Lines{"2000.000 graphics 640x480 16", "3000.000 text", "4000.000 exit 0"}));
+}
+
+TEST_F(HeadlessHostTest, TheTraceNamesTheModeOfTheAdapter) {
+  setenv("ZOOMLING_ADAPTER", "cga", 1);
+  EXPECT_EQ(Run(ScreensProgram), 0);
+  EXPECT_EQ(ReadLines("trace.txt")[0], "2000.000 graphics 640x200 2");
+}
+
+TEST_F(HeadlessHostTest, AnUnwritableShotIsReportedAndTheRunGoesOn) {
+  EXPECT_EQ(Run(ScreensProgram, "100 shot no/such/dir/a.png\n200 screen no/such/dir/a.txt\n"), 0);
+  EXPECT_EQ(stderr_,
+            "headless: cannot write the shot no/such/dir/a.png\nheadless: cannot write the screen no/such/dir/a.txt\n");
+  EXPECT_EQ(ReadLines("trace.txt").back(), "4000.000 exit 0");
+}
+
+}  // namespace
+}  // namespace zoomling

@@ -1,0 +1,162 @@
+#include "present/intro.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "shell/platform/graphics.h"
+#include "shell/platform/keyboard.h"
+#include "shell/world_state.h"
+#include "tests/support/test_machine.h"
+
+namespace zoomling {
+namespace {
+
+constexpr std::uint64_t kSecond_us = 1'000'000;
+constexpr std::uint64_t kGuardKey_us = 2000 * kSecond_us;  // ends a chase that never catches the child
+constexpr std::uint16_t kFirstAudibleBuzz_hz = 20;
+
+// A fresh machine and world as the title leaves them before the first match.
+class StoryMachine {
+ public:
+  explicit StoryMachine(Adapter adapter = Adapter::kVga, std::int16_t delay_ms = 50) : machine(adapter) {
+    ResetWorldState();
+    world.graphMode = ModeOf(adapter)->mode;
+    world.delayMs = delay_ms;
+    world.precision = 2.0;
+    world.soundOn = true;
+    world.lastKey = kNeutralKey;
+  }
+
+  // The time the buzz began: the first tone the chase's end leads to.
+  std::optional<std::uint64_t> BuzzStart_us() const {
+    for (const auto& event : machine.host.speaker_events) {
+      if (event.frequency_hz == kFirstAudibleBuzz_hz) return event.time_us;
+    }
+    return std::nullopt;
+  }
+
+  // Pixels of a colour in the band of a caption line, inside the arena frame.
+  int CaptionPixels(int top_y, int color) const {
+    constexpr int kLineHeight = 14;
+    int count = 0;
+    for (int y = top_y; y < top_y + kLineHeight; ++y) {
+      for (int x = GetMaxColor() + 1; x < GetMaxX() - GetMaxColor(); ++x) count += GetPixel(x, y) == color ? 1 : 0;
+    }
+    return count;
+  }
+
+  bool Caught() const {
+    const double dx = world.orbX - world.playerX;
+    const double dy = world.orbY - world.playerY;
+    return dx * dx + dy * dy < 144.0;
+  }
+
+  testing::TestMachine machine;
+};
+
+TEST(PlayIntroTest, KeyDuringTheOpeningEndsTheStoryWithTheKeyWaiting) {
+  StoryMachine story;
+  story.machine.PressAt(1 * kSecond_us, "x");
+  EXPECT_FALSE(PlayIntro());
+  EXPECT_TRUE(world.demoMode);
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 'x');
+  EXPECT_LT(story.machine.pc.now_us, 3 * kSecond_us);
+  EXPECT_GT(story.CaptionPixels(20, 15), 50) << "the opening caption, in colour M";
+  EXPECT_EQ(world.delayMs, 50);
+}
+
+// The whole story, unattended: the orb hunts the child down on the game's physics, buzzes, and
+// the master's captions stand white on black at the end.
+TEST(PlayIntroTest, RunsToItsEndWhenTheOrbReachesTheChild) {
+  StoryMachine story(Adapter::kVga, 20);
+  story.machine.PressAt(kGuardKey_us, "x");
+  ASSERT_TRUE(PlayIntro());
+  EXPECT_TRUE(story.Caught());
+  EXPECT_EQ(world.delayMs, 50) << "the chase's delay stays in force";
+  EXPECT_EQ(world.playerThrust, 0.1);
+  EXPECT_EQ(world.orbThrust, 1.0);
+  EXPECT_TRUE(world.demoMode);
+  EXPECT_EQ(world.lastKey, kNeutralKey);
+
+  ASSERT_TRUE(story.BuzzStart_us().has_value());
+  const auto& events = story.machine.host.speaker_events;
+  EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const auto& event) { return event.frequency_hz == 100; }));
+  EXPECT_EQ(story.machine.pc.speaker_hz, 0);
+  // After the buzz: 15 s of the orb's captions, the fades, then 10 s of the master.
+  EXPECT_GT(story.machine.pc.now_us - *story.BuzzStart_us(), 26 * kSecond_us);
+
+  const auto& registers = story.machine.pc.video.color_registers;
+  EXPECT_EQ(registers[0], (Rgb6{0, 0, 0}));
+  EXPECT_EQ(registers[1], (Rgb6{63, 63, 63}));
+  EXPECT_GT(story.CaptionPixels(53, 1), 50);
+  EXPECT_GT(story.CaptionPixels(69, 1), 20);
+}
+
+struct CaptionCase {
+  Adapter adapter;
+  int play_color, turn_color;
+  std::optional<int> crimes_color;  // none in two colours, where the orb's colour 2 draws nothing
+};
+
+class CaptionTest : public ::testing::TestWithParam<CaptionCase> {};
+
+// A first run finds when the buzz begins; the same run again with a key during the orb's captions
+// stops there, with the captions of scenes 1 to 3 on the screen.
+TEST_P(CaptionTest, CaptionsOfTheFirstThreeScenesStandInTheirColours) {
+  std::uint64_t buzz_start_us = 0;
+  {
+    StoryMachine first_run(GetParam().adapter);
+    first_run.machine.PressAt(kGuardKey_us, "x");
+    ASSERT_TRUE(PlayIntro());
+    buzz_start_us = *first_run.BuzzStart_us();
+  }
+  StoryMachine story(GetParam().adapter);
+  story.machine.PressAt(buzz_start_us + 3 * kSecond_us, "x");
+  EXPECT_FALSE(PlayIntro());
+  EXPECT_EQ(story.BuzzStart_us(), buzz_start_us) << "the same story again";
+  EXPECT_GE(story.machine.pc.now_us, buzz_start_us + 15 * kSecond_us) << "ends after the second orb caption";
+  EXPECT_TRUE(KeyPressed());
+
+  EXPECT_GT(story.CaptionPixels(37, GetParam().play_color), 20);
+  EXPECT_GT(story.CaptionPixels(53, GetParam().play_color), 20);
+  EXPECT_GT(story.CaptionPixels(85, GetParam().turn_color), 20);
+  EXPECT_GT(story.CaptionPixels(101, GetParam().turn_color), 20);
+  if (GetParam().crimes_color) {
+    EXPECT_GT(story.CaptionPixels(117, *GetParam().crimes_color), 20);
+    EXPECT_GT(story.CaptionPixels(133, *GetParam().crimes_color), 20);
+  }
+}
+
+// In 16 colours the attack is told in colour 13 and the orb's crimes in its own cyan, colour 2;
+// in two colours the one colour serves throughout.
+INSTANTIATE_TEST_SUITE_P(Modes, CaptionTest,
+                         ::testing::Values(CaptionCase{Adapter::kVga, 15, 13, 2}, CaptionCase{Adapter::kCga, 1, 1, std::nullopt}));
+
+// A delay of 0 plays as many frames as a delay of 1 ms would, then the chase runs at 50 ms.
+TEST(PlayIntroTest, DelayOfZeroStillPlaysAndReachesTheChase) {
+  StoryMachine story(Adapter::kVga, 0);
+  story.machine.PressAt(kGuardKey_us, "x");
+  ASSERT_TRUE(PlayIntro());
+  EXPECT_EQ(world.delayMs, 50);
+  EXPECT_TRUE(story.Caught());
+}
+
+// Keys pressed while the child plays are its controls: the story goes on.
+TEST(PlayIntroTest, KeyDuringPlayFiresTheChildsThrusterInstead) {
+  StoryMachine story;
+  story.machine.PressAt(12 * kSecond_us, "Up");
+  story.machine.PressAt(45 * kSecond_us, "x");
+  EXPECT_FALSE(PlayIntro());
+  EXPECT_EQ(story.machine.host.keys_read, (std::vector<std::uint8_t>{0, 72}));
+  EXPECT_GT(story.machine.pc.now_us, 45 * kSecond_us);
+  EXPECT_EQ(world.delayMs, 50) << "the chase began";
+  EXPECT_TRUE(KeyPressed());
+}
+
+}  // namespace
+}  // namespace zoomling

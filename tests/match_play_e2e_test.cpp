@@ -1,0 +1,203 @@
+// A match played on the built game, headless: the keypad steers Zoomling, Ins sweeps its tone,
+// F8 hands the steering to the computer, and the bodies ring as they bounce.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/game_run.h"
+
+namespace zoomling::testing {
+namespace {
+
+double TimeOf(const std::string& trace_line) { return std::stod(trace_line); }
+
+int ToneOf(const std::string& tone_line) { return std::stoi(tone_line.substr(tone_line.rfind(' ') + 1)); }
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+
+  bool Lit(int x, int y) const {
+    const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
+    return rgb[at] != 0 || rgb[at + 1] != 0 || rgb[at + 2] != 0;
+  }
+  bool Same(const Picture& other, int x, int y) const {
+    const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
+    return std::equal(rgb.begin() + at, rgb.begin() + at + 3, other.rgb.begin() + at);
+  }
+};
+
+std::optional<Picture> ReadShot(const std::filesystem::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+  image.format = PNG_FORMAT_RGB;
+  Picture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+  picture.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return std::nullopt;
+  return picture;
+}
+
+struct Centre {
+  double x = 0;
+  double y = 0;
+  int pixels = 0;
+};
+
+// Where the pictures differ inside the frame (the left gauge left out), the lit pixels of
+// `picture` are the figure that moved otherwise.
+Centre DifferingFigure(const Picture& picture, const Picture& other) {
+  constexpr int kInsideFrame = 16;
+  Centre centre;
+  for (int y = kInsideFrame; y < picture.height - kInsideFrame; ++y) {
+    for (int x = kInsideFrame; x < picture.width - kInsideFrame; ++x) {
+      if (picture.Same(other, x, y) || !picture.Lit(x, y)) continue;
+      centre.x += x;
+      centre.y += y;
+      ++centre.pixels;
+    }
+  }
+  if (centre.pixels > 0) {
+    centre.x /= centre.pixels;
+    centre.y /= centre.pixels;
+  }
+  return centre;
+}
+
+GameRunResult RunScript(const std::string& script) {
+  GameRunOptions options;
+  options.script = script;
+  return RunGame(options);
+}
+
+// The first bout's announcement starts with its rings' tone of 350 Hz and is over 4.5 s later.
+// A key during the logo skips the title; the run is the same up to any later keystroke.
+double MatchStart_ms() {
+  GameRunResult probe = RunScript("1000 key x\n12000 quit\n");
+  for (const std::string& line : probe.TraceEvents("tone")) {
+    if (ToneOf(line) == 350) return TimeOf(line) + 4500;
+  }
+  ADD_FAILURE() << "no announcement within 12 s";
+  return 0;
+}
+
+// F1 first switches the orb's magnets off, so the orb falls alike in every run and only the
+// player's figure differs between them.
+std::string Script(double start_ms, const std::vector<std::string>& timed_keys, double shots_from_ms,
+                   double end_ms) {
+  std::ostringstream script;
+  script << "1000 key x\n" << start_ms << " key F1\n";
+  for (std::size_t i = 0; i < timed_keys.size(); ++i) {
+    script << start_ms + 200 + 100.0 * static_cast<double>(i) << " key " << timed_keys[i] << "\n";
+  }
+  for (int shot = 0; shot < 3; ++shot) script << shots_from_ms + 500.0 * shot << " shot shot" << shot << ".png\n";
+  script << end_ms << " quit\n";
+  return script.str();
+}
+
+class MatchPlay : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { start_ms_ = MatchStart_ms(); }
+  static double start_ms_;
+};
+
+double MatchPlay::start_ms_ = 0;
+
+TEST_F(MatchPlay, TheKeypadThrustersSteerZoomling) {
+  const double shots_ms = start_ms_ + 800;
+  const GameRunResult still = RunScript(Script(start_ms_, {}, shots_ms, shots_ms + 1500));
+  const GameRunResult pushed = RunScript(Script(start_ms_, {"Right", "Right", "Right"}, shots_ms, shots_ms + 1500));
+  ASSERT_EQ(still.exit_status, 0) << still.stderr_text;
+  ASSERT_EQ(pushed.exit_status, 0) << pushed.stderr_text;
+
+  double last_lead = 0;
+  for (int shot = 0; shot < 3; ++shot) {
+    SCOPED_TRACE("shot " + std::to_string(shot));
+    const std::string name = "shot" + std::to_string(shot) + ".png";
+    const std::optional<Picture> at_rest = ReadShot(still.directory / name);
+    const std::optional<Picture> moving = ReadShot(pushed.directory / name);
+    ASSERT_TRUE(at_rest && moving);
+    const Centre falling = DifferingFigure(*at_rest, *moving);
+    const Centre thrust = DifferingFigure(*moving, *at_rest);
+    ASSERT_GT(falling.pixels, 20);
+    ASSERT_GT(thrust.pixels, 20);
+    // Right pushes it rightwards, further in every shot; it falls as the other does.
+    const double lead = thrust.x - falling.x;
+    EXPECT_GT(lead, last_lead + 10);
+    EXPECT_NEAR(thrust.y, falling.y, 8);
+    last_lead = lead;
+  }
+}
+
+// The stop cross sweeps 1600 ... 1700 Hz in 20 ms steps, and the next frame's erase sweeps again.
+TEST_F(MatchPlay, InsSweepsItsTone) {
+  const GameRunResult run = RunScript(Script(start_ms_, {"Ins"}, start_ms_ + 6000, start_ms_ + 8000));
+  ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
+  const std::vector<std::string> tones = run.TraceEvents("tone");
+  int sweeps = 0;
+  for (auto first = tones.begin(); first != tones.end(); ++first) {
+    if (ToneOf(*first) != 1600 || tones.end() - first < 101) continue;
+    bool whole = true;
+    for (int step = 1; step <= 100 && whole; ++step) {
+      whole = ToneOf(first[step]) == 1600 + step && std::abs(TimeOf(first[step]) - TimeOf(first[step - 1]) - 20) < 0.01;
+    }
+    if (whole) ++sweeps;
+  }
+  EXPECT_EQ(sweeps, 2);
+}
+
+// Bodies that fall to the floor ring as they bounce: 1760 Hz for Zoomling, 880 Hz for the orb.
+TEST_F(MatchPlay, BouncesRingInTheTrace) {
+  const GameRunResult run = RunScript(Script(start_ms_, {}, start_ms_ + 9000, start_ms_ + 12000));
+  ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
+  int player_bounces = 0;
+  int orb_bounces = 0;
+  for (const std::string& line : run.TraceEvents("tone")) {
+    if (TimeOf(line) < start_ms_) continue;
+    if (ToneOf(line) == 1760) ++player_bounces;
+    if (ToneOf(line) == 880) ++orb_bounces;
+  }
+  EXPECT_GT(player_bounces, 0);
+  EXPECT_GT(orb_bounces, 0);
+}
+
+std::optional<double> FirstBounce_ms(const GameRunResult& run, double after_ms) {
+  for (const std::string& line : run.TraceEvents("tone")) {
+    if (TimeOf(line) > after_ms && (ToneOf(line) == 1760 || ToneOf(line) == 880)) return TimeOf(line);
+  }
+  return std::nullopt;
+}
+
+// In demo mode the computer steers Zoomling once the speeds differ, from the first bounce on:
+// shortly after it, without a thruster key, Zoomling is elsewhere than a player left alone.
+TEST_F(MatchPlay, F8LetsTheComputerSteer) {
+  const GameRunResult probe = RunScript(Script(start_ms_, {}, start_ms_, start_ms_ + 12000));
+  const std::optional<double> bounce_ms = FirstBounce_ms(probe, start_ms_);
+  ASSERT_TRUE(bounce_ms) << "no bounce within 12 s of the match";
+  const double shots_ms = *bounce_ms + 750;
+  const GameRunResult alone = RunScript(Script(start_ms_, {}, shots_ms, shots_ms + 1500));
+  const GameRunResult demo = RunScript(Script(start_ms_, {"F8"}, shots_ms, shots_ms + 1500));
+  ASSERT_EQ(alone.exit_status, 0) << alone.stderr_text;
+  ASSERT_EQ(demo.exit_status, 0) << demo.stderr_text;
+  const std::optional<Picture> left_alone = ReadShot(alone.directory / "shot0.png");
+  const std::optional<Picture> steered = ReadShot(demo.directory / "shot0.png");
+  ASSERT_TRUE(left_alone && steered);
+  const Centre by_gravity = DifferingFigure(*left_alone, *steered);
+  const Centre by_computer = DifferingFigure(*steered, *left_alone);
+  ASSERT_GT(by_gravity.pixels, 20);
+  ASSERT_GT(by_computer.pixels, 20);
+  EXPECT_GT(std::hypot(by_computer.x - by_gravity.x, by_computer.y - by_gravity.y), 10);
+}
+
+}  // namespace
+}  // namespace zoomling::testing

@@ -1,0 +1,221 @@
+// Points and the end of a match as a player meets them, on the built game and the headless host.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/platform/screen_image.h"
+#include "shell/world_state.h"
+#include "sim/verdict_screen.h"
+#include "tests/support/game_run.h"
+#include "tests/support/test_machine.h"
+
+namespace zoomling::testing {
+namespace {
+
+constexpr double kPointSequence_ms = 5009;  // rings 24, sweep 1000, pause 5, announcement 3980
+constexpr double kFrame_ms = 50;
+
+GameRunResult RunScript(const std::string& script) {
+  GameRunOptions options;
+  options.script = script;
+  return RunGame(options);
+}
+
+double TimeOf(const std::string& trace_line) { return std::stod(trace_line); }
+
+int ValueOf(const std::string& trace_line) { return std::stoi(trace_line.substr(trace_line.rfind(' ') + 1)); }
+
+// The end of the first bout's announcement: a quarter second after its fifth beep stops. A key
+// during the logo skips the title; the run is the same up to any later keystroke.
+double FirstBoutStart_ms() {
+  GameRunResult probe = RunScript("1000 key x\n20000 quit\n");
+  int beeps_heard = 0;
+  bool in_beep = false;
+  for (const std::string& line : probe.trace) {
+    std::istringstream words(line);
+    std::string time, event;
+    words >> time >> event;
+    if (event == "tone") in_beep = ValueOf(line) == 220;
+    if (event == "silence" && in_beep && ++beeps_heard == 5) return TimeOf(line) + 250;
+  }
+  ADD_FAILURE() << "no complete announcement within 20 s";
+  return 0;
+}
+
+// Runs of tones rising 20, 30, ... 1000 Hz: the point tone's sweep (10 Hz is below the speaker).
+int SweepsIn(const std::vector<std::string>& tones) {
+  int sweeps = 0;
+  int next_hz = 20;
+  for (const std::string& line : tones) {
+    const int hz = ValueOf(line);
+    next_hz = hz == next_hz ? next_hz + 10 : (hz == 20 ? 30 : 20);
+    if (next_hz > 1000) {
+      ++sweeps;
+      next_hz = 20;
+    }
+  }
+  return sweeps;
+}
+
+std::vector<std::string> ScreenRows(const std::string& dump) {
+  std::vector<std::string> rows;
+  std::istringstream lines(dump);
+  for (std::string row; std::getline(lines, row);) rows.push_back(row);
+  return rows;
+}
+
+RgbImage ReadPng(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  RgbImage result;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return result;
+  image.format = PNG_FORMAT_RGB;
+  result.width = static_cast<int>(image.width);
+  result.height = static_cast<int>(image.height);
+  result.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr)) result = {};
+  return result;
+}
+
+// The verdict screen as the game draws it, composed in this process on a machine of its own.
+RgbImage VerdictScreenOf(char verdict_letter) {
+  TestMachine machine;
+  ResetWorldState();
+  world.graphMode = machine.pc.video.mode.mode;
+  ShowPrevailer(verdict_letter);
+  return ComposeScreen(machine.pc);
+}
+
+// After a point found in the key handling the frame's motion steps start both bodies from rest,
+// so a forced collision in the next bout's first frame always ties.
+TEST(PointsEndToEnd, F5WhileBothBodiesFallFromRestIsATie) {
+  const double start_ms = FirstBoutStart_ms();
+  const double f5_ms = start_ms + kFrame_ms * 1.5;  // read in the second frame, after one fall
+  const double esc_ms = f5_ms + kPointSequence_ms + 1000;
+  std::ostringstream script;
+  script << "1000 key x\n"
+         << f5_ms << " key F5\n"
+         << esc_ms << " key Esc\n"
+         << esc_ms + 9000 << " screen result.txt\n"
+         << esc_ms + 10000 << " key Enter\n";
+  GameRunResult run = RunScript(script.str());
+  ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
+  const std::vector<std::string> rows = ScreenRows(run.ReadFile("result.txt"));
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0].substr(0, rows[0].find_last_not_of(' ') + 1), "It's a tie!  Both m/s\u00B2 = 1.1!");
+  EXPECT_EQ(SweepsIn(run.TraceEvents("tone")), 1);
+}
+
+enum class Channel { kRed, kGreen, kBlue };
+
+// How a side wins every point. Bout n starts when its announcement ends; the frames then read the
+// keyboard every 50 ms (and a little polling) from 50 ms on. Keys that wait from the announcement
+// are read in its first frame, or, after a point found in the key handling, at once, in the rest
+// of the frame that found it.
+struct MatchCase {
+  const char* name;
+  std::string thruster;          // fired during each announcement; empty for none
+  bool f5_during_announcement;   // else F5 arrives in the middle of the frame pause before it is read
+  double first_f5_read_ms;       // from the first bout's start to the frame that reads F5
+  double later_f5_read_ms;       // the same for the later bouts
+  std::string result_line;
+  char verdict_letter;
+  Channel verdict_channel;
+  int first_tune_hz;
+  int second_tune_hz;
+};
+
+std::string KeysAt(double time_ms, const std::string& keys) {
+  std::ostringstream line;
+  line << time_ms << " key " << keys << "\n";
+  return line.str();
+}
+
+// Every pixel of the trail's screen shows the verdict's ramp: its own component leads and the
+// other two are equal, from pure shades of it in the lower half to whitened ones above.
+void ExpectVerdictRamp(const RgbImage& image, Channel channel, const char* name) {
+  ASSERT_GT(image.width, 0) << name;
+  const int own = static_cast<int>(channel);
+  const int other = (own + 1) % 3;
+  const int third = (own + 2) % 3;
+  bool pure_shade = false;
+  bool whitened_shade = false;
+  for (std::size_t i = 0; i < image.rgb.size(); i += 3) {
+    const int lead = image.rgb[i + own];
+    const int a = image.rgb[i + other];
+    const int b = image.rgb[i + third];
+    ASSERT_EQ(a, b) << name << " pixel " << i / 3;
+    ASSERT_GE(lead, a) << name << " pixel " << i / 3;
+    if (lead > 0 && lead < 255 && a == 0) pure_shade = true;
+    if (lead == 255 && a > 0 && a < 255) whitened_shade = true;
+  }
+  EXPECT_TRUE(pure_shade) << name;
+  EXPECT_TRUE(whitened_shade) << name;
+}
+
+// Ten points to the same side, or ten ties: the verdict ramp under the bouncing text, the verdict
+// screen, then the result line and its tune.
+TEST(PointsEndToEnd, TenPointsEndTheMatchWithTheirOwnVerdict) {
+  // One thruster makes the player the faster in the next frame; the orb, steering away from a
+  // faster player, is the faster a frame later; F5 waiting from the announcement ties, both bodies
+  // having last moved alike.
+  const MatchCase cases[] = {
+      {"player", "Up", false, 2 * kFrame_ms, kFrame_ms, "You win!  Your m/s\u00B2 = 2.0!  Orb's m/s\u00B2 = 1.0!", 'Y',
+       Channel::kRed, 53392, 54393},  // 500², 501² mod 65536: the rising tune
+      {"orb", "Up", false, 3 * kFrame_ms, 2 * kFrame_ms, "Orb wins!  Its m/s\u00B2 = 2.0!  Your m/s\u00B2 = 1.0!",
+       'O', Channel::kBlue, 16960, 14961},  // 1000², 999² mod 65536: the falling tune
+      {"tie", "", true, kFrame_ms, 0, "It's a tie!  Both m/s\u00B2 = 2.0!", 'T', Channel::kGreen, 53392, 54393},
+  };
+  const double first_start_ms = FirstBoutStart_ms();
+  for (const MatchCase& c : cases) {
+    std::string script = "1000 key x\n";
+    double bout_start_ms = first_start_ms;
+    for (int point = 0; point < 10; ++point) {
+      const double announcement_ms = bout_start_ms - 2000;
+      if (!c.thruster.empty()) script += KeysAt(announcement_ms, c.thruster);
+      const double f5_read_ms = point == 0 ? c.first_f5_read_ms : c.later_f5_read_ms;
+      script += KeysAt(c.f5_during_announcement ? announcement_ms : bout_start_ms + f5_read_ms - kFrame_ms / 2, "F5");
+      bout_start_ms += f5_read_ms + kPointSequence_ms;
+    }
+    // bout_start_ms is now where an eleventh bout would start; the match end began 3980 ms before.
+    const double match_end_ms = bout_start_ms - 3980;
+    std::ostringstream tail;
+    tail << match_end_ms + 3000 << " shot trail.png\n"
+         << match_end_ms + 5000 << " key x\n"
+         << match_end_ms + 7500 << " shot verdict.png\n"
+         << match_end_ms + 25000 << " screen result.txt\n"
+         << match_end_ms + 26000 << " key Enter\n";
+    GameRunResult run = RunScript(script + tail.str());
+    ASSERT_EQ(run.exit_status, 0) << c.name << " in " << run.directory << ": " << run.stderr_text;
+    EXPECT_EQ(SweepsIn(run.TraceEvents("tone")), 10) << c.name;
+
+    ExpectVerdictRamp(ReadPng((run.directory / "trail.png").string()), c.verdict_channel, c.name);
+    const RgbImage verdict = ReadPng((run.directory / "verdict.png").string());
+    const RgbImage expected = VerdictScreenOf(c.verdict_letter);
+    EXPECT_EQ(verdict.width, expected.width) << c.name;
+    EXPECT_TRUE(verdict.rgb == expected.rgb) << c.name << ": not the verdict screen " << c.verdict_letter;
+
+    const std::vector<std::string> rows = ScreenRows(run.ReadFile("result.txt"));
+    ASSERT_FALSE(rows.empty()) << c.name;
+    EXPECT_EQ(rows[0].substr(0, rows[0].find_last_not_of(' ') + 1), c.result_line) << c.name;
+    auto text_mode = std::find_if(run.trace.begin(), run.trace.end(),
+                                  [](const std::string& line) { return line.ends_with(" text"); });
+    ASSERT_NE(text_mode, run.trace.end()) << c.name;
+    std::vector<std::string> tune;
+    std::copy_if(text_mode, run.trace.end(), std::back_inserter(tune),
+                 [](const std::string& line) { return line.find(" tone ") != std::string::npos; });
+    ASSERT_GE(tune.size(), 2u) << c.name;
+    EXPECT_EQ(ValueOf(tune[0]), c.first_tune_hz) << c.name;
+    EXPECT_EQ(ValueOf(tune[1]), c.second_tune_hz) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace zoomling::testing

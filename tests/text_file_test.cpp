@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/platform/text_file.h"
+
+namespace zoomling {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zoomling-text-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    directory_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+
+  std::string PathOf(const std::string& name) const { return (directory_ / name).string(); }
+  void Put(const std::string& name, const std::string& bytes) const {
+    std::ofstream(PathOf(name), std::ios::binary) << bytes;
+  }
+  std::string Get(const std::string& name) const {
+    std::ifstream in(PathOf(name), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::vector<std::string> ReadLines(const std::string& bytes, int count) const {
+    Put("in.txt", bytes);
+    TextFile file;
+    file.Reset(PathOf("in.txt"));
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) lines.push_back(file.ReadLn());
+    file.Close();
+    return lines;
+  }
+
+  fs::path directory_;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(TextFileTest, ReadsDosLines) {
+  struct Case {
+    std::string bytes;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"one\r\ntwo\r\n", {"one", "two", "", ""}},
+      {"one\rtwo", {"one", "two", "", ""}},                       // CR alone ends a line too
+      {"a\nb\r\nc", {"a\nb", "c", "", ""}},                       // a lone LF is a byte of the line
+      {"one\r\n\r\nthree", {"one", "", "three", ""}},
+      {"one\r\ntwo\x1Aignored\r\nlines\r\n", {"one", "two", "", ""}},  // Ctrl-Z ends the file
+      {"\x1A\r\nmore", {"", "", "", ""}},
+      {"x\r\n\x1A", {"x", "", "", ""}},
+      {"\r\r\n\n", {"", "", "\n", ""}},
+      {"", {"", "", "", ""}},
+      {"\xB0\xDB\xFD\r\n", {"\xB0\xDB\xFD", "", "", ""}},          // bytes as they are
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadLines(c.bytes, 4), c.lines) << ::testing::PrintToString(c.bytes);
+}
+
+TEST_F(TextFileTest, KeepsTheFirst255BytesOfALongLineAndSkipsTheRest) {
+  const std::string long_line = std::string(255, 'a') + std::string(100, 'b');
+  EXPECT_EQ(ReadLines(long_line + "\r\nnext\r\n", 3), (Lines{std::string(255, 'a'), "next", ""}));
+  EXPECT_EQ(ReadLines(std::string(300, 'c') + "\x1Anot read", 2), (Lines{std::string(255, 'c'), ""}));
+}
+
+TEST_F(TextFileTest, AMissingFileReadsAsEmpty) {
+  TextFile file;
+  file.Reset(PathOf("missing.txt"));
+  EXPECT_EQ(file.ReadLn(), "");
+  EXPECT_EQ(file.ReadLn(), "");
+  file.Close();
+  EXPECT_EQ(Entries(), Lines{}) << "reading creates nothing";
+}
+
+TEST_F(TextFileTest, WritesDosLinesThatAppearOnlyAtClose) {
+  Put("zom.bat", "old content\r\n");
+  TextFile file;
+  file.Rewrite(PathOf("zom.bat"));
+  file.Write("zoomer ");
+  file.Write("50 2.00");
+  file.WriteLn();
+  file.WriteLn("\xFD second");
+  EXPECT_EQ(Get("zom.bat"), "old content\r\n") << "the old file stands until Close";
+  file.Close();
+  EXPECT_EQ(Get("zom.bat"), "zoomer 50 2.00\r\n\xFD second\r\n");
+  EXPECT_EQ(Entries(), Lines{"zom.bat"}) << "no temporary file is left";
+}
+
+TEST_F(TextFileTest, AFileNeverClosedLeavesTheOldOneAndNoTemporaryFile) {
+  Put("kept.txt", "precious\r\n");
+  {
+    TextFile file;
+    file.Rewrite(PathOf("kept.txt"));
+    file.WriteLn("half");
+  }
+  EXPECT_EQ(Get("kept.txt"), "precious\r\n");
+  {
+    TextFile file;
+    file.Rewrite(PathOf("kept.txt"));
+    file.WriteLn("replaced by reading");
+    file.Reset(PathOf("kept.txt"));
+    EXPECT_EQ(file.ReadLn(), "precious");
+  }
+  {
+    TextFile file;
+    file.Rewrite(PathOf("new.txt"));
+    file.WriteLn("never closed");
+  }
+  EXPECT_EQ(Entries(), Lines{"kept.txt"});
+}
+
+TEST_F(TextFileTest, AFileCreatedAgainIsTruncated) {
+  TextFile file;
+  file.Rewrite(PathOf("out.txt"));
+  file.WriteLn("a long first version");
+  file.Close();
+  file.Rewrite(PathOf("out.txt"));
+  file.WriteLn("short");
+  file.Close();
+  EXPECT_EQ(Get("out.txt"), "short\r\n");
+}
+
+TEST_F(TextFileTest, ANewFileGetsTheUsualPermissionsAndAReplacedOneKeepsItsOwn) {
+  Put("script.bat", "x");
+  ASSERT_EQ(chmod(PathOf("script.bat").c_str(), 0750), 0);
+  TextFile file;
+  file.Rewrite(PathOf("script.bat"));
+  file.Close();
+  file.Rewrite(PathOf("fresh.txt"));
+  file.Close();
+  struct stat replaced {}, fresh {};
+  ASSERT_EQ(stat(PathOf("script.bat").c_str(), &replaced), 0);
+  ASSERT_EQ(stat(PathOf("fresh.txt").c_str(), &fresh), 0);
+  EXPECT_EQ(replaced.st_mode & 07777, 0750u);
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(fresh.st_mode & 07777, 0666u & ~mask);
+}
+
+TEST_F(TextFileTest, AnUnwritablePlaceLosesNothingAndDoesNotCrash) {
+  TextFile file;
+  file.Rewrite(PathOf("no-such-directory/out.txt"));
+  file.WriteLn("lost");
+  file.Close();
+  EXPECT_EQ(Entries(), Lines{});
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only directory";
+  Put("old.txt", "old\r\n");
+  ASSERT_EQ(chmod(directory_.c_str(), 0500), 0);
+  file.Rewrite(PathOf("old.txt"));
+  file.WriteLn("new");
+  file.Close();
+  ASSERT_EQ(chmod(directory_.c_str(), 0700), 0);
+  EXPECT_EQ(Get("old.txt"), "old\r\n");
+}
+
+TEST_F(TextFileTest, AFullDiskKeepsTheOldFile) {
+  // A child process that may write only 10 bytes to any file fails as on a full disk.
+  Put("kept.txt", "old\r\n");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit size_limit{10, 10};
+    signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &size_limit);
+    TextFile file;
+    file.Rewrite(PathOf("kept.txt"));
+    file.WriteLn(std::string(100000, 'x'));
+    file.Close();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(Get("kept.txt"), "old\r\n");
+  EXPECT_EQ(Entries(), Lines{"kept.txt"});
+}
+
+}  // namespace
+}  // namespace zoomling
