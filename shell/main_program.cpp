@@ -1,7 +1,6 @@
 #include "shell/main_program.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "present/help.h"
@@ -19,6 +18,7 @@
 #include "shell/platform/dos.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/keyboard.h"
+#include "shell/platform/number_text.h"
 #include "shell/platform/speaker.h"
 #include "shell/world_state.h"
 #include "sim/bout_announcement.h"
@@ -196,11 +196,7 @@ bool MatchIsOver() {
          world.orbThrust >= kWinningThrust;
 }
 
-std::string OneDecimal(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f", value);
-  return text;
-}
+std::string OneDecimal(double value) { return FixedText(value, 0, 1); }
 
 // The squares wrap around 65536 many times, which gives the tunes their warble.
 void PlayTuneStep(int step, std::uint16_t duration_ms) {
@@ -225,21 +221,13 @@ void ShowResult() {
   }
 }
 
-std::string PrecisionWithTwoDecimals() {
-  const int length = std::snprintf(nullptr, 0, "%2.2f", world.precision);
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%2.2f", world.precision);
-  text.pop_back();
-  return text;
-}
-
 // Not checked: a batch file that cannot be written is not reported, and the goodbye follows.
 void WriteSettingsBatchFile() {
   world.textFile.Rewrite("zom.bat");
   world.textFile.Write("zoomer ");
-  world.textFile.Write(std::to_string(world.delayMs));
+  world.textFile.Write(IntegerText(world.delayMs));
   world.textFile.Write(" ");
-  world.textFile.WriteLn(PrecisionWithTwoDecimals());
+  world.textFile.WriteLn(FixedText(world.precision, 2, 2));
   Delay(kBatchFileWait_ms);
   world.textFile.Close();
 }

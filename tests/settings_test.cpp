@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include "shell/platform/number_text.h"
+
 #include <string>
 
 namespace zoomling {
@@ -52,8 +53,7 @@ TEST(PowerOfTen, MultipliesCountTimesAndIsOneForNoneOrLess) {
 TEST(Settings, BatchFileNumbersReadBack) {
   const std::pair<int, double> settings[] = {{50, 2.0}, {30, 1.5}, {0, 0.03125}, {120, 2.6666}, {7, 11.0}};
   for (const auto& [delay_ms, precision] : settings) {
-    char precision_text[32];
-    std::snprintf(precision_text, sizeof precision_text, "%2.2f", precision);
+    const std::string precision_text = FixedText(precision, 2, 2);
     EXPECT_EQ(ParseInt(std::to_string(delay_ms)), delay_ms);
     EXPECT_NEAR(ParseReal(precision_text), precision, 0.005) << precision_text;
   }
