@@ -7,17 +7,16 @@ namespace {
 
 constexpr std::uint64_t kMicrosecondsPerDay = 86400ull * 1000000;
 constexpr std::uint64_t kMicrosecondsPerHundredth = 10000;
+constexpr std::uint64_t kMicrosecondsPerMillisecond = 1000;
 constexpr std::uint32_t kRandomMultiplier = 134775813;
 
-std::uint64_t TimeOfDayUs(const Pc& pc) {
-  return (pc.settings.start_time_of_day_us + pc.now_us) % kMicrosecondsPerDay;
-}
+std::uint64_t TimeOfDayUs(const Pc& pc) { return (pc.settings.start_time_of_day_us + pc.now_us) % kMicrosecondsPerDay; }
 
 }  // namespace
 
 void Delay(std::uint16_t delay_ms) {
   Pc& pc = ThePc();
-  pc.AdvanceBy(delay_ms == 0 ? kPollStep_us : std::uint64_t{delay_ms} * 1000);
+  pc.AdvanceBy(delay_ms == 0 ? kPollStep_us : std::uint64_t{delay_ms} * kMicrosecondsPerMillisecond);
 }
 
 std::uint32_t BiosTickCount() {

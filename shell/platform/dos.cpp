@@ -2,9 +2,9 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <string>
 #include <system_error>
 
@@ -15,6 +15,7 @@ namespace zoomling {
 namespace {
 
 constexpr std::size_t kLongestText = 255;
+constexpr std::int64_t kBytesPerKilobyte = 1024;
 
 // What the system can still hand the process: /proc/meminfo's MemAvailable (free memory plus
 // caches the kernel would give up). Zero when it cannot be read.
@@ -24,7 +25,7 @@ std::int64_t SystemAvailableBytes() {
   std::int64_t kilobytes = 0;
   std::string unit;
   while (meminfo >> name >> kilobytes >> unit) {
-    if (name == "MemAvailable:") return kilobytes * 1024;
+    if (name == "MemAvailable:") return kilobytes * kBytesPerKilobyte;
   }
   return 0;
 }

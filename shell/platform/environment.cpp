@@ -10,6 +10,8 @@ constexpr int kHighestVolumePercent = 100;
 // Beyond this a limit in microseconds would no longer fit the clock.
 constexpr std::uint64_t kLongestTimeLimit_ms = 1000000000000ull;
 constexpr std::uint64_t kMicrosecondsPerHundredth = 10000;
+constexpr std::uint64_t kLatestHour = 23;
+constexpr std::uint64_t kLatestMinuteOrSecond = 59;
 
 std::optional<std::uint64_t> ParseWholeNumber(std::string_view text) {
   std::uint64_t value = 0;
@@ -40,7 +42,8 @@ std::optional<std::uint64_t> ParseTimeOfDay(std::string_view text) {
   const auto minutes = ParseDigits(text.substr(first_colon + 1, 2), 2, 2);
   const auto seconds = ParseDigits(text.substr(first_colon + 4, 2), 2, 2);
   const auto hundredths = ParseDigits(text.substr(first_colon + 7, 2), 2, 2);
-  if (!hours || !minutes || !seconds || !hundredths || *hours > 23 || *minutes > 59 || *seconds > 59) {
+  if (!hours || !minutes || !seconds || !hundredths || *hours > kLatestHour || *minutes > kLatestMinuteOrSecond ||
+      *seconds > kLatestMinuteOrSecond) {
     return std::nullopt;
   }
   return (((*hours * 60 + *minutes) * 60 + *seconds) * 100 + *hundredths) * kMicrosecondsPerHundredth;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 
@@ -15,16 +16,18 @@ namespace zoomling {
 namespace {
 
 constexpr std::uint64_t kMicrosecondsPerMillisecond = 1000;
+constexpr std::uint64_t kMicrosecondsPerSecond = 1000000;
 constexpr int kTimeLimitStatus = 4;
 constexpr int kScriptExhaustedStatus = 3;
 // Sound is rendered and written a second at a time, however long a tone lasts.
-constexpr std::uint64_t kSoundStretch_us = 1000000;
+constexpr std::uint64_t kSoundStretch_us = kMicrosecondsPerSecond;
 // The WAV is written at a fixed level: the speaker at full volume.
 constexpr double kRecordingVolume = 1.0;
 
 // "1234.500": milliseconds with three decimals, into a buffer of the caller's.
 int FormatMilliseconds(char* buffer, std::size_t size, std::uint64_t time_us) {
-  return std::snprintf(buffer, size, "%llu.%03llu", static_cast<unsigned long long>(time_us / kMicrosecondsPerMillisecond),
+  return std::snprintf(buffer, size, "%llu.%03llu",
+                       static_cast<unsigned long long>(time_us / kMicrosecondsPerMillisecond),
                        static_cast<unsigned long long>(time_us % kMicrosecondsPerMillisecond));
 }
 
@@ -49,8 +52,7 @@ class TimeShift {
 
 }  // namespace
 
-HeadlessHost::HeadlessHost(HeadlessSettings settings)
-    : settings_(std::move(settings)), renderer_(kRecordingVolume) {
+HeadlessHost::HeadlessHost(HeadlessSettings settings) : settings_(std::move(settings)), renderer_(kRecordingVolume) {
   stop_requested_ = settings_.stop_requested != nullptr ? settings_.stop_requested : &never_stopped_;
   limit_us_ = settings_.time_limit_ms * kMicrosecondsPerMillisecond;
   if (!settings_.trace_path.empty()) {
@@ -151,7 +153,7 @@ void HeadlessHost::Trace(std::uint64_t time_us, const char* event) {
 
 void HeadlessHost::RenderSoundUntil(std::uint64_t time_us) {
   if (!recording_sound_) return;
-  std::uint64_t rendered_us = renderer_.rendered_samples() * 1000000 / kSampleRate_hz;
+  std::uint64_t rendered_us = renderer_.rendered_samples() * kMicrosecondsPerSecond / kSampleRate_hz;
   while (rendered_us < time_us) {
     rendered_us = std::min(time_us, rendered_us + kSoundStretch_us);
     samples_.clear();

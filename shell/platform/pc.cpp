@@ -13,8 +13,8 @@ Pc* bound_pc = nullptr;
 
 Pc::Pc(Host& host_of_pc, PcSettings pc_settings) : host(host_of_pc), settings(std::move(pc_settings)) {
   // A PC starts in text mode with an empty screen, grey on black, the cursor at the top left.
-  if (auto mode = ModeOf(settings.adapter)) video.mode = *mode;
   video.graphics_mode = false;
+  text = TextScreen{};
 }
 
 void Pc::AdvanceBy(std::uint64_t elapsed_us) {

@@ -76,7 +76,7 @@ bool ReplaceFile(const std::string& path, std::string_view bytes) {
   std::string temporary_path;
   std::FILE* file = OpenReplacement(path, temporary_path);
   if (file == nullptr) return false;
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
   return CommitReplacement(file, temporary_path, path);
 }
 

@@ -22,7 +22,7 @@ struct ScriptCommand {
 };
 
 struct Script {
-  std::vector<ScriptCommand> commands;  // in time order, ties in file order
+  std::vector<ScriptCommand> commands;                // in time order, ties in file order
   std::optional<std::uint64_t> start_time_of_day_us;  // from "0 clock"
 };
 

@@ -7,7 +7,7 @@
 namespace zoomling {
 namespace {
 
-constexpr double kMicrosecondsPerSecond = 1e6;
+constexpr std::uint64_t kMicrosecondsPerSecond = 1000000;
 // A speaker cone in a PC case passes neither deep bass nor much treble.
 constexpr double kCaseHighPass_hz = 120.0;
 constexpr double kCaseLowPass_hz = 4500.0;
@@ -16,7 +16,9 @@ constexpr double kButterworthQ = std::numbers::sqrt2 / 2;
 constexpr double kAttackSamples = 5.0;    // about 0.1 ms
 constexpr double kReleaseSamples = 48.0;  // 1 ms
 // Room above the square's level for the overshoot of the filters at its edges.
-constexpr double kFullScale = 0.45 * 32767.0;
+constexpr double kHighestSample = 32767.0;
+constexpr double kLowestSample = -32768.0;
+constexpr double kFullScale = 0.45 * kHighestSample;
 constexpr double kSettledLevel = 1e-9;
 
 double Radians(double frequency_hz) { return 2 * std::numbers::pi * frequency_hz / kSampleRate_hz; }
@@ -57,7 +59,7 @@ double PolyBlep(double phase, double phase_step) {
 
 // The sample index at time_us, as a fraction: the change lands between two samples.
 double SamplePosition(std::uint64_t time_us) {
-  return static_cast<double>(time_us) * kSampleRate_hz / kMicrosecondsPerSecond;
+  return static_cast<double>(time_us) * kSampleRate_hz / static_cast<double>(kMicrosecondsPerSecond);
 }
 
 }  // namespace
@@ -122,8 +124,8 @@ double SpeakerRenderer::NextSample() {
       wave = (phase_ < 0.5 ? 1.0 : -1.0) + rising_edge - PolyBlep(half_later, phase_step_);
     }
     rising_from_rest_ = false;
-    envelope_ = sounding_ ? std::min(1.0, envelope_ + 1 / kAttackSamples)
-                          : std::max(0.0, envelope_ - 1 / kReleaseSamples);
+    envelope_ =
+        sounding_ ? std::min(1.0, envelope_ + 1 / kAttackSamples) : std::max(0.0, envelope_ - 1 / kReleaseSamples);
     if (!sounding_ && envelope_ == 0) oscillating_ = false;
   }
   return low_pass_.Filter(high_pass_.Filter(wave * envelope_));
@@ -133,7 +135,7 @@ bool SpeakerRenderer::Idle() const { return !oscillating_ && high_pass_.Settled(
 
 void SpeakerRenderer::RenderUntil(std::uint64_t time_us, std::vector<std::int16_t>& samples) {
   // Sample n sounds at n / rate seconds; those before time_us are due.
-  const std::uint64_t end = (time_us * kSampleRate_hz + 999999) / 1000000;
+  const std::uint64_t end = (time_us * kSampleRate_hz + kMicrosecondsPerSecond - 1) / kMicrosecondsPerSecond;
   const double amplitude = kFullScale * volume_;
   while (rendered_samples_ < end) {
     const auto sample_index = static_cast<double>(rendered_samples_);
@@ -156,7 +158,7 @@ void SpeakerRenderer::RenderUntil(std::uint64_t time_us, std::vector<std::int16_
       continue;
     }
     const double value = std::round(NextSample() * amplitude);
-    samples.push_back(static_cast<std::int16_t>(std::clamp(value, -32768.0, 32767.0)));
+    samples.push_back(static_cast<std::int16_t>(std::clamp(value, kLowestSample, kHighestSample)));
     ++rendered_samples_;
   }
 }

@@ -57,7 +57,7 @@ std::string TextFile::ReadLn() {
 }
 
 void TextFile::Write(std::string_view text) {
-  if (mode_ != Mode::kWriting || file_ == nullptr) return;
+  if (mode_ != Mode::kWriting || file_ == nullptr || text.empty()) return;
   std::fwrite(text.data(), 1, text.size(), file_);
 }
 
