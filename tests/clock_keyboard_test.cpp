@@ -45,9 +45,9 @@ TEST(BiosTickCount, CountsTicksSinceMidnightAtTheBiosRate) {
       {0, 54925, 0},  // the first tick comes after 54.925 ms
       {0, 54926, 1},
       {12 * kHour_us, 0, kTicksPerDay / 2},
-      {0, 10 * 1000000, 182},               // 18.2065 a second
+      {0, 10 * 1000000, 182},  // 18.2065 a second
       {24 * kHour_us - 1, 0, kTicksPerDay - 1},
-      {24 * kHour_us - 1, 1, 0},            // midnight wraps to zero
+      {24 * kHour_us - 1, 1, 0},             // midnight wraps to zero
       {23 * kHour_us, 2 * kHour_us, 65543},  // one hour past the next midnight
   };
   for (const Case& c : cases) {
@@ -90,7 +90,8 @@ TEST(Random, FollowsTheClassicGeneratorFromTheTimeOfDay) {
   std::uint32_t seed = 4320000u;
   for (std::int32_t range : {10, 1000, 65536, 2147483647, 1}) {
     seed = seed * 134775813u + 1;
-    EXPECT_EQ(Random(range), static_cast<std::int32_t>((std::uint64_t{seed} * static_cast<std::uint64_t>(range)) >> 32));
+    EXPECT_EQ(Random(range),
+              static_cast<std::int32_t>((std::uint64_t{seed} * static_cast<std::uint64_t>(range)) >> 32));
   }
   machine.pc.random_seed = 0;
   EXPECT_EQ(Random(100), 0);  // seed 1: 1 * 100 >> 32
@@ -173,8 +174,7 @@ TEST(Speaker, ReportsOnlyRealChanges) {
   NoSound();
   NoSound();
   Sound(1760);
-  EXPECT_EQ(machine.host.speaker_events,
-            (std::vector<SpeakerEvent>{{0, 440}, {5000, 19}, {10000, 0}, {10000, 1760}}));
+  EXPECT_EQ(machine.host.speaker_events, (std::vector<SpeakerEvent>{{0, 440}, {5000, 19}, {10000, 0}, {10000, 1760}}));
   EXPECT_EQ(machine.pc.speaker_hz, 1760);
 }
 

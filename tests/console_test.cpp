@@ -1,8 +1,9 @@
+#include "shell/platform/console.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "shell/platform/console.h"
 #include "tests/support/test_machine.h"
 
 namespace zoomling {
@@ -151,8 +152,8 @@ TEST_F(ConsoleTest, NumbersAreRightAlignedInTheirMinimumWidth) {
 
 TEST_F(ConsoleTest, EveryVisibleChangeBumpsTheScreenGeneration) {
   const std::function<void()> changes[] = {
-      [] { ClrScr(); }, [] { GotoXY(3, 3); }, [] { Write("a"); }, [] { WriteLn(); }, [] { WriteInt(1); },
-      [] { WriteReal(1, 1, 1); },
+      [] { ClrScr(); },  [] { GotoXY(3, 3); }, [] { Write("a"); },
+      [] { WriteLn(); }, [] { WriteInt(1); },  [] { WriteReal(1, 1, 1); },
   };
   for (const auto& change : changes) {
     const std::uint64_t before = machine_.pc.screen_generation;

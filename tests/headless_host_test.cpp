@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "shell/platform/clock.h"
 #include "shell/platform/console.h"
 #include "shell/platform/dos.h"
+#include "shell/platform/environment.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/keyboard.h"
 #include "shell/platform/launcher.h"
@@ -37,6 +39,9 @@ struct Observed {
   bool trace_visible_during_run = false;
   std::uint32_t time_of_day_hundredths = 0;
   std::vector<std::string> arguments;
+  std::string directory;
+  std::int64_t free_bytes = 0;
+  std::int64_t largest_block_bytes = 0;
   std::string echoed;
   int delays_after_signal = 0;
 };
@@ -138,13 +143,14 @@ TEST_F(HeadlessHostTest, RecordsTheSpeakerAsAWavOfTheWholeRun) {
   ASSERT_GE(wav.size(), 44u);
   auto word = [&](std::size_t at, int bytes) {
     std::uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(wav[at + static_cast<std::size_t>(i)]);
+    for (int i = bytes - 1; i >= 0; --i)
+      value = value << 8 | static_cast<std::uint8_t>(wav[at + static_cast<std::size_t>(i)]);
     return value;
   };
   EXPECT_EQ(wav.substr(0, 4), "RIFF");
   EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
-  EXPECT_EQ(word(20, 2), 1u);       // PCM
-  EXPECT_EQ(word(22, 2), 1u);       // mono
+  EXPECT_EQ(word(20, 2), 1u);  // PCM
+  EXPECT_EQ(word(22, 2), 1u);  // mono
   EXPECT_EQ(word(24, 4), 48000u);
   EXPECT_EQ(word(34, 2), 16u);
   EXPECT_EQ(wav.substr(36, 4), "data");
@@ -238,6 +244,10 @@ void RecordingProgram() {
   observed.ran = true;
   observed.time_of_day_hundredths = TimeOfDayHundredths();
   for (int i = 0; i <= ParamCount(); ++i) observed.arguments.push_back(ParamStr(i));
+  observed.arguments.push_back(ParamStr(ParamCount() + 1));
+  observed.directory = GetDir();
+  observed.free_bytes = MemAvail();
+  observed.largest_block_bytes = MaxAvail();
 }
 
 TEST_F(HeadlessHostTest, BadVariablesAndScriptsEndWithStatusTwoBeforeTheProgramStarts) {
@@ -291,9 +301,43 @@ TEST_F(HeadlessHostTest, TheStartClockComesFromTheScriptBeforeTheVariable) {
   EXPECT_EQ(observed.time_of_day_hundredths, 8639999u);
 }
 
-TEST_F(HeadlessHostTest, TheProgramSeesItsCommandLineCutTo255Bytes) {
+TEST_F(HeadlessHostTest, TheProgramSeesItsCommandLineDirectoryAndMemory) {
   EXPECT_EQ(Run(RecordingProgram, {}, {"zoomer", "30", std::string(300, 'x')}), 0);
-  EXPECT_EQ(observed.arguments, (Lines{"zoomer", "30", std::string(255, 'x')}));
+  EXPECT_EQ(observed.arguments, (Lines{"zoomer", "30", std::string(255, 'x'), ""})) << "cut to 255 bytes";
+  EXPECT_EQ(observed.directory, fs::current_path().string());
+  EXPECT_GT(observed.largest_block_bytes, 0);
+  EXPECT_GE(observed.free_bytes, observed.largest_block_bytes);
+}
+
+TEST(HostEnvironment, ReadsEveryVariableAndTakesEmptyAsUnset) {
+  const std::map<std::string, std::string> variables = {
+      {"ZOOMLING_HOST", "headless"},      {"ZOOMLING_ADAPTER", "herc"}, {"ZOOMLING_SCRIPT", "in.txt"},
+      {"ZOOMLING_TRACE", "t.txt"},        {"ZOOMLING_WAV", "s.wav"},    {"ZOOMLING_CLOCK", "7:05:09.50"},
+      {"ZOOMLING_LIMIT_MS", "90000"},     {"ZOOMLING_FULLSCREEN", "1"}, {"ZOOMLING_VOLUME", "0"},
+      {"ZOOMLING_RECORD", "session.txt"},
+  };
+  const HostEnvironment environment = ReadHostEnvironment([&](const char* name) -> const char* {
+    const auto found = variables.find(name);
+    return found == variables.end() ? nullptr : found->second.c_str();
+  });
+  EXPECT_EQ(environment.host, HostKind::kHeadless);
+  EXPECT_EQ(environment.adapter, Adapter::kHerc);
+  EXPECT_EQ(environment.script_path, "in.txt");
+  EXPECT_EQ(environment.trace_path, "t.txt");
+  EXPECT_EQ(environment.wav_path, "s.wav");
+  EXPECT_EQ(environment.start_time_of_day_us, ((7 * 60 + 5) * 60 + 9) * 1000000ull + 500000);
+  EXPECT_EQ(environment.time_limit_ms, 90000u);
+  EXPECT_TRUE(environment.fullscreen);
+  EXPECT_EQ(environment.volume_percent, 0);
+  EXPECT_EQ(environment.record_path, "session.txt");
+
+  const HostEnvironment defaults = ReadHostEnvironment([](const char*) { return ""; });
+  EXPECT_EQ(defaults.host, HostKind::kWindow);
+  EXPECT_EQ(defaults.adapter, Adapter::kVga);
+  EXPECT_FALSE(defaults.start_time_of_day_us);
+  EXPECT_EQ(defaults.time_limit_ms, 3600000u);
+  EXPECT_FALSE(defaults.fullscreen);
+  EXPECT_EQ(defaults.volume_percent, 40);
 }
 
 void ScreensProgram() {
@@ -311,8 +355,9 @@ void ScreensProgram() {
 }
 
 TEST_F(HeadlessHostTest, ScreenDumpsAndShotsShowTheScreenAsItStandsAtTheirTime) {
-  EXPECT_EQ(Run(ScreensProgram, "500 screen a.txt\n500 shot a.png\n1500 screen b.txt\n2500 screen c.txt\n"
-                                "2500 shot c.png\n"),
+  EXPECT_EQ(Run(ScreensProgram,
+                "500 screen a.txt\n500 shot a.png\n1500 screen b.txt\n2500 screen c.txt\n"
+                "2500 shot c.png\n"),
             0);
   const Lines a = ReadLines("a.txt");
   ASSERT_EQ(a.size(), 25u);
@@ -325,8 +370,9 @@ TEST_F(HeadlessHostTest, ScreenDumpsAndShotsShowTheScreenAsItStandsAtTheirTime) 
 
   auto png_size = [](const std::string& png) {
     auto word = [&](std::size_t at) {
-      return static_cast<std::uint32_t>(static_cast<std::uint8_t>(png[at]) << 24 | static_cast<std::uint8_t>(png[at + 1]) << 16 |
-                                        static_cast<std::uint8_t>(png[at + 2]) << 8 | static_cast<std::uint8_t>(png[at + 3]));
+      return static_cast<std::uint32_t>(
+          static_cast<std::uint8_t>(png[at]) << 24 | static_cast<std::uint8_t>(png[at + 1]) << 16 |
+          static_cast<std::uint8_t>(png[at + 2]) << 8 | static_cast<std::uint8_t>(png[at + 3]));
     };
     return png.size() < 24 ? std::pair<std::uint32_t, std::uint32_t>{0, 0} : std::pair{word(16), word(20)};
   };

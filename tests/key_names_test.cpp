@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "shell/platform/key_names.h"
+
+#include <gtest/gtest.h>
 
 namespace zoomling {
 namespace {
@@ -12,13 +12,12 @@ TEST(KeyNames, NameTheKeysOfTheHostContract) {
     bool extended;
   };
   const Case cases[] = {
-      {"y", 'y', false},     {"?", '?', false},     {"[", '[', false},      {"+", '+', false},
-      {"~", '~', false},     {"!", '!', false},     {"Esc", 27, false},     {"Enter", 13, false},
-      {"Tab", 9, false},     {"Backspace", 8, false}, {"Space", ' ', false}, {"Up", 72, true},
-      {"Down", 80, true},    {"Left", 75, true},    {"Right", 77, true},    {"Home", 71, true},
-      {"End", 79, true},     {"PgUp", 73, true},    {"PgDn", 81, true},     {"Ins", 82, true},
-      {"Del", 83, true},     {"KP5", 76, true},     {"F1", 59, true},       {"F10", 68, true},
-      {"Ctrl+A", 1, false},  {"Ctrl+Z", 26, false},
+      {"y", 'y', false},     {"?", '?', false},  {"[", '[', false},    {"+", '+', false},  {"~", '~', false},
+      {"!", '!', false},     {"Esc", 27, false}, {"Enter", 13, false}, {"Tab", 9, false},  {"Backspace", 8, false},
+      {"Space", ' ', false}, {"Up", 72, true},   {"Down", 80, true},   {"Left", 75, true}, {"Right", 77, true},
+      {"Home", 71, true},    {"End", 79, true},  {"PgUp", 73, true},   {"PgDn", 81, true}, {"Ins", 82, true},
+      {"Del", 83, true},     {"KP5", 76, true},  {"F1", 59, true},     {"F10", 68, true},  {"Ctrl+A", 1, false},
+      {"Ctrl+Z", 26, false},
   };
   for (const Case& c : cases) {
     const auto keystroke = KeystrokeFromName(c.name);

@@ -1,9 +1,9 @@
+#include "shell/platform/script.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include "shell/platform/script.h"
 
 namespace zoomling {
 namespace {

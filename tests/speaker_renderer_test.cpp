@@ -1,3 +1,5 @@
+#include "shell/platform/speaker_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,8 +7,6 @@
 #include <cstdlib>
 #include <numbers>
 #include <vector>
-
-#include "shell/platform/speaker_renderer.h"
 
 namespace zoomling {
 namespace {
@@ -36,7 +36,8 @@ double AmplitudeAt(const Samples& samples, std::size_t first, std::size_t count,
     before_previous = previous;
     previous = current;
   }
-  const double power = previous * previous + before_previous * before_previous - coefficient * previous * before_previous;
+  const double power =
+      previous * previous + before_previous * before_previous - coefficient * previous * before_previous;
   return 2 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(count);
 }
 
@@ -48,7 +49,8 @@ int Peak(const Samples& samples, std::size_t first, std::size_t count) {
 
 int LargestStep(const Samples& samples, std::size_t first, std::size_t count) {
   int largest = 0;
-  for (std::size_t i = first + 1; i < first + count; ++i) largest = std::max(largest, std::abs(samples[i] - samples[i - 1]));
+  for (std::size_t i = first + 1; i < first + count; ++i)
+    largest = std::max(largest, std::abs(samples[i] - samples[i - 1]));
   return largest;
 }
 
@@ -74,12 +76,14 @@ TEST(SpeakerRenderer, AOneMillisecondToneKeepsItsGateOpenForExactly48Samples) {
   // The gate opens at the first sample at or after the start and closes at the first one at or
   // after the stop: a 1 ms tone sounds exactly like a longer one for 48 samples, from wherever it starts.
   for (std::uint64_t start_us : {0ull, 10000ull, 10010ull, 333333ull}) {
-    const std::size_t first_sample = static_cast<std::size_t>((start_us * kSampleRate_hz + kSecond_us - 1) / kSecond_us);
+    const std::size_t first_sample =
+        static_cast<std::size_t>((start_us * kSampleRate_hz + kSecond_us - 1) / kSecond_us);
     const Samples short_tone = Render({{start_us, 700}, {start_us + 1000, 0}}, start_us + 20000);
     const Samples long_tone = Render({{start_us, 700}, {start_us + 2000, 0}}, start_us + 20000);
     for (std::size_t i = 0; i < first_sample; ++i) ASSERT_EQ(short_tone[i], 0) << "before the start, at " << i;
     EXPECT_NE(short_tone[first_sample], 0) << start_us;
-    for (std::size_t i = first_sample; i < first_sample + 48; ++i) ASSERT_EQ(short_tone[i], long_tone[i]) << start_us << " at " << i;
+    for (std::size_t i = first_sample; i < first_sample + 48; ++i)
+      ASSERT_EQ(short_tone[i], long_tone[i]) << start_us << " at " << i;
     EXPECT_NE(short_tone[first_sample + 48], long_tone[first_sample + 48]) << start_us;
   }
 }

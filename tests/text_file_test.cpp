@@ -1,3 +1,5 @@
+#include "shell/platform/text_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -6,14 +8,11 @@
 
 #include <algorithm>
 #include <csignal>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "shell/platform/text_file.h"
 
 namespace zoomling {
 namespace {
@@ -67,15 +66,15 @@ TEST_F(TextFileTest, ReadsDosLines) {
   };
   const Case cases[] = {
       {"one\r\ntwo\r\n", {"one", "two", "", ""}},
-      {"one\rtwo", {"one", "two", "", ""}},                       // CR alone ends a line too
-      {"a\nb\r\nc", {"a\nb", "c", "", ""}},                       // a lone LF is a byte of the line
+      {"one\rtwo", {"one", "two", "", ""}},  // CR alone ends a line too
+      {"a\nb\r\nc", {"a\nb", "c", "", ""}},  // a lone LF is a byte of the line
       {"one\r\n\r\nthree", {"one", "", "three", ""}},
       {"one\r\ntwo\x1Aignored\r\nlines\r\n", {"one", "two", "", ""}},  // Ctrl-Z ends the file
       {"\x1A\r\nmore", {"", "", "", ""}},
       {"x\r\n\x1A", {"x", "", "", ""}},
       {"\r\r\n\n", {"", "", "\n", ""}},
       {"", {"", "", "", ""}},
-      {"\xB0\xDB\xFD\r\n", {"\xB0\xDB\xFD", "", "", ""}},          // bytes as they are
+      {"\xB0\xDB\xFD\r\n", {"\xB0\xDB\xFD", "", "", ""}},  // bytes as they are
   };
   for (const Case& c : cases) EXPECT_EQ(ReadLines(c.bytes, 4), c.lines) << ::testing::PrintToString(c.bytes);
 }
@@ -151,7 +150,8 @@ TEST_F(TextFileTest, ANewFileGetsTheUsualPermissionsAndAReplacedOneKeepsItsOwn) 
   file.Close();
   file.Rewrite(PathOf("fresh.txt"));
   file.Close();
-  struct stat replaced {}, fresh {};
+  struct stat replaced {
+  }, fresh{};
   ASSERT_EQ(stat(PathOf("script.bat").c_str(), &replaced), 0);
   ASSERT_EQ(stat(PathOf("fresh.txt").c_str(), &fresh), 0);
   EXPECT_EQ(replaced.st_mode & 07777, 0750u);

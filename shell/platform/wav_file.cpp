@@ -14,6 +14,7 @@ constexpr std::uint16_t kBytesPerSample = kBitsPerSample / 8;
 constexpr std::uint16_t kChannels = 1;
 constexpr std::uint16_t kPcmFormat = 1;
 constexpr std::uint32_t kFormatChunkBytes = 16;
+constexpr std::size_t kWriteBufferBytes = 4096;
 // The RIFF sizes are 32-bit; the data must leave room for the rest of the header.
 constexpr std::uint64_t kMostDataBytes = 0xFFFFFFFFull - (kHeaderBytes - 8) - 1;
 
@@ -22,10 +23,9 @@ void PutLittleEndian(std::uint8_t* bytes, std::uint32_t value, int width) {
 }
 
 std::array<std::uint8_t, kHeaderBytes> Header(int sample_rate_hz, std::uint32_t data_bytes) {
-  std::array<std::uint8_t, kHeaderBytes> header{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
-                                                'f', 'm', 't', ' ', 0, 0, 0, 0, 0, 0, 0, 0,
-                                                0,   0,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0,
-                                                'd', 'a', 't', 'a', 0, 0, 0, 0};
+  std::array<std::uint8_t, kHeaderBytes> header{'R', 'I', 'F', 'F', 0, 0, 0,   0,   'W', 'A', 'V', 'E', 'f', 'm', 't',
+                                                ' ', 0,   0,   0,   0, 0, 0,   0,   0,   0,   0,   0,   0,   0,   0,
+                                                0,   0,   0,   0,   0, 0, 'd', 'a', 't', 'a', 0,   0,   0,   0};
   const auto rate = static_cast<std::uint32_t>(sample_rate_hz);
   PutLittleEndian(&header[4], kHeaderBytes - 8 + data_bytes, 4);
   PutLittleEndian(&header[16], kFormatChunkBytes, 4);
@@ -60,7 +60,7 @@ void WavFile::Append(std::span<const std::int16_t> samples) {
     count = static_cast<std::size_t>((kMostDataBytes - data_bytes_) / kBytesPerSample);
     full_ = true;
   }
-  std::array<std::uint8_t, 4096> bytes;
+  std::array<std::uint8_t, kWriteBufferBytes> bytes;
   for (std::size_t done = 0; done < count;) {
     const std::size_t chunk = std::min(count - done, bytes.size() / kBytesPerSample);
     for (std::size_t i = 0; i < chunk; ++i) {
