@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -129,6 +131,24 @@ TEST(Spine, SettingsKeysActAsTheKeyTableSays) {
     GameRunResult run = RunGame({.script = script.str()});
     EXPECT_EQ(run.exit_status, 0) << run.stderr_text;
     EXPECT_EQ(run.ReadFile("zom.bat"), c.batch_line) << c.key_lines.front();
+  }
+}
+
+// A batch file that cannot be written is not reported: the goodbye follows and nothing is lost.
+TEST(Spine, AnUnwritableBatchFileIsPassedOverQuietly) {
+  const double announcement_ms = FirstAnnouncementStart_ms();
+  GameRunResult first = RunGame({.script = "0 quit\n"});
+  std::filesystem::create_directory(first.directory / "zom.bat");
+  std::ofstream(first.directory / "zom.bat" / "keep.txt") << "kept";
+  std::ostringstream script;
+  script << "1000 key x\n" << announcement_ms + 4500 << " key Esc\n"
+         << announcement_ms + 13500 << " screen goodbye.txt\n" << announcement_ms + 14500 << " key Enter\n";
+  GameRunResult run = RunGame({.script = script.str(), .directory = first.directory});
+  EXPECT_EQ(run.exit_status, 0) << run.stderr_text;
+  EXPECT_NE(run.ReadFile("goodbye.txt").find("Goodbye, and thanks for playing Zoomling"), std::string::npos);
+  EXPECT_EQ(run.ReadFile("zom.bat/keep.txt"), "kept");
+  for (const auto& entry : std::filesystem::directory_iterator(run.directory)) {
+    EXPECT_EQ(entry.path().filename().string().find("zom.bat."), std::string::npos) << entry.path();
   }
 }
 
