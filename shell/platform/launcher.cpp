@@ -67,13 +67,16 @@ class SignalWatch {
   std::thread watcher_;
 };
 
+// Whole hundredths, as a recording writes the start clock, so that its replay starts at the same time.
 std::uint64_t LocalTimeOfDayUs() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   tm local{};
   localtime_r(&now.tv_sec, &local);
   const auto seconds = static_cast<std::uint64_t>((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec);
-  return seconds * kMicrosecondsPerSecond + static_cast<std::uint64_t>(now.tv_nsec) / kNanosecondsPerMicrosecond;
+  constexpr std::uint64_t kMicrosecondsPerHundredth = 10000;
+  const std::uint64_t since_second_us = static_cast<std::uint64_t>(now.tv_nsec) / kNanosecondsPerMicrosecond;
+  return seconds * kMicrosecondsPerSecond + since_second_us / kMicrosecondsPerHundredth * kMicrosecondsPerHundredth;
 }
 
 int RunProgram(Host& host, PcSettings settings, void (*program)()) {

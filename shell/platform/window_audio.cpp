@@ -1,8 +1,11 @@
 #include "shell/platform/window_audio.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <span>
 
 #include "shell/platform/window_pacing.h"
@@ -16,10 +19,35 @@ constexpr int kBufferSamples = 240;
 // pacing slack, so a stretch is asked for only once the game has lived through it.
 constexpr std::int64_t kPlaybackDelay_us = 7000;
 
+// Sound libraries report a missing device at length on stderr; the game says it in one line.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    saved_descriptor_ = dup(STDERR_FILENO);
+    const int null_descriptor = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_descriptor_ >= 0 && null_descriptor >= 0) dup2(null_descriptor, STDERR_FILENO);
+    if (null_descriptor >= 0) close(null_descriptor);
+  }
+  ~QuietStandardError() {
+    std::fflush(stderr);
+    if (saved_descriptor_ < 0) return;
+    dup2(saved_descriptor_, STDERR_FILENO);
+    close(saved_descriptor_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_descriptor_ = -1;
+};
+
 }  // namespace
 
 std::unique_ptr<WindowAudio> WindowAudio::Open(double volume) {
+  std::optional<QuietStandardError> quiet(std::in_place);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    quiet.reset();
     std::fprintf(stderr, "window: no audio (%s); the game runs silent\n", SDL_GetError());
     return nullptr;
   }
@@ -33,6 +61,7 @@ std::unique_ptr<WindowAudio> WindowAudio::Open(double volume) {
   wanted.userdata = audio.get();
   // SDL converts to whatever the device really takes.
   audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  quiet.reset();
   if (audio->device_ == 0) {
     std::fprintf(stderr, "window: no audio device (%s); the game runs silent\n", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -20,6 +20,10 @@ constexpr int kScreenShareNumerator = 3;
 constexpr int kScreenShareDenominator = 4;
 constexpr int kAssumedRefreshRate_hz = 60;
 constexpr std::int64_t kMicrosecondsPerSecond = 1000000;
+constexpr std::uint32_t kOpaque = 0xFF000000;
+constexpr int kRgbBytes = 3;
+// Changed rows this close together travel to the screen as one rectangle.
+constexpr int kRowRunMergeGap = 8;
 
 int OpeningWindowSteps() {
   SDL_Rect usable{};
@@ -27,6 +31,10 @@ int OpeningWindowSteps() {
   const int steps_across = usable.w * kScreenShareNumerator / kScreenShareDenominator / kWindowStepWidth;
   const int steps_down = usable.h * kScreenShareNumerator / kScreenShareDenominator / kWindowStepHeight;
   return std::max(kSmallestWindowSteps, std::min(steps_across, steps_down));
+}
+
+std::uint32_t Xrgb(const std::uint8_t* rgb) {
+  return std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2];
 }
 
 }  // namespace
@@ -45,10 +53,23 @@ PictureRect FitPicture(int output_width, int output_height) {
   return picture;
 }
 
+std::vector<int> NearestSourceIndices(int source_size, int target_size) {
+  std::vector<int> indices(static_cast<std::size_t>(std::max(target_size, 0)));
+  for (int target = 0; target < target_size; ++target) {
+    // The source pixel under the centre of the target pixel.
+    indices[target] = static_cast<int>((2 * std::int64_t{target} + 1) * source_size / (2 * std::int64_t{target_size}));
+  }
+  return indices;
+}
+
 std::unique_ptr<WindowDisplay> WindowDisplay::Open(bool fullscreen) {
+  // Where the system offers it, the window's own pixels go to the screen a rectangle at a time;
+  // a texture in between would carry the whole window for every frame. SDL_FRAMEBUFFER_ACCELERATION
+  // in the environment still decides.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   std::unique_ptr<WindowDisplay> display(new WindowDisplay());
   const int steps = OpeningWindowSteps();
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   display->window_ = SDL_CreateWindow("Zoomling", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       steps * kWindowStepWidth, steps * kWindowStepHeight, flags);
@@ -57,80 +78,160 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(bool fullscreen) {
     return nullptr;
   }
   SDL_SetWindowMinimumSize(display->window_, kWindowStepWidth, kWindowStepHeight);
-  // No vertical sync: presenting must never hold up the game's clock or its sound.
-  display->renderer_ = SDL_CreateRenderer(display->window_, -1, 0);
-  if (display->renderer_ == nullptr) {
+  if (SDL_GetWindowSurface(display->window_) == nullptr) {
     std::fprintf(stderr, "window: cannot draw in the window: %s\n", SDL_GetError());
     return nullptr;
   }
   display->ReadRefreshRate();
-  { SDL_RendererInfo info; SDL_GetRendererInfo(display->renderer_, &info); std::fprintf(stderr, "DEBUG renderer %s\n", info.name); }
   display->Redraw();
   return display;
 }
 
 WindowDisplay::~WindowDisplay() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (converting_surface_ != nullptr) SDL_FreeSurface(converting_surface_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
-bool WindowDisplay::Show(const RgbImage& image) {
-  if (image.width != shown_.width || image.height != shown_.height) {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, image.width,
-                                 image.height);
-    if (texture_ == nullptr) return false;
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    shown_ = RgbImage{image.width, image.height, std::vector<std::uint8_t>(image.rgb.size())};
-    Upload(image, 0, image.height - 1);
-    Redraw();
-    return true;
-  }
-  // Most frames change a few small figures: only the rows between the first and the last
-  // changed one travel to the texture.
-  const std::size_t row_bytes = static_cast<std::size_t>(image.width) * 3;
-  int first_row = 0;
-  while (first_row < image.height &&
-         std::memcmp(&image.rgb[first_row * row_bytes], &shown_.rgb[first_row * row_bytes], row_bytes) == 0) {
-    ++first_row;
-  }
-  if (first_row == image.height) return false;
-  int last_row = image.height - 1;
-  while (std::memcmp(&image.rgb[last_row * row_bytes], &shown_.rgb[last_row * row_bytes], row_bytes) == 0) {
-    --last_row;
-  }
-  Upload(image, first_row, last_row);
-  Redraw();
-  return true;
+void WindowDisplay::ResizeSource(int width, int height) {
+  source_width_ = width;
+  source_height_ = height;
+  source_.assign(static_cast<std::size_t>(width) * height, 0);
+  source_color_numbers_.clear();
+  source_rgb_.clear();
 }
 
-void WindowDisplay::Upload(const RgbImage& image, int first_row, int last_row) {
-  const std::size_t row_bytes = static_cast<std::size_t>(image.width) * 3;
-  const std::size_t begin = first_row * row_bytes;
-  const std::size_t end = (last_row + 1) * row_bytes;
-  std::copy(image.rgb.begin() + begin, image.rgb.begin() + end, shown_.rgb.begin() + begin);
-  texture_rows_.resize(static_cast<std::size_t>(image.width) * (last_row - first_row + 1));
-  for (std::size_t source = begin, target = 0; source < end; source += 3, ++target) {
-    texture_rows_[target] = std::uint32_t{image.rgb[source]} << 16 | std::uint32_t{image.rgb[source + 1]} << 8 |
-                            image.rgb[source + 2];
+void WindowDisplay::AddChangedRow(int row, RowRuns& runs) const {
+  if (!runs.empty() && row - runs.back().second <= kRowRunMergeGap) {
+    runs.back().second = row;
+  } else {
+    runs.emplace_back(row, row);
   }
-  const SDL_Rect rows{0, first_row, image.width, last_row - first_row + 1};
-  SDL_UpdateTexture(texture_, &rows, texture_rows_.data(), image.width * 4);
+}
+
+void WindowDisplay::ShowColorNumbers(int width, int height, const std::vector<std::uint8_t>& color_numbers,
+                                     const ColorTable& colors) {
+  const std::size_t pixel_count = static_cast<std::size_t>(width) * height;
+  if (width <= 0 || height <= 0 || color_numbers.size() != pixel_count) return;
+  if (width != source_width_ || height != source_height_) ResizeSource(width, height);
+  const bool whole = source_color_numbers_.size() != pixel_count || colors != source_colors_;
+  source_rgb_.clear();
+  RowRuns runs;
+  for (int row = 0; row < height; ++row) {
+    const std::size_t begin = static_cast<std::size_t>(row) * width;
+    if (!whole && std::memcmp(&color_numbers[begin], &source_color_numbers_[begin], width) == 0) continue;
+    for (std::size_t pixel = begin; pixel < begin + width; ++pixel) source_[pixel] = colors[color_numbers[pixel]];
+    if (!whole) std::memcpy(&source_color_numbers_[begin], &color_numbers[begin], width);
+    AddChangedRow(row, runs);
+  }
+  if (runs.empty()) return;
+  if (whole) {
+    source_color_numbers_ = color_numbers;
+    source_colors_ = colors;
+  }
+  Present(runs);
+}
+
+void WindowDisplay::ShowImage(const RgbImage& image) {
+  const std::size_t pixel_count = static_cast<std::size_t>(image.width) * image.height;
+  if (image.width <= 0 || image.height <= 0 || image.rgb.size() != pixel_count * kRgbBytes) return;
+  if (image.width != source_width_ || image.height != source_height_) ResizeSource(image.width, image.height);
+  const bool whole = source_rgb_.size() != image.rgb.size();
+  source_color_numbers_.clear();
+  const std::size_t row_bytes = static_cast<std::size_t>(image.width) * kRgbBytes;
+  RowRuns runs;
+  for (int row = 0; row < image.height; ++row) {
+    const std::size_t begin = row * row_bytes;
+    if (!whole && std::memcmp(&image.rgb[begin], &source_rgb_[begin], row_bytes) == 0) continue;
+    std::uint32_t* target = &source_[static_cast<std::size_t>(row) * image.width];
+    for (std::size_t byte = begin; byte < begin + row_bytes; byte += kRgbBytes) *target++ = Xrgb(&image.rgb[byte]);
+    if (!whole) std::memcpy(&source_rgb_[begin], &image.rgb[begin], row_bytes);
+    AddChangedRow(row, runs);
+  }
+  if (runs.empty()) return;
+  if (whole) source_rgb_ = image.rgb;
+  Present(runs);
+}
+
+bool WindowDisplay::SurfaceIsCurrent() {
+  const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  return surface != nullptr && surface == surface_ && surface->w == surface_width_ && surface->h == surface_height_ &&
+         laid_out_source_width_ == source_width_ && laid_out_source_height_ == source_height_;
+}
+
+void WindowDisplay::LayOut(SDL_Surface* surface) {
+  surface_ = surface;
+  surface_width_ = surface->w;
+  surface_height_ = surface->h;
+  laid_out_source_width_ = source_width_;
+  laid_out_source_height_ = source_height_;
+  picture_ = FitPicture(surface->w, surface->h);
+  source_column_of_ = NearestSourceIndices(source_width_, picture_.width);
+  source_row_of_ = NearestSourceIndices(source_height_, picture_.height);
+  if (converting_surface_ != nullptr) SDL_FreeSurface(converting_surface_);
+  converting_surface_ = nullptr;
+  target_ = surface;
+  const Uint32 format = surface->format->format;
+  if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) {
+    converting_surface_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    target_ = converting_surface_;
+  }
+}
+
+void WindowDisplay::DrawRows(int first_target_row, int last_target_row) {
+  SDL_Surface* target = target_;
+  if (target == nullptr || (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0)) return;
+  auto* pixels = static_cast<std::uint8_t*>(target->pixels);
+  const std::uint32_t* previous_row = nullptr;
+  int previous_source_row = -1;
+  for (int row = first_target_row; row <= last_target_row; ++row) {
+    auto* target_row = reinterpret_cast<std::uint32_t*>(pixels + (picture_.y + row) * target->pitch) + picture_.x;
+    const int source_row = source_row_of_[row];
+    if (source_row == previous_source_row) {
+      std::memcpy(target_row, previous_row, picture_.width * sizeof(std::uint32_t));
+    } else {
+      const std::uint32_t* source = &source_[static_cast<std::size_t>(source_row) * source_width_];
+      for (int column = 0; column < picture_.width; ++column) {
+        target_row[column] = kOpaque | source[source_column_of_[column]];
+      }
+    }
+    previous_row = target_row;
+    previous_source_row = source_row;
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+}
+
+void WindowDisplay::Present(const RowRuns& runs) {
+  if (!SurfaceIsCurrent()) {
+    Redraw();
+    return;
+  }
+  std::vector<SDL_Rect> rectangles;
+  for (const auto& [first_source_row, last_source_row] : runs) {
+    // The target rows that show these source rows; none when shrinking drops them all.
+    const auto begin = std::lower_bound(source_row_of_.begin(), source_row_of_.end(), first_source_row);
+    const auto end = std::upper_bound(begin, source_row_of_.end(), last_source_row);
+    if (begin == end) continue;
+    const auto first_row = static_cast<int>(begin - source_row_of_.begin());
+    const auto last_row = static_cast<int>(end - source_row_of_.begin()) - 1;
+    DrawRows(first_row, last_row);
+    rectangles.push_back({picture_.x, picture_.y + first_row, picture_.width, last_row - first_row + 1});
+  }
+  if (rectangles.empty()) return;
+  if (converting_surface_ != nullptr) {
+    for (SDL_Rect rectangle : rectangles) SDL_BlitSurface(converting_surface_, &rectangle, surface_, &rectangle);
+  }
+  SDL_UpdateWindowSurfaceRects(window_, rectangles.data(), static_cast<int>(rectangles.size()));
 }
 
 void WindowDisplay::Redraw() {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
-  SDL_RenderClear(renderer_);
-  if (texture_ != nullptr) {
-    int output_width = 0;
-    int output_height = 0;
-    SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
-    const PictureRect picture = FitPicture(output_width, output_height);
-    const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  }
-  SDL_RenderPresent(renderer_);
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  LayOut(surface);
+  if (target_ == nullptr) return;
+  SDL_FillRect(target_, nullptr, SDL_MapRGB(target_->format, 0, 0, 0));
+  if (!source_.empty() && picture_.height > 0) DrawRows(0, picture_.height - 1);
+  if (converting_surface_ != nullptr) SDL_BlitSurface(converting_surface_, nullptr, surface_, nullptr);
+  SDL_UpdateWindowSurface(window_);
 }
 
 void WindowDisplay::ToggleFullscreen() {

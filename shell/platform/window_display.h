@@ -1,13 +1,18 @@
 #pragma once
-// The window and what it shows: the machine's picture, scaled sharp to fit and kept at the 4:3
-// shape of a PC monitor whatever the mode's pixel shape, with black bars where the window's
-// shape differs.
+// The window and what it shows: the machine's picture, scaled sharp (nearest neighbour) to fit
+// and kept at the 4:3 shape of a PC monitor whatever the mode's pixel shape, with black bars
+// where the window's shape differs.
+//
+// The picture is drawn straight into the window's surface, and only the rows that changed are
+// scaled and sent to the screen: most frames of the game move two small figures, and a frame
+// then costs a few dozen rows instead of the whole window.
 
-#include <SDL_render.h>
 #include <SDL_video.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "shell/platform/screen_image.h"
@@ -25,6 +30,12 @@ struct PictureRect {
 // The largest 4:3 picture that the output holds, centred.
 PictureRect FitPicture(int output_width, int output_height);
 
+// The source row (or column) that each of target_size rows shows, scaled by nearest neighbour.
+std::vector<int> NearestSourceIndices(int source_size, int target_size);
+
+// The colour each colour number shows in, as 0x00RRGGBB.
+using ColorTable = std::array<std::uint32_t, 256>;
+
 class WindowDisplay {
  public:
   // Nothing, after a line on stderr, when no window can be had.
@@ -34,9 +45,12 @@ class WindowDisplay {
   WindowDisplay& operator=(const WindowDisplay&) = delete;
   ~WindowDisplay();
 
-  // Shows the picture; false, presenting nothing, when it is the picture already shown.
-  bool Show(const RgbImage& image);
-  // Draws the shown picture again (the window was uncovered or resized).
+  // Shows a frame buffer of colour numbers, row by row, or a composed image; presents nothing
+  // when it is the picture already shown.
+  void ShowColorNumbers(int width, int height, const std::vector<std::uint8_t>& color_numbers,
+                        const ColorTable& colors);
+  void ShowImage(const RgbImage& image);
+  // Draws the whole window again (uncovered, resized, fullscreen toggled).
   void Redraw();
   void ToggleFullscreen();
   // The display the window is on may have changed: its refresh rate with it.
@@ -45,16 +59,41 @@ class WindowDisplay {
   std::int64_t refresh_period_us() const { return refresh_period_us_; }
 
  private:
+  // Source rows, first and last, that changed.
+  using RowRuns = std::vector<std::pair<int, int>>;
+
   WindowDisplay() = default;
-  // Copies the rows from first_row to last_row of image into the texture and remembers them.
-  void Upload(const RgbImage& image, int first_row, int last_row);
+  void ResizeSource(int width, int height);
+  void AddChangedRow(int row, RowRuns& runs) const;
+  // True when the window's surface is the one the picture was laid out for.
+  bool SurfaceIsCurrent();
+  void LayOut(SDL_Surface* surface);
+  void DrawRows(int first_target_row, int last_target_row);
+  void Present(const RowRuns& runs);
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  RgbImage shown_;
-  std::vector<std::uint32_t> texture_rows_;  // staging for the rows that changed
   std::int64_t refresh_period_us_ = 0;
+
+  // The picture at its own size, one 0x00RRGGBB word a pixel, and what it was made from.
+  int source_width_ = 0;
+  int source_height_ = 0;
+  std::vector<std::uint32_t> source_;
+  std::vector<std::uint8_t> source_color_numbers_;
+  ColorTable source_colors_{};
+  std::vector<std::uint8_t> source_rgb_;
+
+  // The window's side: its surface (owned by SDL), or a surface of ours in the picture's pixel
+  // format that is copied into it when the window's format differs.
+  SDL_Surface* surface_ = nullptr;
+  SDL_Surface* converting_surface_ = nullptr;
+  SDL_Surface* target_ = nullptr;  // the one drawn into; nothing when neither can be had
+  int surface_width_ = 0;
+  int surface_height_ = 0;
+  int laid_out_source_width_ = 0;
+  int laid_out_source_height_ = 0;
+  PictureRect picture_;
+  std::vector<int> source_column_of_;
+  std::vector<int> source_row_of_;
 };
 
 }  // namespace zoomling

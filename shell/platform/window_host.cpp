@@ -3,8 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
@@ -50,11 +54,48 @@ class ShownMoment {
   std::uint64_t now_us_ = 0;
 };
 
+// The colour each colour number shows in, as the screen's composition gives it: composed from a
+// one-row machine that holds every colour number once, with the real machine's palette and mode.
+// So a frame shows through the same colours as a screenshot, without composing the whole frame.
+class ColorProbe {
+ public:
+  explicit ColorProbe(Host& host) : machine_(host, PcSettings{}) {
+    for (std::size_t number = 0; number < every_color_number_.size(); ++number) {
+      every_color_number_[number] = static_cast<std::uint8_t>(number);
+    }
+  }
+
+  ColorTable ColorsOf(VideoMemory& video) {
+    // All of the video memory but its frame buffer, which moves out and back instead of being copied.
+    std::vector<std::uint8_t> pixels = std::exchange(video.pixels, {});
+    machine_.video = video;
+    video.pixels = std::move(pixels);
+    machine_.video.mode.width = static_cast<int>(every_color_number_.size());
+    machine_.video.mode.height = 1;
+    machine_.video.pixels.assign(every_color_number_.begin(), every_color_number_.end());
+    const RgbImage row = ComposeScreen(machine_);
+    ColorTable colors{};
+    for (std::size_t number = 0; number < colors.size() && 3 * number + 2 < row.rgb.size(); ++number) {
+      colors[number] = std::uint32_t{row.rgb[3 * number]} << 16 | std::uint32_t{row.rgb[3 * number + 1]} << 8 |
+                       row.rgb[3 * number + 2];
+    }
+    return colors;
+  }
+
+ private:
+  Pc machine_;
+  std::array<std::uint8_t, std::tuple_size_v<ColorTable>> every_color_number_{};
+};
+
 class WindowHost : public Host {
  public:
   WindowHost(std::unique_ptr<WindowDisplay> display, std::unique_ptr<WindowAudio> audio,
              std::unique_ptr<SessionRecord> record)
-      : display_(std::move(display)), audio_(std::move(audio)), record_(std::move(record)) {}
+      : display_(std::move(display)), audio_(std::move(audio)), record_(std::move(record)) {
+    // The machine starts at virtual time 0 now.
+    pacer_.Start(0, WallClock_us());
+    if (audio_) audio_->Play(pacer_.wall_minus_virtual_us());
+  }
 
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
@@ -68,9 +109,10 @@ class WindowHost : public Host {
 
   void AdvanceTo(Pc& pc) override {
     const std::int64_t wall_us = WallClock_us();
-    if (!started_) Start(pc, wall_us);
     if (pacer_.ForgetExcessLag(pc.now_us, wall_us) && audio_) audio_->Play(pacer_.wall_minus_virtual_us());
-    if (pacer_.ShouldSleep(pc.now_us, wall_us)) {
+    const bool drew_since_sleeping = pc.screen_generation != generation_when_last_asleep_;
+    if (pacer_.ShouldSleep(pc.now_us, wall_us, drew_since_sleeping ? kSleepThreshold_us : kIdleSleepThreshold_us)) {
+      generation_when_last_asleep_ = pc.screen_generation;
       SleepUntilCaughtUp(pc);
     } else if (wall_us - last_service_wall_us_ >= kBusyServiceInterval_us) {
       Service(pc, wall_us, false);
@@ -99,12 +141,6 @@ class WindowHost : public Host {
   }
 
  private:
-  void Start(const Pc& pc, std::int64_t wall_us) {
-    started_ = true;
-    pacer_.Start(pc.now_us, wall_us);
-    if (audio_) audio_->Play(pacer_.wall_minus_virtual_us());
-  }
-
   // Sleeps until the wall clock reaches virtual time, waking for window events, for pictures
   // whose turn comes and for blink phases.
   void SleepUntilCaughtUp(Pc& pc) {
@@ -117,7 +153,6 @@ class WindowHost : public Host {
       const auto timeout_ms = static_cast<int>(
           std::max<std::int64_t>(1, (wake_wall_us - wall_us + kMicrosecondsPerMillisecond - 1) / kMicrosecondsPerMillisecond));
       SDL_Event event;
-      ++debug_wake_count_;
       if (SDL_WaitEventTimeout(&event, timeout_ms) == 1) HandleEvent(pc, event);
     }
   }
@@ -202,23 +237,20 @@ class WindowHost : public Host {
     const std::int64_t period_us = display_->refresh_period_us();
     if (wall_us - last_present_wall_us_ < period_us) return;
     if (picture_changed_ && !game_waiting && wall_us - *first_unshown_change_wall_us_ < period_us) return;
-    bool presented = false;
     if (picture_changed_) {
       shown_generation_ = pc.screen_generation;
       shown_blink_step_ = blink_step;
       picture_changed_ = false;
       first_unshown_change_wall_us_.reset();
-      const std::int64_t debug_t0 = WallClock_us();
-      RgbImage debug_image = ComposeShown(pc, shown_us);
-      const std::int64_t debug_t1 = WallClock_us();
-      presented = display_->Show(debug_image);
-      const std::int64_t debug_t2 = WallClock_us();
-      debug_compose_us_ += debug_t1 - debug_t0; debug_show_us_ += debug_t2 - debug_t1;
-      static int debug_presents = 0; static std::int64_t debug_since = 0; static int debug_wakes = 0;
-      ++debug_presents; (void)debug_wakes;
-      if (wall_us - debug_since > 1000000) { std::fprintf(stderr, "DEBUG presents %d wakes %d now %llu compose %lld show %lld\n", debug_presents, debug_wake_count_, (unsigned long long)pc.now_us, (long long)debug_compose_us_, (long long)debug_show_us_); debug_compose_us_ = debug_show_us_ = 0; debug_presents = 0; debug_wake_count_ = 0; debug_since = wall_us; }
+      if (pc.video.graphics_mode) {
+        display_->ShowColorNumbers(pc.video.mode.width, pc.video.mode.height, pc.video.pixels,
+                                   color_probe_.ColorsOf(pc.video));
+      } else {
+        display_->ShowImage(ComposeShown(pc, shown_us));
+      }
     }
-    if (redraw_needed_ && !presented) display_->Redraw();
+    // An uncovered or resized window has lost all of its picture, not just what changed.
+    if (redraw_needed_) display_->Redraw();
     redraw_needed_ = false;
     last_present_wall_us_ = wall_us;
   }
@@ -253,11 +285,12 @@ class WindowHost : public Host {
   }
 
   std::unique_ptr<WindowDisplay> display_;
+  ColorProbe color_probe_{*this};
   std::unique_ptr<WindowAudio> audio_;
   std::unique_ptr<SessionRecord> record_;
   WallClockPacer pacer_;
-  bool started_ = false;
   std::int64_t last_service_wall_us_ = 0;
+  std::uint64_t generation_when_last_asleep_ = 0;
   bool text_is_owned_ = false;
   std::optional<std::uint64_t> quit_time_us_;
 
@@ -267,8 +300,6 @@ class WindowHost : public Host {
   bool redraw_needed_ = false;
   std::optional<std::int64_t> first_unshown_change_wall_us_;
   std::int64_t last_present_wall_us_ = 0;
-  int debug_wake_count_ = 0;
-  std::int64_t debug_compose_us_ = 0, debug_show_us_ = 0;
 };
 
 }  // namespace

@@ -7,8 +7,12 @@
 namespace zoomling {
 
 // Virtual time may run ahead this far before the host sleeps: every keyboard poll advances it a
-// little, and a sleep for each of those would cost more than the polls themselves.
+// little, and a sleep for each of those would cost more than the polls themselves. Frames drawn
+// this close together would not all be seen, so a game that draws gets no further ahead.
 inline constexpr std::int64_t kSleepThreshold_us = 2000;
+// A game that only polls, drawing nothing since the host last slept, may run this far ahead:
+// it waits for a key, and the host wakes five times less often.
+inline constexpr std::int64_t kIdleSleepThreshold_us = 10000;
 
 // A machine that falls further behind than this (a suspended laptop, a stopped debugger, a very
 // slow drawing) forgets the rest, so the game never races through minutes of delays to catch up.
@@ -31,8 +35,8 @@ class WallClockPacer {
   // True when the tie had to move because the machine lagged more than kMaxLag_us.
   bool ForgetExcessLag(std::uint64_t now_us, std::int64_t wall_us);
 
-  bool ShouldSleep(std::uint64_t now_us, std::int64_t wall_us) const {
-    return static_cast<std::int64_t>(now_us) - VirtualOf(wall_us) >= kSleepThreshold_us;
+  bool ShouldSleep(std::uint64_t now_us, std::int64_t wall_us, std::int64_t threshold_us) const {
+    return static_cast<std::int64_t>(now_us) - VirtualOf(wall_us) >= threshold_us;
   }
 
  private:

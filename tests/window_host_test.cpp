@@ -1,0 +1,218 @@
+// The window host end to end, on SDL's stand-in video and audio drivers: events in, keystrokes,
+// pictures and recordings out.
+#include "shell/platform/window_host.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "shell/platform/console.h"
+#include "shell/platform/graphics.h"
+#include "shell/platform/pc.h"
+#include "shell/platform/program_exit.h"
+#include "shell/platform/window_display.h"
+#include "shell/platform/window_pacing.h"
+
+namespace zoomling {
+namespace {
+
+class WindowHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("window_host_test_" + std::to_string(getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(directory_);
+    std::filesystem::create_directories(directory_);
+    previous_directory_ = std::filesystem::current_path();
+    std::filesystem::current_path(directory_);
+  }
+
+  void TearDown() override {
+    std::filesystem::current_path(previous_directory_);
+    std::filesystem::remove_all(directory_);
+  }
+
+  std::unique_ptr<Host> MakeHost(const std::string& record_path = "") {
+    WindowHostSettings settings;
+    settings.record_path = record_path;
+    settings.start_time_of_day_us = 12ull * 3600 * 1000000;
+    std::unique_ptr<Host> host = MakeWindowHost(settings);
+    EXPECT_NE(host, nullptr);
+    return host;
+  }
+
+  static void PushKeyDown(SDL_Scancode scancode, SDL_Keycode sym, Uint16 modifiers = KMOD_NONE) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = sym;
+    event.key.keysym.mod = modifiers;
+    SDL_PushEvent(&event);
+  }
+
+  static void PushText(const char* utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::snprintf(event.text.text, sizeof event.text.text, "%s", utf8);
+    SDL_PushEvent(&event);
+  }
+
+  static std::string Read(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+  // The host's window as it shows now, one 0x00RRGGBB word a pixel.
+  static std::uint32_t ShownPixel(int x, int y) {
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    SDL_Surface* surface = window == nullptr ? nullptr : SDL_GetWindowSurface(window);
+    if (surface == nullptr) return 0xDEADBEEF;
+    const auto* row = reinterpret_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+    return reinterpret_cast<const std::uint32_t*>(row)[x] & 0x00FFFFFF;
+  }
+
+  std::filesystem::path directory_;
+  std::filesystem::path previous_directory_;
+};
+
+TEST_F(WindowHostTest, KeysEnterTheBufferAndTheRecordingAtTheirVirtualTime) {
+  std::unique_ptr<Host> host = MakeHost("session.txt");
+  Pc pc(*host, PcSettings{});
+  const PcBinding binding(pc);
+
+  PushKeyDown(SDL_SCANCODE_UP, SDLK_UP);
+  // NumLock on: the keypad's digit arrives as text too, and must not.
+  PushKeyDown(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM);
+  PushText("8");
+  PushKeyDown(SDL_SCANCODE_A, SDLK_a);
+  PushText("a");
+  PushText("\xC3\xA9");
+  PushKeyDown(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL);
+  PushKeyDown(SDL_SCANCODE_F12, SDLK_F12);
+  pc.AdvanceBy(100);
+
+  const std::vector<std::pair<std::uint8_t, bool>> expected = {{72, true}, {72, true}, {'a', false}, {0x82, false}, {3, false}};
+  ASSERT_EQ(pc.keyboard.keystrokes.size(), expected.size());
+  for (std::size_t index = 0; index < expected.size(); ++index) {
+    EXPECT_EQ(pc.keyboard.keystrokes[index].code, expected[index].first) << index;
+    EXPECT_EQ(pc.keyboard.keystrokes[index].extended, expected[index].second) << index;
+  }
+  EXPECT_TRUE(std::filesystem::exists("zoomling-001.png"));
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  try {
+    pc.AdvanceBy(40'000);
+    ADD_FAILURE() << "closing the window did not end the run";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.exit_status, 0);
+  }
+  host->Finish(pc, 0);
+  EXPECT_EQ(Read("session.txt"),
+            "# A Zoomling session: replay it with ZOOMLING_HOST=headless ZOOMLING_SCRIPT=this-file\n"
+            "0 clock 12:00:00.00\n"
+            "0.100 key Up\n"
+            "0.100 key Up\n"
+            "0.100 key a\n"
+            "0.100 type \xC3\xA9\n"
+            "0.100 key Ctrl+C\n"
+            "40.100 quit\n");
+}
+
+TEST_F(WindowHostTest, TermSignalEndsTheRunAtOnce) {
+  struct sigaction current {};
+  sigaction(SIGTERM, nullptr, &current);
+  std::unique_ptr<Host> host = MakeHost();
+  sigaction(SIGTERM, nullptr, &current);
+  if (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN) GTEST_SKIP() << "SIGTERM is not SDL's here";
+  Pc pc(*host, PcSettings{});
+  const PcBinding binding(pc);
+  pc.AdvanceBy(100);
+  raise(SIGTERM);
+  EXPECT_THROW(pc.AdvanceBy(5'000'000), ProgramExit);  // not after the five seconds of this Delay
+}
+
+TEST_F(WindowHostTest, VirtualTimeNeverRunsAheadOfTheWallClock) {
+  std::unique_ptr<Host> host = MakeHost();
+  Pc pc(*host, PcSettings{});
+  const PcBinding binding(pc);
+  const std::int64_t start_wall_us = WallClock_us();
+  auto ahead_us = [&] { return static_cast<std::int64_t>(pc.now_us) - (WallClock_us() - start_wall_us); };
+  // A game that draws between its pauses is held close to the wall clock, so every frame shows.
+  for (int frame = 0; frame < 8; ++frame) {
+    Write("*");
+    pc.AdvanceBy(1500);
+    EXPECT_LT(ahead_us(), kSleepThreshold_us) << frame;
+  }
+  // One that only polls may run a little further ahead between its naps.
+  for (int poll = 0; poll < 500; ++poll) {
+    pc.AdvanceBy(100);
+    EXPECT_LT(ahead_us(), kIdleSleepThreshold_us) << poll;
+  }
+}
+
+TEST_F(WindowHostTest, ShowsTheFrameScaledToFourToThreeInItsColours) {
+  std::unique_ptr<Host> host = MakeHost();
+  PcSettings settings;
+  settings.adapter = Adapter::kEga;  // 640 x 350: rows stretch to fill 4:3
+  Pc pc(*host, settings);
+  const PcBinding binding(pc);
+  std::int16_t driver = 0;
+  std::int16_t mode = 0;
+  InitGraph(driver, mode, "");
+  ASSERT_TRUE(pc.video.graphics_mode);
+  SetFillStyle(1, 4);
+  Bar(0, 175, 639, 349);
+  pc.AdvanceBy(30'000);
+
+  // The window opens at 640 x 480 on the stand-in display: the picture fills it.
+  const std::vector<int> source_rows = NearestSourceIndices(350, 480);
+  constexpr std::uint32_t kRed = 0xAA0000;  // register 4 of the default palette
+  for (int y = 0; y < 480; ++y) {
+    ASSERT_EQ(ShownPixel(320, y), source_rows[y] >= 175 ? kRed : 0u) << y;
+  }
+
+  // A palette change recolours what is on the screen without drawing anything.
+  SetRGBPalette(4, 0, 63, 0);
+  pc.AdvanceBy(30'000);
+  EXPECT_EQ(ShownPixel(320, 479), 0x00FF00u);
+  EXPECT_EQ(ShownPixel(320, 0), 0u);
+}
+
+TEST_F(WindowHostTest, TheTextCursorBlinksWhileTheGameWaits) {
+  std::unique_ptr<Host> host = MakeHost();
+  Pc pc(*host, PcSettings{});
+  const PcBinding binding(pc);
+  ClrScr();
+  // The text screen's 400 rows in 480: the cursor's two lines at the foot of the first cell.
+  const std::vector<int> source_rows = NearestSourceIndices(400, 480);
+  const int cursor_y = static_cast<int>(std::find(source_rows.begin(), source_rows.end(), 15) - source_rows.begin());
+  std::vector<bool> lit;
+  // Waiting for a key: polls of 100 us, 8 VGA frames (114 ms) a blink phase, looked at in the
+  // middle of each phase.
+  for (int poll = 0; poll < 571; ++poll) pc.AdvanceBy(100);
+  for (int phase = 0; phase < 4; ++phase) {
+    for (int poll = 0; poll < 1143; ++poll) pc.AdvanceBy(100);
+    lit.push_back(ShownPixel(3, cursor_y) != 0);
+  }
+  EXPECT_NE(lit[0], lit[1]);
+  EXPECT_NE(lit[1], lit[2]);
+  EXPECT_NE(lit[2], lit[3]);
+}
+
+}  // namespace
+}  // namespace zoomling

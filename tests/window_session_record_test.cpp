@@ -1,0 +1,113 @@
+#include "shell/platform/window_session_record.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "shell/platform/script.h"
+
+namespace zoomling {
+namespace {
+
+class WindowSessionRecord : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("window_record_test_" + std::to_string(getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(directory_);
+    std::filesystem::create_directories(directory_);
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  std::string PathOf(const std::string& name) const { return (directory_ / name).string(); }
+  std::size_t FilesInDirectory() const {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(directory_), {}));
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+  std::filesystem::path directory_;
+};
+
+TEST_F(WindowSessionRecord, ReplaysAsTheSameClockAndKeystrokesAtTheSameTimes) {
+  std::string error;
+  constexpr std::uint64_t kStart_us = ((13ull * 60 + 5) * 60 + 9) * 1000000 + 470000;  // 13:05:09.47
+  auto record = SessionRecord::Create(PathOf("session.txt"), kStart_us, error);
+  ASSERT_NE(record, nullptr) << error;
+  const std::vector<std::pair<std::uint64_t, Keystroke>> keystrokes = {
+      {1'400'000, {' ', false}},  {1'400'000, {72, true}},  {2'345'678, {76, true}},  {2'400'100, {'#', false}},
+      {3'000'001, {0x82, false}}, {3'000'002, {2, false}},  {3'100'000, {27, false}}, {3'200'000, {63, true}},
+      {3'300'000, {0xFF, false}}, {3'400'000, {31, false}},
+  };
+  for (const auto& [time_us, keystroke] : keystrokes) record->AddKeystroke(time_us, keystroke);
+  record->AddQuit(3'500'000);
+  ASSERT_TRUE(record->Finish(error)) << error;
+
+  const Script script = ParseScript(Read(PathOf("session.txt")));
+  ASSERT_TRUE(script.start_time_of_day_us.has_value());
+  EXPECT_EQ(*script.start_time_of_day_us, kStart_us);
+  std::vector<std::pair<std::uint64_t, Keystroke>> replayed;
+  for (const ScriptCommand& command : script.commands) {
+    if (command.action == ScriptAction::kQuit) {
+      EXPECT_EQ(command.time_us, 3'500'000u);
+      continue;
+    }
+    ASSERT_EQ(command.action, ScriptAction::kKeys);
+    for (const Keystroke keystroke : command.keystrokes) replayed.emplace_back(command.time_us, keystroke);
+  }
+  ASSERT_EQ(replayed.size(), keystrokes.size());
+  for (std::size_t index = 0; index < keystrokes.size(); ++index) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(replayed[index].first, keystrokes[index].first);
+    EXPECT_EQ(replayed[index].second.code, keystrokes[index].second.code);
+    EXPECT_EQ(replayed[index].second.extended, keystrokes[index].second.extended);
+  }
+  EXPECT_EQ(script.commands.back().action, ScriptAction::kQuit);
+}
+
+TEST_F(WindowSessionRecord, AppearsOnlyWhenFinished) {
+  std::string error;
+  {
+    auto record = SessionRecord::Create(PathOf("session.txt"), 0, error);
+    ASSERT_NE(record, nullptr) << error;
+    record->AddKeystroke(1000, {'y', false});
+    EXPECT_FALSE(std::filesystem::exists(PathOf("session.txt")));
+  }
+  // Dropped unfinished (the program died before its end): nothing is left behind.
+  EXPECT_EQ(FilesInDirectory(), 0u);
+
+  std::ofstream(PathOf("session.txt")) << "an older recording\n";
+  auto record = SessionRecord::Create(PathOf("session.txt"), 0, error);
+  ASSERT_NE(record, nullptr) << error;
+  EXPECT_EQ(Read(PathOf("session.txt")), "an older recording\n");
+  ASSERT_TRUE(record->Finish(error)) << error;
+  EXPECT_NE(Read(PathOf("session.txt")).find("0 clock 00:00:00.00\n"), std::string::npos);
+  EXPECT_EQ(FilesInDirectory(), 1u);
+}
+
+TEST_F(WindowSessionRecord, AnImpossiblePlaceIsToldAtTheStart) {
+  std::string error;
+  EXPECT_EQ(SessionRecord::Create(PathOf("no/such/directory/session.txt"), 0, error), nullptr);
+  EXPECT_NE(error.find("no/such/directory/session.txt"), std::string::npos) << error;
+
+  // Where the recording cannot be put in place at the end, the reason is given and nothing is left.
+  std::filesystem::create_directory(PathOf("taken"));
+  std::filesystem::create_directory(PathOf("taken/inside"));
+  auto record = SessionRecord::Create(PathOf("taken"), 0, error);
+  ASSERT_NE(record, nullptr) << error;
+  EXPECT_FALSE(record->Finish(error));
+  EXPECT_NE(error.find("taken"), std::string::npos) << error;
+  record.reset();
+  EXPECT_EQ(FilesInDirectory(), 1u);
+}
+
+}  // namespace
+}  // namespace zoomling

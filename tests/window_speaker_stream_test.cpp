@@ -1,0 +1,91 @@
+#include "shell/platform/window_speaker_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace zoomling {
+namespace {
+
+constexpr double kVolume = 0.5;
+constexpr std::size_t kChunkSamples = 240;  // 5 ms
+constexpr std::int64_t kChunk_us = 5000;
+
+// What the renderer makes of a timeline in one go, from time 0.
+std::vector<std::int16_t> Reference(const std::vector<std::pair<std::uint64_t, std::uint16_t>>& changes,
+                                    std::uint64_t until_us) {
+  SpeakerRenderer renderer(kVolume);
+  for (const auto& [time_us, hz] : changes) renderer.Change(time_us, hz);
+  std::vector<std::int16_t> samples;
+  renderer.RenderUntil(until_us, samples);
+  return samples;
+}
+
+std::vector<std::int16_t> FillChunk(SpeakerStream& stream, std::int64_t start_us) {
+  std::vector<std::int16_t> chunk(kChunkSamples);
+  stream.Fill(start_us, chunk);
+  return chunk;
+}
+
+bool Silent(const std::vector<std::int16_t>& samples, std::size_t begin, std::size_t end) {
+  return std::all_of(samples.begin() + begin, samples.begin() + end, [](std::int16_t sample) { return sample == 0; });
+}
+
+TEST(WindowSpeakerStream, ChunksAskedForOnAJitteryClockGiveTheTimelineSampleForSample) {
+  SpeakerStream stream(kVolume);
+  stream.Change(10'000, 440);
+  stream.Change(30'000, 0);
+  stream.Change(42'000, 1000);
+  std::vector<std::int16_t> played;
+  // The device's callbacks never come exactly on time; within a few milliseconds the stream
+  // just goes on.
+  const std::int64_t jitter_us[] = {0, 3000, -2500, 900, -4000, 1500};
+  for (int chunk = 0; chunk < 20; ++chunk) {
+    const std::vector<std::int16_t> samples = FillChunk(stream, chunk * kChunk_us + jitter_us[chunk % 6]);
+    played.insert(played.end(), samples.begin(), samples.end());
+  }
+  const std::vector<std::int16_t> reference = Reference({{10'000, 440}, {30'000, 0}, {42'000, 1000}}, 100'000);
+  EXPECT_EQ(played, reference);
+  EXPECT_TRUE(Silent(played, 0, 480));      // before 10 ms
+  EXPECT_FALSE(Silent(played, 480, 1440));  // the 440 Hz tone
+}
+
+TEST(WindowSpeakerStream, ALateChangeSoundsFromTheFirstSampleNotYetPlayed) {
+  SpeakerStream stream(kVolume);
+  for (int chunk = 0; chunk < 4; ++chunk) FillChunk(stream, chunk * kChunk_us);
+  stream.Change(5'000, 440);  // the game lagged: 20 ms have been played already
+  const std::vector<std::int16_t> chunk = FillChunk(stream, 4 * kChunk_us);
+  const std::vector<std::int16_t> reference = Reference({{20'000, 440}}, 25'000);
+  EXPECT_EQ(chunk, std::vector<std::int16_t>(reference.begin() + 960, reference.end()));
+  EXPECT_FALSE(Silent(chunk, 0, kChunkSamples));
+}
+
+TEST(WindowSpeakerStream, AJumpOfTheClockRestartsTheStreamThereAndKeepsTheTone) {
+  SpeakerStream stream(kVolume);
+  stream.Change(0, 880);
+  for (int chunk = 0; chunk < 4; ++chunk) FillChunk(stream, chunk * kChunk_us);
+  // Virtual time was tied anew a second later; the tone sounds on and the next change lands
+  // where it belongs on the new timeline.
+  constexpr std::int64_t kJump_us = 1'000'000;
+  stream.Change(kJump_us + 2000, 0);
+  const std::vector<std::int16_t> chunk = FillChunk(stream, kJump_us);
+  const std::vector<std::int16_t> reference = Reference({{0, 880}, {2000, 0}}, kChunk_us);
+  EXPECT_EQ(chunk, reference);
+  EXPECT_FALSE(Silent(chunk, 0, 96));
+}
+
+TEST(WindowSpeakerStream, ATuneOfNoLengthIsNotHeard) {
+  SpeakerStream stream(kVolume);
+  // A frame of the match starts the speed tone and stops it at the same virtual instant.
+  for (std::uint64_t frame = 1; frame <= 5; ++frame) {
+    stream.Change(frame * 2000, static_cast<std::uint16_t>(200 * frame));
+    stream.Change(frame * 2000, 0);
+  }
+  const std::vector<std::int16_t> chunk = FillChunk(stream, 0);
+  EXPECT_TRUE(Silent(chunk, 0, kChunkSamples));
+}
+
+}  // namespace
+}  // namespace zoomling
