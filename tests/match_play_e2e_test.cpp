@@ -2,7 +2,6 @@
 // F8 hands the steering to the computer, and the bodies ring as they bounce.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/game_run.h"
+#include "tests/support/png_read.h"
 
 namespace zoomling::testing {
 namespace {
@@ -22,30 +22,9 @@ double TimeOf(const std::string& trace_line) { return std::stod(trace_line); }
 
 int ToneOf(const std::string& tone_line) { return std::stoi(tone_line.substr(tone_line.rfind(' ') + 1)); }
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;
-
-  bool Lit(int x, int y) const {
-    const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
-    return rgb[at] != 0 || rgb[at + 1] != 0 || rgb[at + 2] != 0;
-  }
-  bool Same(const Picture& other, int x, int y) const {
-    const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
-    return std::equal(rgb.begin() + at, rgb.begin() + at + 3, other.rgb.begin() + at);
-  }
-};
-
-std::optional<Picture> ReadShot(const std::filesystem::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
-  image.format = PNG_FORMAT_RGB;
-  Picture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-  picture.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return std::nullopt;
-  return picture;
+bool Lit(const RgbImage& picture, int x, int y) {
+  const auto pixel = PixelAt(picture, x, y);
+  return pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0;
 }
 
 struct Centre {
@@ -56,12 +35,12 @@ struct Centre {
 
 // Where the pictures differ inside the frame (the left gauge left out), the lit pixels of
 // `picture` are the figure that moved otherwise.
-Centre DifferingFigure(const Picture& picture, const Picture& other) {
+Centre DifferingFigure(const RgbImage& picture, const RgbImage& other) {
   constexpr int kInsideFrame = 16;
   Centre centre;
   for (int y = kInsideFrame; y < picture.height - kInsideFrame; ++y) {
     for (int x = kInsideFrame; x < picture.width - kInsideFrame; ++x) {
-      if (picture.Same(other, x, y) || !picture.Lit(x, y)) continue;
+      if (PixelAt(picture, x, y) == PixelAt(other, x, y) || !Lit(picture, x, y)) continue;
       centre.x += x;
       centre.y += y;
       ++centre.pixels;
@@ -124,8 +103,8 @@ TEST_F(MatchPlay, TheKeypadThrustersSteerZoomling) {
   for (int shot = 0; shot < 3; ++shot) {
     SCOPED_TRACE("shot " + std::to_string(shot));
     const std::string name = "shot" + std::to_string(shot) + ".png";
-    const std::optional<Picture> at_rest = ReadShot(still.directory / name);
-    const std::optional<Picture> moving = ReadShot(pushed.directory / name);
+    const std::optional<RgbImage> at_rest = ReadPng(still.directory / name);
+    const std::optional<RgbImage> moving = ReadPng(pushed.directory / name);
     ASSERT_TRUE(at_rest && moving);
     const Centre falling = DifferingFigure(*at_rest, *moving);
     const Centre thrust = DifferingFigure(*moving, *at_rest);
@@ -189,8 +168,8 @@ TEST_F(MatchPlay, F8LetsTheComputerSteer) {
   const GameRunResult demo = RunScript(Script(start_ms_, {"F8"}, shots_ms, shots_ms + 1500));
   ASSERT_EQ(alone.exit_status, 0) << alone.stderr_text;
   ASSERT_EQ(demo.exit_status, 0) << demo.stderr_text;
-  const std::optional<Picture> left_alone = ReadShot(alone.directory / "shot0.png");
-  const std::optional<Picture> steered = ReadShot(demo.directory / "shot0.png");
+  const std::optional<RgbImage> left_alone = ReadPng(alone.directory / "shot0.png");
+  const std::optional<RgbImage> steered = ReadPng(demo.directory / "shot0.png");
   ASSERT_TRUE(left_alone && steered);
   const Centre by_gravity = DifferingFigure(*left_alone, *steered);
   const Centre by_computer = DifferingFigure(*steered, *left_alone);

@@ -1,7 +1,6 @@
 // Points and the end of a match as a player meets them, on the built game and the headless host.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include "shell/world_state.h"
 #include "sim/verdict_screen.h"
 #include "tests/support/game_run.h"
+#include "tests/support/png_read.h"
 #include "tests/support/test_machine.h"
 
 namespace zoomling::testing {
@@ -71,18 +71,6 @@ std::vector<std::string> ScreenRows(const std::string& dump) {
   return rows;
 }
 
-RgbImage ReadPng(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  RgbImage result;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return result;
-  image.format = PNG_FORMAT_RGB;
-  result.width = static_cast<int>(image.width);
-  result.height = static_cast<int>(image.height);
-  result.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr)) result = {};
-  return result;
-}
 
 // The verdict screen as the game draws it, composed in this process on a machine of its own.
 RgbImage VerdictScreenOf(char verdict_letter) {
@@ -196,8 +184,8 @@ TEST(PointsEndToEnd, TenPointsEndTheMatchWithTheirOwnVerdict) {
     ASSERT_EQ(run.exit_status, 0) << c.name << " in " << run.directory << ": " << run.stderr_text;
     EXPECT_EQ(SweepsIn(run.TraceEvents("tone")), 10) << c.name;
 
-    ExpectVerdictRamp(ReadPng((run.directory / "trail.png").string()), c.verdict_channel, c.name);
-    const RgbImage verdict = ReadPng((run.directory / "verdict.png").string());
+    ExpectVerdictRamp(ReadPng(run.directory / "trail.png").value_or(RgbImage{}), c.verdict_channel, c.name);
+    const RgbImage verdict = ReadPng(run.directory / "verdict.png").value_or(RgbImage{});
     const RgbImage expected = VerdictScreenOf(c.verdict_letter);
     EXPECT_EQ(verdict.width, expected.width) << c.name;
     EXPECT_TRUE(verdict.rgb == expected.rgb) << c.name << ": not the verdict screen " << c.verdict_letter;

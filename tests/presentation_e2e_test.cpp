@@ -1,7 +1,6 @@
 // The presentation in the built game, run headless as a player would start it.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,35 +10,14 @@
 #include <vector>
 
 #include "tests/support/game_run.h"
+#include "tests/support/png_read.h"
 
 namespace zoomling::testing {
 namespace {
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;
-
-  std::vector<int> At(int x, int y) const {
-    const std::size_t offset = (static_cast<std::size_t>(y) * width + x) * 3;
-    return {rgb[offset], rgb[offset + 1], rgb[offset + 2]};
-  }
-};
-
-std::optional<Picture> ReadPng(const std::filesystem::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
-  image.format = PNG_FORMAT_RGB;
-  Picture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-  picture.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return std::nullopt;
-  return picture;
-}
-
 // A 6-bit colour register component as an 8-bit picture component, give or take the scaling.
-void ExpectShown(const Picture& picture, int x, int y, std::vector<int> rgb6) {
-  const std::vector<int> shown = picture.At(x, y);
+void ExpectShown(const RgbImage& picture, int x, int y, std::vector<int> rgb6) {
+  const auto shown = PixelAt(picture, x, y);
   for (int i = 0; i < 3; ++i) {
     EXPECT_NEAR(shown[i], rgb6[i] * 255 / 63, 4) << "component " << i << " at " << x << "," << y;
   }
@@ -64,7 +42,7 @@ GameRunOptions WithScript(const std::string& script) {
 TEST(PresentationEndToEndTest, LogoSettlesIntoItsColours) {
   const GameRunResult run = RunGame(WithScript("3000 shot logo.png\n3100 quit\n"));
   ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
-  const std::optional<Picture> shot = ReadPng(run.directory / "logo.png");
+  const std::optional<RgbImage> shot = ReadPng(run.directory / "logo.png");
   ASSERT_TRUE(shot.has_value());
   ASSERT_EQ(shot->width, 640);
   ExpectShown(*shot, 84, 60, {63, 63, 63});   // upper petal

@@ -151,7 +151,12 @@ TEST_F(WindowHostTest, VirtualTimeNeverRunsAheadOfTheWallClock) {
   Pc pc(*host, PcSettings{});
   const PcBinding binding(pc);
   const std::int64_t start_wall_us = WallClock_us();
-  auto ahead_us = [&] { return static_cast<std::int64_t>(pc.now_us) - (WallClock_us() - start_wall_us); };
+  // The host starts its own clock a moment before this test reads the wall clock; a slow build
+  // (sanitizers, a loaded machine) stretches that moment, and only in the direction of "ahead".
+  constexpr std::int64_t kMeasurementSlack_us = 2000;
+  auto ahead_us = [&] {
+    return static_cast<std::int64_t>(pc.now_us) - (WallClock_us() - start_wall_us) - kMeasurementSlack_us;
+  };
   // A game that draws between its pauses is held close to the wall clock, so every frame shows.
   for (int frame = 0; frame < 8; ++frame) {
     Write("*");
