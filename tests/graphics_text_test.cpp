@@ -97,6 +97,17 @@ TEST(GraphicsText, TheTitleFitsTheScreenInBoldCapitals) {
   EXPECT_NEAR(TextHeight("Z"), 25, 3) << "size 4 is the normal size";
 }
 
+// The verdict screen writes its gothic lines at size 4 from a quarter of the way across.
+TEST(GraphicsText, TheVerdictsGothicLinesEndOnTheScreen) {
+  TestMachine machine;
+  SetTextStyle(kGothicFont, kHorizDir, 4);
+  for (const char* line : {"The Prevailer:", "Quasar!  <-- Best ending", "(As well as the least pugnacious!)",
+                           "[And the hardest without using F5]"}) {
+    EXPECT_LT(GetMaxX() / 4 + TextWidth(line), GetMaxX() - GetMaxColor()) << line;
+  }
+  EXPECT_GT(TextHeight("T"), 12) << "still a heading";
+}
+
 TEST(GraphicsText, BytesAFontLacksDrawNothingButTakeRoom) {
   TestMachine machine;
   SetTextStyle(kSansSerifFont, kHorizDir, 4);

@@ -43,8 +43,11 @@ constexpr std::array<Rgb6, kColorRegisters> DefaultRegisters() {
 }
 
 // A stroked font's pixels per grid unit at size 1, in tenths: size 8 stands capitals about 50
-// pixels tall, the bold title of the game.
+// pixels tall, the bold title of the game. The gothic face is drawn at two thirds of that: its
+// letters are far wider than the others', and the verdict screen's longest line, written at size
+// 4 from a quarter of the way across, must end on a 640-pixel screen.
 constexpr std::int64_t kStrokeTenthsPerUnit = 3;
+constexpr std::int64_t kGothicTenthsPerUnit = 2;
 constexpr std::int64_t kTenths = 10;
 
 void ScreenChanged() { ++ThePc().screen_generation; }
@@ -123,7 +126,9 @@ struct TextBox {
 };
 
 std::int64_t StrokePixels(std::int64_t units) {
-  const std::int64_t scaled = units * ThePc().graphics.text_size * kStrokeTenthsPerUnit;
+  const GraphicsState& state = ThePc().graphics;
+  const std::int64_t tenths_per_unit = state.font == kGothicFont ? kGothicTenthsPerUnit : kStrokeTenthsPerUnit;
+  const std::int64_t scaled = units * state.text_size * tenths_per_unit;
   // Rounded halves away from zero, so a glyph's shape does not depend on where it stands.
   return scaled >= 0 ? (2 * scaled + kTenths) / (2 * kTenths) : -((-2 * scaled + kTenths) / (2 * kTenths));
 }
