@@ -11,6 +11,7 @@
 #include "shell/platform/program_exit.h"
 #include "shell/platform/replacing_file.h"
 #include "shell/platform/screen_image.h"
+#include "shell/platform/terminal_text.h"
 
 namespace zoomling {
 namespace {
@@ -113,7 +114,7 @@ void HeadlessHost::RunDueCommands(Pc& pc, std::uint64_t until_us) {
 void HeadlessHost::TakeShot(Pc& pc, const ScriptCommand& command) {
   const TimeShift shift(pc, command.time_us);
   if (!WritePng(ComposeScreen(pc), command.path)) {
-    std::cerr << "headless: cannot write the shot " << command.path << "\n";
+    std::cerr << "headless: cannot write the shot " << ForTerminal(command.path) << "\n";
   }
 }
 
@@ -130,7 +131,9 @@ void HeadlessHost::DumpScreen(const Pc& pc, const ScriptCommand& command) {
       dump += '\n';
     }
   }
-  if (!ReplaceFile(command.path, dump)) std::cerr << "headless: cannot write the screen " << command.path << "\n";
+  if (!ReplaceFile(command.path, dump)) {
+    std::cerr << "headless: cannot write the screen " << ForTerminal(command.path) << "\n";
+  }
 }
 
 bool HeadlessHost::KeystrokesMayArrive(const Pc&) {
@@ -201,12 +204,12 @@ void HeadlessHost::Finish(const Pc& pc, int exit_status) {
   std::snprintf(event, sizeof event, "exit %d", exit_status);
   Trace(pc.now_us, event);
   if (trace_.stream() != nullptr && !trace_.Commit()) {
-    std::cerr << "headless: cannot write the trace " << settings_.trace_path << "\n";
+    std::cerr << "headless: cannot write the trace " << ForTerminal(settings_.trace_path) << "\n";
   }
   if (recording_sound_) {
     RenderSoundUntil(pc.now_us);
     if (wav_.full()) std::cerr << "headless: the sound was longer than a WAV can hold; its end is cut off\n";
-    if (!wav_.Finish()) std::cerr << "headless: cannot write the sound " << settings_.wav_path << "\n";
+    if (!wav_.Finish()) std::cerr << "headless: cannot write the sound " << ForTerminal(settings_.wav_path) << "\n";
   }
 }
 

@@ -17,6 +17,7 @@
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
 #include "shell/platform/script.h"
+#include "shell/platform/terminal_text.h"
 #include "shell/platform/window_host.h"
 
 namespace zoomling {
@@ -88,7 +89,7 @@ int RunProgram(Host& host, PcSettings settings, void (*program)()) {
   } catch (const ProgramExit& exit) {
     exit_status = exit.exit_status;
   } catch (const std::exception& error) {
-    std::cerr << "zoomer: internal error: " << error.what() << "\n";
+    std::cerr << "zoomer: internal error: " << ForTerminal(error.what()) << "\n";
     exit_status = kInternalErrorStatus;
   }
   host.Finish(pc, exit_status);
@@ -104,7 +105,8 @@ int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*
     try {
       headless.script = ReadScriptFile(environment.script_path);
     } catch (const ScriptError& error) {
-      std::cerr << "zoomer: ZOOMLING_SCRIPT=" << environment.script_path << ": " << error.what() << "\n";
+      std::cerr << "zoomer: ZOOMLING_SCRIPT=" << ForTerminal(environment.script_path) << ": " << ForTerminal(error.what())
+                << "\n";
       return kBadSetupStatus;
     }
   }
@@ -117,7 +119,7 @@ int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*
   try {
     host = std::make_unique<HeadlessHost>(std::move(headless));
   } catch (const EnvironmentError& error) {
-    std::cerr << "zoomer: " << error.what() << "\n";
+    std::cerr << "zoomer: " << ForTerminal(error.what()) << "\n";
     return kBadSetupStatus;
   }
   return RunProgram(*host, std::move(settings), program);
@@ -141,7 +143,7 @@ int RunOnHost(int argc, char** argv, void (*program)()) {
   try {
     environment = ReadHostEnvironment();
   } catch (const EnvironmentError& error) {
-    std::cerr << "zoomer: " << error.what() << "\n";
+    std::cerr << "zoomer: " << ForTerminal(error.what()) << "\n";
     return kBadSetupStatus;
   }
   PcSettings settings{.adapter = environment.adapter, .arguments = std::vector<std::string>(argv, argv + argc)};

@@ -13,6 +13,7 @@
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
 #include "shell/platform/screen_image.h"
+#include "shell/platform/terminal_text.h"
 #include "shell/platform/window_audio.h"
 #include "shell/platform/window_display.h"
 #include "shell/platform/window_key_map.h"
@@ -133,7 +134,7 @@ class WindowHost : public Host {
     if (record_) {
       if (quit_time_us_) record_->AddQuit(*quit_time_us_);
       std::string error;
-      if (!record_->Finish(error)) std::fprintf(stderr, "window: ZOOMLING_RECORD: %s\n", error.c_str());
+      if (!record_->Finish(error)) std::fprintf(stderr, "window: ZOOMLING_RECORD: %s\n", ForTerminal(error).c_str());
       record_.reset();
     }
     audio_.reset();
@@ -310,7 +311,7 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
     std::string error;
     record = SessionRecord::Create(settings.record_path, settings.start_time_of_day_us, error);
     if (!record) {
-      std::fprintf(stderr, "window: ZOOMLING_RECORD: %s\n", error.c_str());
+      std::fprintf(stderr, "window: ZOOMLING_RECORD: %s\n", ForTerminal(error).c_str());
       return nullptr;
     }
   }
