@@ -29,6 +29,12 @@ std::filesystem::path MakeRunDirectory() {
 
 std::filesystem::path SourceDir() { return ZOOMLING_SOURCE_DIR; }
 
+RunDirectory::~RunDirectory() {
+  if (std::getenv("ZOOMLING_KEEP_TEST_RUNS") != nullptr) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
 std::string GameRunResult::ReadFile(const std::string& name) const { return Slurp(directory / name); }
 
 bool GameRunResult::HasFile(const std::string& name) const { return std::filesystem::exists(directory / name); }
@@ -46,7 +52,12 @@ std::vector<std::string> GameRunResult::TraceEvents(const std::string& event) co
 
 GameRunResult RunGame(const GameRunOptions& options) {
   GameRunResult result;
-  result.directory = options.directory.empty() ? MakeRunDirectory() : options.directory;
+  if (options.directory.empty()) {
+    result.directory = MakeRunDirectory();
+    result.owned_directory = std::make_shared<RunDirectory>(result.directory);
+  } else {
+    result.directory = options.directory;
+  }
   if (options.ship_description_file) {
     std::filesystem::copy_file(SourceDir() / "file_id.diz", result.directory / "file_id.diz",
                                std::filesystem::copy_options::overwrite_existing);

@@ -3,6 +3,7 @@
 // start it, and keeps what it left: exit status, stderr, trace, files.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,11 +20,25 @@ struct GameRunOptions {
   std::filesystem::path directory;       // run again where an earlier run left its files
 };
 
+// Removes a run's directory when the last result that owns it goes, unless
+// ZOOMLING_KEEP_TEST_RUNS is set (to look at what a failing test left).
+class RunDirectory {
+ public:
+  explicit RunDirectory(std::filesystem::path path) : path_(std::move(path)) {}
+  RunDirectory(const RunDirectory&) = delete;
+  RunDirectory& operator=(const RunDirectory&) = delete;
+  ~RunDirectory();
+
+ private:
+  std::filesystem::path path_;
+};
+
 struct GameRunResult {
   int exit_status = -1;
   std::string stderr_text;
   std::vector<std::string> trace;  // ZOOMLING_TRACE lines
   std::filesystem::path directory;
+  std::shared_ptr<RunDirectory> owned_directory;  // none when the run reused an earlier one's
 
   std::string ReadFile(const std::string& name) const;  // "" when missing
   bool HasFile(const std::string& name) const;
