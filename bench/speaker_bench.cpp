@@ -23,11 +23,12 @@ namespace {
 
 constexpr std::uint64_t kSecond_us = 1000000;
 
-void BM_RenderTone(benchmark::State& state) {
+// Renders one second a step; a frequency of 0 is the speaker at rest.
+void BM_Render(benchmark::State& state) {
   SpeakerRenderer renderer;
   std::vector<std::int16_t> samples;
   samples.reserve(kSampleRate_hz);
-  renderer.Change(0, static_cast<std::uint16_t>(state.range(0)));
+  if (state.range(0) > 0) renderer.Change(0, static_cast<std::uint16_t>(state.range(0)));
   std::uint64_t time_us = 0;
   for (auto _ : state) {
     samples.clear();
@@ -37,22 +38,7 @@ void BM_RenderTone(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSampleRate_hz);
 }
-BENCHMARK(BM_RenderTone)->Arg(440)->Arg(15000);
-
-void BM_RenderSilence(benchmark::State& state) {
-  SpeakerRenderer renderer;
-  std::vector<std::int16_t> samples;
-  samples.reserve(kSampleRate_hz);
-  std::uint64_t time_us = 0;
-  for (auto _ : state) {
-    samples.clear();
-    time_us += kSecond_us;
-    renderer.RenderUntil(time_us, samples);
-    benchmark::DoNotOptimize(samples.data());
-  }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSampleRate_hz);
-}
-BENCHMARK(BM_RenderSilence);
+BENCHMARK(BM_Render)->ArgName("frequency_hz")->Arg(440)->Arg(15000)->Arg(0);
 
 // One keyboard poll's worth of virtual time on the headless host with nothing due.
 void BM_HeadlessPollStep(benchmark::State& state) {
