@@ -71,73 +71,70 @@ void DrawTitleAndHint(int title_offset, int hint_offset) {
   OutTextXY(2 * max_color - hint_offset, GetMaxY() - 2 * max_color - 16 - hint_offset, kHintText);
 }
 
+// One sweep step per vertical retrace, from `first` to `last` either way; silence after it.
+template <typename Step>
+void Sweep(int first, int last, Step step) {
+  const int direction = first <= last ? 1 : -1;
+  for (int n = first; n != last + direction; n += direction) {
+    step(n);
+    WaitRetrace();
+  }
+  NoSound();
+}
+
 void FadeInEmblem() {
-  for (int i = 0; i <= kMaxIntensity; ++i) {
+  Sweep(0, kMaxIntensity, [](int i) {
     SetRGBPalette(kDiscColor, i, 0, 0);
     PlayTones({2 * i, 0, 0}, kToneShareOfSix_ms);
     SetRGBPalette(kRingColor, i, i, i);
     PlayTones({2 * i, 2 * i, 2 * i}, kToneShareOfSix_ms);
-    WaitRetrace();
-  }
-  NoSound();
+  });
 }
 
 // Black, red, white, cyan, blue.
 void SweepTitle() {
-  for (int i = 0; i <= kMaxIntensity; ++i) {
+  Sweep(0, kMaxIntensity, [](int i) {
     SetRGBPalette(kTitleColor, i, 0, 0);
     PlayTones({2 * i, 0, 0}, kToneShareOfThree_ms);
-    WaitRetrace();
-  }
-  NoSound();
+  });
 }
 
 void SweepTitleToWhite() {
-  for (int i = 0; i <= kMaxIntensity; ++i) {
+  Sweep(0, kMaxIntensity, [](int i) {
     SetRGBPalette(kTitleColor, kMaxIntensity, i, i);
     PlayTones({kSweepTop_hz, 2 * i, 2 * i}, kToneShareOfThree_ms);
-    WaitRetrace();
-  }
-  NoSound();
+  });
 }
 
 void SweepTitleToCyan() {
   constexpr int kCyanRed = 32;
-  for (int n = kMaxIntensity; n >= kCyanRed; --n) {
+  Sweep(kMaxIntensity, kCyanRed, [](int n) {
     SetRGBPalette(kTitleColor, n, kMaxIntensity, kMaxIntensity);
     PlayTones({2 * n, kSweepTop_hz, kSweepTop_hz}, kToneShareOfThree_ms);
-    WaitRetrace();
-  }
-  NoSound();
+  });
 }
 
 void SweepTitleToBlue() {
-  for (int n = kMaxIntensity; n >= 0; --n) {
+  Sweep(kMaxIntensity, 0, [](int n) {
     SetRGBPalette(kTitleColor, n / 2, n, kMaxIntensity);
     PlayTones({n, 2 * n, kSweepTop_hz}, kToneShareOfThree_ms);
-    WaitRetrace();
-  }
-  NoSound();
+  });
 }
 
 // Blue, lavender (63, 42, 63), magenta.
 void SweepShadowToLavender() {
-  for (int i = 0; i <= kMaxIntensity; ++i) {
+  Sweep(0, kMaxIntensity, [](int i) {
     SetRGBPalette(kShadowColor, i, (2 * i) / 3, kMaxIntensity);
     PlayTones({2 * i, (4 * i) / 3, kSweepTop_hz}, kToneShareOfThree_ms);
-    WaitRetrace();
-  }
-  NoSound();
+  });
 }
 
 void SweepShadowToMagenta() {
   constexpr int kLavenderGreen = 42;
-  for (int n = kLavenderGreen; n >= 0; --n) {
+  Sweep(kLavenderGreen, 0, [](int n) {
     SetRGBPalette(kShadowColor, kMaxIntensity, n, kMaxIntensity);
     PlayTones({kSweepTop_hz, 2 * n, kSweepTop_hz}, kToneShareOfThree_ms);
-    WaitRetrace();
-  }
-  NoSound();
+  });
 }
 
 void PlayLongTone(std::uint16_t before_ms, std::uint16_t tone_ms) {
