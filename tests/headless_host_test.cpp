@@ -14,19 +14,15 @@
 #include "shell/platform/clock.h"
 #include "shell/platform/console.h"
 #include "shell/platform/dos.h"
-#include "shell/platform/environment.h"
+#include "hosts/common/environment.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/keyboard.h"
-#include "shell/platform/launcher.h"
+#include "hosts/launcher/launcher.h"
 #include "shell/platform/speaker.h"
-#include "shell/platform/window_host.h"
 
 extern char** environ;
 
 namespace zoomling {
-
-// The window host is not linked into the tests; here it never gets a window.
-std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings&) { return nullptr; }
 
 namespace {
 
@@ -287,7 +283,9 @@ TEST_F(HeadlessHostTest, BadVariablesAndScriptsEndWithStatusTwoBeforeTheProgramS
 
 TEST_F(HeadlessHostTest, TheWindowHostWithoutAWindowEndsWithStatusTwo) {
   setenv("ZOOMLING_HOST", "window", 1);
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
   EXPECT_EQ(Run(RecordingProgram), 2);
+  unsetenv("SDL_VIDEODRIVER");
   EXPECT_FALSE(observed.ran);
 }
 

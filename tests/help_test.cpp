@@ -10,7 +10,7 @@
 #include "shell/platform/console.h"
 #include "shell/platform/dos.h"
 #include "shell/platform/graphics.h"
-#include "shell/platform/key_names.h"
+#include "hosts/common/key_names.h"
 #include "shell/world_state.h"
 #include "tests/support/test_machine.h"
 

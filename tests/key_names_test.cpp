@@ -1,4 +1,4 @@
-#include "shell/platform/key_names.h"
+#include "hosts/common/key_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/platform/script.h"
+#include "hosts/headless/script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/platform/window_display.h"
+#include "hosts/window/window_display.h"
 
 #include <gtest/gtest.h>
 

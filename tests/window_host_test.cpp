@@ -1,6 +1,6 @@
 // The window host end to end, on SDL's stand-in video and audio drivers: events in, keystrokes,
 // pictures and recordings out.
-#include "shell/platform/window_host.h"
+#include "hosts/window/window_host.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -17,8 +17,8 @@
 #include "shell/platform/graphics.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
-#include "shell/platform/window_display.h"
-#include "shell/platform/window_pacing.h"
+#include "hosts/window/window_display.h"
+#include "hosts/window/window_pacing.h"
 
 namespace zoomling {
 namespace {

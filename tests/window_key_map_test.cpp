@@ -1,11 +1,11 @@
-#include "shell/platform/window_key_map.h"
+#include "hosts/window/window_key_map.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "shell/platform/key_names.h"
+#include "hosts/common/key_names.h"
 
 namespace zoomling {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/platform/window_pacing.h"
+#include "hosts/window/window_pacing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/platform/window_screenshot.h"
+#include "hosts/window/window_screenshot.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "shell/platform/window_session_record.h"
+#include "hosts/window/window_session_record.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/platform/script.h"
+#include "hosts/headless/script.h"
 
 namespace zoomling {
 namespace {

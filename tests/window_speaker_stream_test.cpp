@@ -1,4 +1,4 @@
-#include "shell/platform/window_speaker_stream.h"
+#include "hosts/window/window_speaker_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "shell/platform/graphics.h"
-#include "shell/platform/key_names.h"
+#include "hosts/common/key_names.h"
 #include "shell/platform/program_exit.h"
 
 namespace zoomling::testing {

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "shell/platform/speaker_renderer.h"
+#include "hosts/common/speaker_renderer.h"
 
 namespace zoomling {
 

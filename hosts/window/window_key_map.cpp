@@ -1,4 +1,4 @@
-#include "shell/platform/window_key_map.h"
+#include "hosts/window/window_key_map.h"
 
 #include <array>
 #include <utility>

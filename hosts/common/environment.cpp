@@ -1,4 +1,4 @@
-#include "shell/platform/environment.h"
+#include "hosts/common/environment.h"
 
 #include <charconv>
 #include <cstdlib>

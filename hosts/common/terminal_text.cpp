@@ -1,4 +1,4 @@
-#include "shell/platform/terminal_text.h"
+#include "hosts/common/terminal_text.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "shell/platform/wav_file.h"
+#include "hosts/common/wav_file.h"
 
 #include <algorithm>
 #include <array>

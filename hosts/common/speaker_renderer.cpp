@@ -1,4 +1,4 @@
-#include "shell/platform/speaker_renderer.h"
+#include "hosts/common/speaker_renderer.h"
 
 #include <algorithm>
 #include <cmath>

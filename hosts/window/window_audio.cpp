@@ -1,4 +1,4 @@
-#include "shell/platform/window_audio.h"
+#include "hosts/window/window_audio.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-#include "shell/platform/window_pacing.h"
+#include "hosts/window/window_pacing.h"
 
 namespace zoomling {
 namespace {

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "shell/platform/window_speaker_stream.h"
+#include "hosts/window/window_speaker_stream.h"
 
 namespace zoomling {
 

@@ -1,4 +1,4 @@
-#include "shell/platform/window_session_record.h"
+#include "hosts/window/window_session_record.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "shell/platform/cp437.h"
-#include "shell/platform/key_names.h"
+#include "hosts/common/key_names.h"
 
 namespace zoomling {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/platform/launcher.h"
+#include "hosts/launcher/launcher.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -12,13 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "shell/platform/environment.h"
-#include "shell/platform/headless_host.h"
+#include "hosts/common/environment.h"
+#include "hosts/headless/headless_host.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
-#include "shell/platform/script.h"
-#include "shell/platform/terminal_text.h"
-#include "shell/platform/window_host.h"
+#include "hosts/headless/script.h"
+#include "hosts/common/terminal_text.h"
+#include "hosts/window/window_host.h"
 
 namespace zoomling {
 namespace {

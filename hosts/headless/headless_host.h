@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/platform/environment.h"
+#include "hosts/common/environment.h"
 #include "shell/platform/host.h"
 #include "shell/platform/replacing_file.h"
-#include "shell/platform/script.h"
-#include "shell/platform/speaker_renderer.h"
-#include "shell/platform/wav_file.h"
+#include "hosts/headless/script.h"
+#include "hosts/common/speaker_renderer.h"
+#include "hosts/common/wav_file.h"
 
 namespace zoomling {
 

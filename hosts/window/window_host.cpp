@@ -1,4 +1,4 @@
-#include "shell/platform/window_host.h"
+#include "hosts/window/window_host.h"
 
 #include <SDL.h>
 
@@ -13,13 +13,13 @@
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
 #include "shell/platform/screen_image.h"
-#include "shell/platform/terminal_text.h"
-#include "shell/platform/window_audio.h"
-#include "shell/platform/window_display.h"
-#include "shell/platform/window_key_map.h"
-#include "shell/platform/window_pacing.h"
-#include "shell/platform/window_screenshot.h"
-#include "shell/platform/window_session_record.h"
+#include "hosts/common/terminal_text.h"
+#include "hosts/window/window_audio.h"
+#include "hosts/window/window_display.h"
+#include "hosts/window/window_key_map.h"
+#include "hosts/window/window_pacing.h"
+#include "hosts/window/window_screenshot.h"
+#include "hosts/window/window_session_record.h"
 
 namespace zoomling {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/platform/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +11,7 @@
 #include "shell/platform/program_exit.h"
 #include "shell/platform/replacing_file.h"
 #include "shell/platform/screen_image.h"
-#include "shell/platform/terminal_text.h"
+#include "hosts/common/terminal_text.h"
 
 namespace zoomling {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/platform/script.h"
+#include "hosts/headless/script.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "shell/platform/cp437.h"
-#include "shell/platform/environment.h"
-#include "shell/platform/key_names.h"
+#include "hosts/common/environment.h"
+#include "hosts/common/key_names.h"
 
 namespace zoomling {
 namespace {
