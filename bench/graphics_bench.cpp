@@ -56,17 +56,20 @@ int main() {
       {"Ellipse arc 120 deg r 60", [] { Ellipse(136, 66, 150, -90, 60, 60); }},
       {"FillEllipse r 209 (title disc)", [] { FillEllipse(319, 239, 209, 209); }},
       {"PieSlice 90 deg r 179", [] { PieSlice(319, 239, 0, 90, 179); }},
-      {"Bar clearing, then FloodFill of the screen", [] {
+      {"Bar clearing, then FloodFill of the screen",
+       [] {
          SetFillStyle(kSolidFill, 0);
          Bar(0, 0, 639, 479);
          SetFillStyle(kSolidFill, 3);
          FloodFill(320, 240, 15);
        }},
-      {"OutTextXY sans-serif size 8 title", [] {
+      {"OutTextXY sans-serif size 8 title",
+       [] {
          SetTextStyle(kSansSerifFont, kHorizDir, 8);
          OutTextXY(106, 160, "Zoomling!!!!");
        }},
-      {"OutTextXY 8x8 font, 40 characters", [] {
+      {"OutTextXY 8x8 font, 40 characters",
+       [] {
          SetTextStyle(kDefaultFont, kHorizDir, 1);
          OutTextXY(0, 400, "Press ? for help and documentation......");
        }},
@@ -84,7 +87,8 @@ int main() {
     std::printf("%-40s %12.3f %12.2f\n", primitive.name, us, us / memset_us);
   }
   testing::TestMachine text_machine(Adapter::kVga, false);
-  const double text_us = MicrosecondsPerCall([&text_machine] { benchmark::DoNotOptimize(ComposeScreen(text_machine.pc)); });
+  const double text_us =
+      MicrosecondsPerCall([&text_machine] { benchmark::DoNotOptimize(ComposeScreen(text_machine.pc)); });
   std::printf("%-40s %12.3f %12.2f\n", "ComposeScreen, 720 x 400 text", text_us, text_us / memset_us);
   return 0;
 }

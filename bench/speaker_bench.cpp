@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/speaker_renderer.h"
 #include "hosts/headless/headless_host.h"
 #include "shell/platform/pc.h"
-#include "hosts/common/speaker_renderer.h"
 
 extern char** environ;
 

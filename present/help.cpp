@@ -257,14 +257,29 @@ void WriteSystemPage() {
 
 void WriteHelpPage(std::int16_t page) {
   switch (page) {
-    case 1: WriteLines(kRulesPage); break;
-    case 2: WriteLines(kControlsPage); break;
-    case 3: WriteLines(kSmallPrintPage); break;
-    case 4: WriteLines(kCreditsPage); break;
-    case 5: WriteSignedPage(kThanksPage); break;
-    case kSystemPage: WriteSystemPage(); break;
-    case 7: WriteLines(kStoryPage); break;
-    default: break;
+    case 1:
+      WriteLines(kRulesPage);
+      break;
+    case 2:
+      WriteLines(kControlsPage);
+      break;
+    case 3:
+      WriteLines(kSmallPrintPage);
+      break;
+    case 4:
+      WriteLines(kCreditsPage);
+      break;
+    case 5:
+      WriteSignedPage(kThanksPage);
+      break;
+    case kSystemPage:
+      WriteSystemPage();
+      break;
+    case 7:
+      WriteLines(kStoryPage);
+      break;
+    default:
+      break;
   }
 }
 
@@ -280,10 +295,17 @@ void ShowHelp() {
     TextColor(kBodyColor);
     WriteHelpPage(page);
     switch (AskKey(kPagePrompt)) {
-      case kEscKey: page = kClosingPage; break;
-      case kPgUpScanCode: --page; break;
-      case kPgDnScanCode: ++page; break;
-      default: break;
+      case kEscKey:
+        page = kClosingPage;
+        break;
+      case kPgUpScanCode:
+        --page;
+        break;
+      case kPgDnScanCode:
+        ++page;
+        break;
+      default:
+        break;
     }
     if (page < 1) {
       ShowAlert("Top of text");

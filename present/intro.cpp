@@ -210,8 +210,6 @@ bool TellMaster() {
 
 }  // namespace
 
-bool PlayIntro() {
-  return TellOpening() && TellPlay() && TellAttack() && TellVictory() && TellMaster();
-}
+bool PlayIntro() { return TellOpening() && TellPlay() && TellAttack() && TellVictory() && TellMaster(); }
 
 }  // namespace zoomling

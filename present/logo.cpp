@@ -86,9 +86,7 @@ void DrawMakerText(const LogoUnits& units, LogoPoint& point) {
   }
 }
 
-void SetGrey(int color_register, int intensity) {
-  SetRGBPalette(color_register, intensity, intensity, intensity);
-}
+void SetGrey(int color_register, int intensity) { SetRGBPalette(color_register, intensity, intensity, intensity); }
 
 // The palette steps are paced by the display: one step per vertical retrace, loaded while the
 // beam is off, so a fade looks the same on every machine.
@@ -107,8 +105,8 @@ void SettleColors() {
     WaitRetrace();
     for (int grey = 0; grey <= 3; ++grey) SetGrey(grey, kMaxIntensity - ((3 - grey) * step) / 3);
     for (int ring = 1; ring <= 2; ++ring) {
-      SetRGBPalette(ring + 3, kMaxIntensity - ((2 - ring) * step) / 2,
-                    kMaxIntensity - ((3 - ring) * step) / 3, kMaxIntensity - step);
+      SetRGBPalette(ring + 3, kMaxIntensity - ((2 - ring) * step) / 2, kMaxIntensity - ((3 - ring) * step) / 3,
+                    kMaxIntensity - step);
     }
   }
 }
@@ -119,8 +117,7 @@ void LogoEllipse(const LogoUnits& units, std::int16_t x, std::int16_t y, double 
   LogoArc(units, x, y, 0, 360, scale);
 }
 
-void LogoArc(const LogoUnits& units, std::int16_t x, std::int16_t y, int start_deg, int end_deg,
-             double scale) {
+void LogoArc(const LogoUnits& units, std::int16_t x, std::int16_t y, int start_deg, int end_deg, double scale) {
   Ellipse(x, y, start_deg, end_deg, Round(units.ux * scale), Round(units.uy * scale));
 }
 

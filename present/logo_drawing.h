@@ -14,7 +14,6 @@ struct LogoUnits {
 // A full ellipse centred at (x, y) with radii round(ux * scale) and round(uy * scale).
 void LogoEllipse(const LogoUnits& units, std::int16_t x, std::int16_t y, double scale);
 // The same ellipse's arc from start_deg to end_deg, counter-clockwise, 0 degrees pointing right.
-void LogoArc(const LogoUnits& units, std::int16_t x, std::int16_t y, int start_deg, int end_deg,
-             double scale);
+void LogoArc(const LogoUnits& units, std::int16_t x, std::int16_t y, int start_deg, int end_deg, double scale);
 
 }  // namespace zoomling

@@ -64,10 +64,8 @@ void DrawThrusterMark(const Figure& figure, double dx, double dy) {
 }
 
 void DrawStopCross(const Figure& figure, double half_arm) {
-  Line(Round(figure.x - half_arm), Round(figure.y + half_arm), Round(figure.x + half_arm),
-       Round(figure.y - half_arm));
-  Line(Round(figure.x - half_arm), Round(figure.y - half_arm), Round(figure.x + half_arm),
-       Round(figure.y + half_arm));
+  Line(Round(figure.x - half_arm), Round(figure.y + half_arm), Round(figure.x + half_arm), Round(figure.y - half_arm));
+  Line(Round(figure.x - half_arm), Round(figure.y - half_arm), Round(figure.x + half_arm), Round(figure.y + half_arm));
   for (int frequency_hz = kSweepFirst_hz; frequency_hz <= kSweepLast_hz; ++frequency_hz) {
     Sound(static_cast<std::uint16_t>(frequency_hz));
     Delay(kSweepStep_ms);
@@ -98,18 +96,41 @@ void DrawPlayerMark(const Figure& figure) {
   const double straight = kThrusterMarkLength;
   const double diagonal = kThrusterMarkLength * world.diagonalFactor;
   switch (world.lastKey) {
-    case kUpCode: DrawThrusterMark(figure, 0.0, straight); break;
-    case kDownCode: DrawThrusterMark(figure, 0.0, -straight); break;
-    case kLeftCode: DrawThrusterMark(figure, straight, 0.0); break;
-    case kRightCode: DrawThrusterMark(figure, -straight, 0.0); break;
-    case kHomeCode: DrawThrusterMark(figure, diagonal, diagonal); break;
-    case kPgUpCode: DrawThrusterMark(figure, -diagonal, diagonal); break;
-    case kEndCode: DrawThrusterMark(figure, diagonal, -diagonal); break;
-    case kPgDnCode: DrawThrusterMark(figure, -diagonal, -diagonal); break;
-    case kInsCode: DrawStopCross(figure, diagonal); break;
-    case kDelCode: DrawRefreshBurst(figure); break;
-    case kEscKey: DrawCompleteSet(); break;
-    default: break;
+    case kUpCode:
+      DrawThrusterMark(figure, 0.0, straight);
+      break;
+    case kDownCode:
+      DrawThrusterMark(figure, 0.0, -straight);
+      break;
+    case kLeftCode:
+      DrawThrusterMark(figure, straight, 0.0);
+      break;
+    case kRightCode:
+      DrawThrusterMark(figure, -straight, 0.0);
+      break;
+    case kHomeCode:
+      DrawThrusterMark(figure, diagonal, diagonal);
+      break;
+    case kPgUpCode:
+      DrawThrusterMark(figure, -diagonal, diagonal);
+      break;
+    case kEndCode:
+      DrawThrusterMark(figure, diagonal, -diagonal);
+      break;
+    case kPgDnCode:
+      DrawThrusterMark(figure, -diagonal, -diagonal);
+      break;
+    case kInsCode:
+      DrawStopCross(figure, diagonal);
+      break;
+    case kDelCode:
+      DrawRefreshBurst(figure);
+      break;
+    case kEscKey:
+      DrawCompleteSet();
+      break;
+    default:
+      break;
   }
 }
 

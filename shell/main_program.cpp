@@ -11,8 +11,6 @@
 #include "shell/description_check.h"
 #include "shell/graphics_startup.h"
 #include "shell/messages.h"
-#include "shell/round.h"
-#include "shell/settings.h"
 #include "shell/platform/clock.h"
 #include "shell/platform/console.h"
 #include "shell/platform/dos.h"
@@ -20,6 +18,8 @@
 #include "shell/platform/keyboard.h"
 #include "shell/platform/number_text.h"
 #include "shell/platform/speaker.h"
+#include "shell/round.h"
+#include "shell/settings.h"
 #include "shell/world_state.h"
 #include "sim/bout_announcement.h"
 #include "sim/collision.h"
@@ -46,9 +46,9 @@ constexpr std::uint16_t kTuneStep_ms = 5;
 constexpr std::uint16_t kTieTuneRiseStep_ms = 3;
 constexpr std::uint16_t kTieTuneFallStep_ms = 2;
 constexpr std::uint16_t kBatchFileWait_ms = 1000;
-constexpr int kResultColor = 3;                    // cyan
-constexpr int kBatchNoticeColor = 14 + kBlink;     // blinking yellow
-constexpr int kPromptBackground = 7;               // light grey
+constexpr int kResultColor = 3;                 // cyan
+constexpr int kBatchNoticeColor = 14 + kBlink;  // blinking yellow
+constexpr int kPromptBackground = 7;            // light grey
 constexpr std::uint8_t kHelpKey = '?';
 constexpr char kSquared[] = "\xFD";  // code page 437's superscript two
 
@@ -73,8 +73,7 @@ void ShowLogoAndTitle() {
   world.logoStartTick = ReadTicks();
   do {
     Delay(0);
-  } while (!KeyPressed() &&
-           static_cast<std::int16_t>(ReadTicks() - world.logoStartTick) < kLongestLogoWait_ticks);
+  } while (!KeyPressed() && static_cast<std::int16_t>(ReadTicks() - world.logoStartTick) < kLongestLogoWait_ticks);
   FadeLogo();
   SetGraphMode(world.graphMode);
   ShowTitle();
@@ -105,14 +104,30 @@ void AnnounceDifficulty() {
 // Only the last key of a frame acts; scan codes left by the controls match like characters.
 void ActOnLastKey() {
   switch (world.lastKey) {
-    case 0: HandleExtendedKey(); break;
-    case '[': world.delayMs = static_cast<std::int16_t>(world.delayMs - kDelayStep_ms); break;
-    case ']': world.delayMs = static_cast<std::int16_t>(world.delayMs + kDelayStep_ms); break;
-    case ',': world.precision = (world.precision * 3) / 4; break;
-    case '.': world.precision = (world.precision * 4) / 3; break;
-    case '-': world.precision = (world.precision * 7) / 8; break;
-    case '+': world.precision = (world.precision * 8) / 7; break;
-    case 's': world.soundOn = !world.soundOn; break;
+    case 0:
+      HandleExtendedKey();
+      break;
+    case '[':
+      world.delayMs = static_cast<std::int16_t>(world.delayMs - kDelayStep_ms);
+      break;
+    case ']':
+      world.delayMs = static_cast<std::int16_t>(world.delayMs + kDelayStep_ms);
+      break;
+    case ',':
+      world.precision = (world.precision * 3) / 4;
+      break;
+    case '.':
+      world.precision = (world.precision * 4) / 3;
+      break;
+    case '-':
+      world.precision = (world.precision * 7) / 8;
+      break;
+    case '+':
+      world.precision = (world.precision * 8) / 7;
+      break;
+    case 's':
+      world.soundOn = !world.soundOn;
+      break;
     case 'p':
       world.proMode = !world.proMode;
       AnnounceDifficulty();
@@ -121,7 +136,8 @@ void ActOnLastKey() {
       ShowHelp();
       ResetScreen();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -192,8 +208,7 @@ void RunFrame() {
 }
 
 bool MatchIsOver() {
-  return world.lastKey == kEscKey || world.playerThrust >= kWinningThrust ||
-         world.orbThrust >= kWinningThrust;
+  return world.lastKey == kEscKey || world.playerThrust >= kWinningThrust || world.orbThrust >= kWinningThrust;
 }
 
 std::string OneDecimal(double value) { return FixedText(value, 0, 1); }
@@ -207,8 +222,8 @@ void PlayTuneStep(int step, std::uint16_t duration_ms) {
 void ShowResult() {
   const std::string squared = std::string("m/s") + kSquared;
   if (world.playerThrust > world.orbThrust) {
-    WriteLn("You win!  Your " + squared + " = " + OneDecimal(world.playerThrust) + "!  Orb's " + squared +
-            " = " + OneDecimal(world.orbThrust) + "!");
+    WriteLn("You win!  Your " + squared + " = " + OneDecimal(world.playerThrust) + "!  Orb's " + squared + " = " +
+            OneDecimal(world.orbThrust) + "!");
     for (int step = kTuneFirst; step <= kTuneLast; ++step) PlayTuneStep(step, kTuneStep_ms);
   } else if (world.orbThrust > world.playerThrust) {
     WriteLn("Orb wins!  Its " + squared + " = " + OneDecimal(world.orbThrust) + "!  Your " + squared + " = " +

@@ -64,7 +64,8 @@ std::string AwardPoint(PointWinner winner) {
     case PointWinner::kPlayer:
       world.playerThrust += kThrustIncrement;
       return PointMessage(winner, world.playerThrust);
-    case PointWinner::kTie: break;
+    case PointWinner::kTie:
+      break;
   }
   world.playerThrust += kThrustIncrement;
   world.orbThrust += kThrustIncrement;

@@ -39,9 +39,12 @@ struct Rgb {
 // The verdict's own component carries the rising part; all three carry the whitening.
 Rgb VerdictColor(char verdict_letter, int rising, int whitening) {
   switch (verdict_letter) {
-    case 'Y': return {rising, whitening, whitening};
-    case 'T': return {whitening, rising, whitening};
-    default: return {whitening, whitening, rising};
+    case 'Y':
+      return {rising, whitening, whitening};
+    case 'T':
+      return {whitening, rising, whitening};
+    default:
+      return {whitening, whitening, rising};
   }
 }
 

@@ -60,8 +60,6 @@ void MovePlayer() {
   StepBody({world.playerX, world.playerY, world.playerVX, world.playerVY, world.playerSpeed, kPlayerBounceTone_hz});
 }
 
-void MoveOrb() {
-  StepBody({world.orbX, world.orbY, world.orbVX, world.orbVY, world.orbSpeed, kOrbBounceTone_hz});
-}
+void MoveOrb() { StepBody({world.orbX, world.orbY, world.orbVX, world.orbVY, world.orbSpeed, kOrbBounceTone_hz}); }
 
 }  // namespace zoomling

@@ -77,31 +77,64 @@ void HandleExtendedKey() {
   while (KeyPressed()) world.lastKey = ReadKey();
 
   switch (world.lastKey) {
-    case kUpScan: world.playerVY = world.playerVY - world.playerThrust; break;
-    case kDownScan: world.playerVY = world.playerVY + world.playerThrust; break;
-    case kLeftScan: world.playerVX = world.playerVX - world.playerThrust; break;
-    case kRightScan: world.playerVX = world.playerVX + world.playerThrust; break;
-    case kHomeScan: FireDiagonal(-1.0, -1.0); break;
-    case kPgUpScan: FireDiagonal(-1.0, +1.0); break;
-    case kEndScan: FireDiagonal(+1.0, -1.0); break;
-    case kPgDnScan: FireDiagonal(+1.0, +1.0); break;
+    case kUpScan:
+      world.playerVY = world.playerVY - world.playerThrust;
+      break;
+    case kDownScan:
+      world.playerVY = world.playerVY + world.playerThrust;
+      break;
+    case kLeftScan:
+      world.playerVX = world.playerVX - world.playerThrust;
+      break;
+    case kRightScan:
+      world.playerVX = world.playerVX + world.playerThrust;
+      break;
+    case kHomeScan:
+      FireDiagonal(-1.0, -1.0);
+      break;
+    case kPgUpScan:
+      FireDiagonal(-1.0, +1.0);
+      break;
+    case kEndScan:
+      FireDiagonal(+1.0, -1.0);
+      break;
+    case kPgDnScan:
+      FireDiagonal(+1.0, +1.0);
+      break;
     case kInsScan:
       world.playerVX = 0.0;
       world.playerVY = 0.0;
       break;
-    case kDelScan: ResetScreen(); break;
-    case kF1Scan: world.orbThrust = 0.0; break;
-    case kF2Scan: ReversePolarity(); break;
-    case kF3Scan: ExchangeBodies(); break;
-    case kF4Scan: ExchangeThrusts(); break;
-    case kF5Scan: ForceCollision(); break;
-    case kF6Scan: world.diagonalFactor = kElectromagnetDiagonalFactor; break;
+    case kDelScan:
+      ResetScreen();
+      break;
+    case kF1Scan:
+      world.orbThrust = 0.0;
+      break;
+    case kF2Scan:
+      ReversePolarity();
+      break;
+    case kF3Scan:
+      ExchangeBodies();
+      break;
+    case kF4Scan:
+      ExchangeThrusts();
+      break;
+    case kF5Scan:
+      ForceCollision();
+      break;
+    case kF6Scan:
+      world.diagonalFactor = kElectromagnetDiagonalFactor;
+      break;
     case kF7Scan:
       world.playerVX = kTurboFactor * world.playerVX;
       world.playerVY = kTurboFactor * world.playerVY;
       break;
-    case kF8Scan: world.demoMode = !world.demoMode; break;
-    default: break;
+    case kF8Scan:
+      world.demoMode = !world.demoMode;
+      break;
+    default:
+      break;
   }
 }
 

@@ -36,9 +36,12 @@ inline std::string ThrustText(double thrust) {
 // The winner's new thrust follows the message; a tie has no number.
 inline std::string PointMessage(PointWinner winner, double new_thrust) {
   switch (winner) {
-    case PointWinner::kOrb: return "Orb wins point!  New m/s^2 = " + ThrustText(new_thrust);
-    case PointWinner::kPlayer: return "You win point!  New m/s^2 = " + ThrustText(new_thrust);
-    case PointWinner::kTie: break;
+    case PointWinner::kOrb:
+      return "Orb wins point!  New m/s^2 = " + ThrustText(new_thrust);
+    case PointWinner::kPlayer:
+      return "You win point!  New m/s^2 = " + ThrustText(new_thrust);
+    case PointWinner::kTie:
+      break;
   }
   return "Tie between points!";
 }

@@ -40,7 +40,8 @@ void LoadPrevailerPalette(char verdict_letter) {
                       LimitIntensity((kFullIntensity * i) / max_color));
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -66,14 +67,19 @@ void WritePrevailer(char verdict_letter) {
   SetColor(GetMaxColor() / 2);
   OutTextXY(x, max_y / 3, "The Prevailer:");
   switch (verdict_letter) {
-    case 'O': OutTextXY(x, max_y / 2, "The Orb"); break;
-    case 'Y': OutTextXY(x, max_y / 2, "Zoomling!"); break;
+    case 'O':
+      OutTextXY(x, max_y / 2, "The Orb");
+      break;
+    case 'Y':
+      OutTextXY(x, max_y / 2, "Zoomling!");
+      break;
     case 'T':
       OutTextXY(x, max_y / 2, "Quasar!  <-- Best ending");
       OutTextXY(x, (2 * max_y) / 3, "(As well as the least pugnacious!)");
       OutTextXY(x, (3 * max_y) / 4, "[And the hardest without using F5]");
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -1,10 +1,11 @@
+#include "render/arena.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "render/arena.h"
 #include "shell/platform/adapter.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/screen_image.h"
@@ -58,17 +59,43 @@ TEST_F(VgaArena, FrameRingsAndGauges) {
     cases.push_back({320, 479 - ring, ring});  // bottom
   }
   cases.insert(cases.end(), {
-      {16, 240, 0}, {623, 240, 0}, {320, 16, 0}, {320, 463, 0},  // inside the frame
-      {10, 3, 10}, {2, 5, 5}, {636, 470, 9},                     // later rings overdraw the corners
-      // Gauge edges by row: the square root of the row number, the reserved 14 shown as 15.
-      {3, 7, 0}, {11, 7, 0}, {3, 8, 1}, {3, 9, 1}, {3, 10, 2}, {11, 13, 2}, {3, 14, 3},
-      {3, 163, 12}, {3, 164, 13}, {11, 189, 13}, {3, 190, 15}, {11, 203, 15},
-      {628, 7, 0}, {636, 8, 1}, {628, 164, 13}, {636, 190, 15}, {628, 203, 15},
-      // The channels, with the rings that crossed them blacked out.
-      {4, 100, 0}, {7, 7, 0}, {10, 203, 0}, {629, 100, 0}, {635, 203, 0},
-      // Below and above the gauges the rings run on.
-      {5, 204, 5}, {10, 204, 10}, {633, 204, 6}, {5, 6, 6},
-  });
+                                {16, 240, 0},
+                                {623, 240, 0},
+                                {320, 16, 0},
+                                {320, 463, 0},  // inside the frame
+                                {10, 3, 10},
+                                {2, 5, 5},
+                                {636, 470, 9},  // later rings overdraw the corners
+                                // Gauge edges by row: the square root of the row number, the reserved 14 shown as 15.
+                                {3, 7, 0},
+                                {11, 7, 0},
+                                {3, 8, 1},
+                                {3, 9, 1},
+                                {3, 10, 2},
+                                {11, 13, 2},
+                                {3, 14, 3},
+                                {3, 163, 12},
+                                {3, 164, 13},
+                                {11, 189, 13},
+                                {3, 190, 15},
+                                {11, 203, 15},
+                                {628, 7, 0},
+                                {636, 8, 1},
+                                {628, 164, 13},
+                                {636, 190, 15},
+                                {628, 203, 15},
+                                // The channels, with the rings that crossed them blacked out.
+                                {4, 100, 0},
+                                {7, 7, 0},
+                                {10, 203, 0},
+                                {629, 100, 0},
+                                {635, 203, 0},
+                                // Below and above the gauges the rings run on.
+                                {5, 204, 5},
+                                {10, 204, 10},
+                                {633, 204, 6},
+                                {5, 6, 6},
+                            });
   ExpectPixels(cases);
   for (int y = 7; y <= 203; ++y) {
     for (int x = 4; x <= 10; ++x) ASSERT_EQ(GetPixel(x, y), 0) << "left channel at (" << x << ", " << y << ")";
@@ -174,16 +201,49 @@ class Cga4Arena : public ArenaTest {
 TEST_F(Cga4Arena, FrameRingsAndGauges) {
   ResetScreen();
   ExpectPixels({
-      {0, 100, 0}, {1, 100, 1}, {2, 100, 2}, {3, 100, 3}, {4, 100, 0},
-      {319, 100, 0}, {318, 100, 1}, {317, 100, 2}, {316, 100, 3}, {315, 100, 0},
-      {160, 0, 0}, {160, 1, 1}, {160, 2, 2}, {160, 3, 3}, {160, 4, 0},
-      {160, 199, 0}, {160, 198, 1}, {160, 197, 2}, {160, 196, 3},
+      {0, 100, 0},
+      {1, 100, 1},
+      {2, 100, 2},
+      {3, 100, 3},
+      {4, 100, 0},
+      {319, 100, 0},
+      {318, 100, 1},
+      {317, 100, 2},
+      {316, 100, 3},
+      {315, 100, 0},
+      {160, 0, 0},
+      {160, 1, 1},
+      {160, 2, 2},
+      {160, 3, 3},
+      {160, 4, 0},
+      {160, 199, 0},
+      {160, 198, 1},
+      {160, 197, 2},
+      {160, 196, 3},
       // Gauge edges, rows 1 to 5 in colours 0, 1, 1, 3, 3; channel column 1 (left), 318 (right).
-      {0, 1, 0}, {0, 2, 1}, {0, 3, 1}, {0, 4, 3}, {0, 5, 3},
-      {2, 1, 0}, {2, 2, 1}, {2, 3, 1}, {2, 4, 3}, {2, 5, 3},
-      {319, 2, 1}, {319, 4, 3}, {317, 3, 1}, {317, 5, 3},
-      {1, 1, 0}, {1, 3, 0}, {1, 5, 0}, {318, 2, 0}, {318, 5, 0},
-      {1, 6, 1}, {318, 6, 1}, {0, 6, 0}, {2, 6, 2},
+      {0, 1, 0},
+      {0, 2, 1},
+      {0, 3, 1},
+      {0, 4, 3},
+      {0, 5, 3},
+      {2, 1, 0},
+      {2, 2, 1},
+      {2, 3, 1},
+      {2, 4, 3},
+      {2, 5, 3},
+      {319, 2, 1},
+      {319, 4, 3},
+      {317, 3, 1},
+      {317, 5, 3},
+      {1, 1, 0},
+      {1, 3, 0},
+      {1, 5, 0},
+      {318, 2, 0},
+      {318, 5, 0},
+      {1, 6, 1},
+      {318, 6, 1},
+      {0, 6, 0},
+      {2, 6, 2},
   });
   EXPECT_EQ(GetColor(), 2);
 }
@@ -202,8 +262,16 @@ TEST_F(CgaArena, FrameRingsAndTheBlankedGauge) {
     ASSERT_EQ(GetPixel(x, 198), 1) << "ring 1 at " << x;
   }
   for (int x = 2; x <= 637; ++x) ASSERT_EQ(GetPixel(x, 199), 0) << "bottom row at " << x;
-  ExpectPixels({{0, 100, 0}, {1, 100, 1}, {2, 100, 0}, {638, 100, 1}, {639, 100, 0}, {320, 2, 0},
-                {0, 199, 0}, {1, 199, 1}, {638, 199, 1}, {639, 199, 0}});
+  ExpectPixels({{0, 100, 0},
+                {1, 100, 1},
+                {2, 100, 0},
+                {638, 100, 1},
+                {639, 100, 0},
+                {320, 2, 0},
+                {0, 199, 0},
+                {1, 199, 1},
+                {638, 199, 1},
+                {639, 199, 0}});
   EXPECT_EQ(GetColor(), 0);
 
   // Fixed colours: loading register 0 with red shows nothing.

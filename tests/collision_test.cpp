@@ -58,8 +58,7 @@ struct ThrustTextCase {
 // Units and tenths truncated, each written as the character 48 + its value.
 TEST(ThrustText, WritesUnitsAndTruncatedTenthsAsCharacterCodes) {
   const ThrustTextCase cases[] = {
-      {0.0, "0.0!"},  {1.1, "1.1!"}, {1.99, "1.9!"}, {9.95, "9.9!"},
-      {10.0, ":.0!"},  // 48 + 10 is the colon
+      {0.0, "0.0!"},          {1.1, "1.1!"}, {1.99, "1.9!"}, {9.95, "9.9!"}, {10.0, ":.0!"},  // 48 + 10 is the colon
       {-1.0, "/.0!"},  // below "0" for a negative thrust
       {-0.1 - 1e-12, "0./!"},
   };
@@ -118,7 +117,7 @@ struct OffsetCase {
 
 TEST_F(CollisionTest, CentresAtMostTwelvePixelsApartCollide) {
   const OffsetCase cases[] = {
-      {12.0, 0.0, true},   {0.0, -12.0, true},    {-12.0, 0.0, true}, {-5.0, 5.0, true},  // F5's offset
+      {12.0, 0.0, true},    {0.0, -12.0, true},   {-12.0, 0.0, true}, {-5.0, 5.0, true},  // F5's offset
       {12.001, 0.0, false}, {0.0, 12.001, false}, {9.0, 8.0, false},
   };
   for (const OffsetCase& c : cases) {

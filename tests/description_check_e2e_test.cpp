@@ -32,8 +32,7 @@ std::vector<std::string> ScreenRows(const std::string& dump) {
 
 // Starts the game with this file_id.diz (none for nullopt) and answers the rebuild offer, if any.
 GameRunResult StartWith(const std::optional<std::string>& description, const std::string& answer = "n") {
-  GameRunOptions options{.script = "2500 screen alert.txt\n3000 key " + answer +
-                                   "\n3100 quit\n",
+  GameRunOptions options{.script = "2500 screen alert.txt\n3000 key " + answer + "\n3100 quit\n",
                          .ship_description_file = false};
   if (description) options.files = {{"file_id.diz", *description}};
   return RunGame(options);
@@ -51,8 +50,7 @@ TEST(DescriptionCheck, MissingFileIsReportedAndYesRebuildsIt) {
   EXPECT_EQ(rows[21].find("Rebuild?"), 35u) << rows[21];
   EXPECT_EQ(run.ReadFile("file_id.diz"), kExpectedFile);
 
-  GameRunResult next = RunGame({.script = "500 quit\n", .ship_description_file = false,
-                                .directory = run.directory});
+  GameRunResult next = RunGame({.script = "500 quit\n", .ship_description_file = false, .directory = run.directory});
   EXPECT_TRUE(CheckPassed(next)) << next.stderr_text;
 }
 

@@ -1,3 +1,5 @@
+#include "render/figures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "render/figures.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/speaker.h"
 #include "shell/world_state.h"
@@ -193,7 +194,7 @@ TEST_F(FiguresTest, TheRefreshBurstClimbsThroughTheRamp) {
   world.lastKey = kDelCode;
   const std::uint64_t start_us = machine.pc.now_us;
   DrawPlayer();
-  const int ring_colors[] = {0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4, 5, 5, 5, 6, 6, 7, 7,
+  const int ring_colors[] = {0, 0, 1, 1, 2, 2,  2,  3,  3,  4,  4,  5,  5,  5,  6,  6,  7,  7,
                              7, 8, 8, 9, 9, 10, 10, 10, 11, 11, 12, 12, 12, 13, 13, 14, 14, 15};
   for (int radius = 6; radius <= 36; ++radius) {
     EXPECT_EQ(GetPixel(320 + radius, 240), ring_colors[radius - 1]) << "ring " << radius;

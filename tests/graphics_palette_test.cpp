@@ -16,9 +16,9 @@ TEST(GraphicsModes, EachAdapterOffersItsMode) {
     int max_x, max_y, max_color;
   };
   const Case cases[] = {
-      {Adapter::kVga, kVgaDriver, 2, 639, 479, 15},       {Adapter::kEga, kEgaDriver, 1, 639, 349, 15},
-      {Adapter::kCga, kCgaDriver, 4, 639, 199, 1},        {Adapter::kCga4, kCgaDriver, 1, 319, 199, 3},
-      {Adapter::kHerc, kHercMonoDriver, 0, 719, 347, 1},  {Adapter::kAtt, kAtt400Driver, 5, 639, 399, 1},
+      {Adapter::kVga, kVgaDriver, 2, 639, 479, 15},      {Adapter::kEga, kEgaDriver, 1, 639, 349, 15},
+      {Adapter::kCga, kCgaDriver, 4, 639, 199, 1},       {Adapter::kCga4, kCgaDriver, 1, 319, 199, 3},
+      {Adapter::kHerc, kHercMonoDriver, 0, 719, 347, 1}, {Adapter::kAtt, kAtt400Driver, 5, 639, 399, 1},
       {Adapter::kPc3270, kPc3270Driver, 0, 719, 349, 1},
   };
   for (const Case& c : cases) {
@@ -97,7 +97,8 @@ TEST(GraphicsModes, TextModeClearsTheScreenAndCloseGraphEndsGraphics) {
 }
 
 TEST(GraphicsModes, EveryBuiltInDriverAndFontRegisters) {
-  for (const BgiDriver driver : {BgiDriver::kCga, BgiDriver::kEgaVga, BgiDriver::kHerc, BgiDriver::kAtt, BgiDriver::kPc3270}) {
+  for (const BgiDriver driver :
+       {BgiDriver::kCga, BgiDriver::kEgaVga, BgiDriver::kHerc, BgiDriver::kAtt, BgiDriver::kPc3270}) {
     EXPECT_GE(RegisterBGIdriver(driver), 0);
   }
   for (const BgiFont font : {BgiFont::kTriplex, BgiFont::kSmall, BgiFont::kSansSerif, BgiFont::kGothic}) {
@@ -127,8 +128,8 @@ TEST(GraphicsPalette, SetPaletteIgnoresEntriesAndRegistersOutOfRange) {
     int changed_entry;  // -1: nothing changes
     int shown_register;
   };
-  const Case cases[] = {{1, 30, 1, 30}, {15, 0, 15, 0},  {16, 5, -1, 0},  {-1, 5, -1, 0},
-                        {3, -1, -1, 0}, {4, 64, 4, 0},   {4, 100, 4, 36}};
+  const Case cases[] = {{1, 30, 1, 30}, {15, 0, 15, 0}, {16, 5, -1, 0}, {-1, 5, -1, 0},
+                        {3, -1, -1, 0}, {4, 64, 4, 0},  {4, 100, 4, 36}};
   for (const Case& c : cases) {
     TestMachine machine;
     auto expected = machine.pc.video.palette_map;

@@ -43,7 +43,8 @@ TEST(GraphicsPrimitives, DrawingAgainInColourZeroLeavesNothing) {
       {"arc", [] { Ellipse(84, 156, 30, 150, 60, 60); }},
       {"arc through the wrap", [] { Ellipse(136, 66, 150, -90, 60, 60); }},
       {"pie slice", [] { PieSlice(319, 239, 0, 90, 179); }},
-      {"stroked text", [] {
+      {"stroked text",
+       [] {
          SetTextStyle(kSansSerifFont, kHorizDir, 8);
          OutTextXY(106, 160, "Zoomling!!!!");
        }},
@@ -63,9 +64,14 @@ TEST(GraphicsPrimitives, LinesSetTheSamePixelsBothWays) {
   struct Segment {
     int x1, y1, x2, y2;
   };
-  const Segment segments[] = {{0, 0, 639, 479},     {10, 400, 600, 13},      {5, 5, 8, 100},
-                              {100, 100, 103, 101}, {-50, -70, 700, 500},    {kIntMin, 3, kIntMax, 400},
-                              {300, kIntMin, 301, kIntMax}, {17, 23, 17, 23}};
+  const Segment segments[] = {{0, 0, 639, 479},
+                              {10, 400, 600, 13},
+                              {5, 5, 8, 100},
+                              {100, 100, 103, 101},
+                              {-50, -70, 700, 500},
+                              {kIntMin, 3, kIntMax, 400},
+                              {300, kIntMin, 301, kIntMax},
+                              {17, 23, 17, 23}};
   for (const Segment& s : segments) {
     TestMachine forwards;
     Line(s.x1, s.y1, s.x2, s.y2);
@@ -100,15 +106,42 @@ TEST(GraphicsPrimitives, ClippingKeepsTheVisiblePartExact) {
     void (*draw)(Frame frame, int offset);
   };
   const Case cases[] = {
-      {"line across every edge", [](Frame f, int o) { DrawLine(f, {-200 + o, 100 + o}, {700 + o, 600 + o}, 1); }},
-      {"line off the top", [](Frame f, int o) { DrawLine(f, {600 + o, -150 + o}, {100 + o, 200 + o}, 1); }},
-      {"circle on the left edge", [](Frame f, int o) { DrawEllipseArc(f, {10 + o, 240 + o}, 80, 80, Arc{}, 1); }},
-      {"circle on the right edge", [](Frame f, int o) { DrawEllipseArc(f, {630 + o, 240 + o}, 80, 80, Arc{}, 1); }},
-      {"ellipse over top and bottom", [](Frame f, int o) { DrawEllipseArc(f, {320 + o, 240 + o}, 100, 260, Arc{}, 1); }},
-      {"arc in a corner", [](Frame f, int o) { DrawEllipseArc(f, {0 + o, 0 + o}, 150, 90, Arc::Between(200, 80), 1); }},
-      {"filled ellipse", [](Frame f, int o) { FillEllipseArea(f, {600 + o, 450 + o}, 120, 70, 1); }},
-      {"sector", [](Frame f, int o) { FillEllipseSector(f, {630 + o, 5 + o}, 90, 90, Arc::Between(100, 300), 1); }},
-      {"bar", [](Frame f, int o) { FillRect(f, {-20 + o, 470 + o}, {30 + o, 520 + o}, 1); }},
+      {"line across every edge",
+       [](Frame f, int o) {
+         DrawLine(f, {-200 + o, 100 + o}, {700 + o, 600 + o}, 1);
+       }},
+      {"line off the top",
+       [](Frame f, int o) {
+         DrawLine(f, {600 + o, -150 + o}, {100 + o, 200 + o}, 1);
+       }},
+      {"circle on the left edge",
+       [](Frame f, int o) {
+         DrawEllipseArc(f, {10 + o, 240 + o}, 80, 80, Arc{}, 1);
+       }},
+      {"circle on the right edge",
+       [](Frame f, int o) {
+         DrawEllipseArc(f, {630 + o, 240 + o}, 80, 80, Arc{}, 1);
+       }},
+      {"ellipse over top and bottom",
+       [](Frame f, int o) {
+         DrawEllipseArc(f, {320 + o, 240 + o}, 100, 260, Arc{}, 1);
+       }},
+      {"arc in a corner",
+       [](Frame f, int o) {
+         DrawEllipseArc(f, {0 + o, 0 + o}, 150, 90, Arc::Between(200, 80), 1);
+       }},
+      {"filled ellipse",
+       [](Frame f, int o) {
+         FillEllipseArea(f, {600 + o, 450 + o}, 120, 70, 1);
+       }},
+      {"sector",
+       [](Frame f, int o) {
+         FillEllipseSector(f, {630 + o, 5 + o}, 90, 90, Arc::Between(100, 300), 1);
+       }},
+      {"bar",
+       [](Frame f, int o) {
+         FillRect(f, {-20 + o, 470 + o}, {30 + o, 520 + o}, 1);
+       }},
   };
   for (const Case& c : cases) {
     std::vector<std::uint8_t> screen(640 * 480, 0), big(kWide * kTall, 0);

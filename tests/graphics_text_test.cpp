@@ -50,8 +50,8 @@ TEST(GraphicsText, CentredTextIsCentredOnThePoint) {
   struct Case {
     int font, size;
   };
-  for (const Case& c : {Case{kDefaultFont, 1}, Case{kDefaultFont, 3}, Case{kSansSerifFont, 8},
-                        Case{kSansSerifFont, 2}, Case{kGothicFont, 4}, Case{kTriplexFont, 4}}) {
+  for (const Case& c : {Case{kDefaultFont, 1}, Case{kDefaultFont, 3}, Case{kSansSerifFont, 8}, Case{kSansSerifFont, 2},
+                        Case{kGothicFont, 4}, Case{kTriplexFont, 4}}) {
     TestMachine machine;
     SetTextStyle(c.font, kHorizDir, c.size);
     SetTextJustify(kCenterText, kCenterText);
@@ -115,7 +115,9 @@ TEST(GraphicsText, BytesAFontLacksDrawNothingButTakeRoom) {
   EXPECT_EQ(machine.CountPixels(0), 640 * 480);
   EXPECT_EQ(TextWidth("\xFD"), TextWidth(" "));
   EXPECT_GT(TextWidth(" "), 0);
-  EXPECT_EQ(TextWidth("a\xFD" "b"), TextWidth("a b"));
+  EXPECT_EQ(TextWidth("a\xFD"
+                      "b"),
+            TextWidth("a b"));
 }
 
 TEST(GraphicsText, TextSettingsOutOfRange) {

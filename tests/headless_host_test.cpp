@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/environment.h"
+#include "hosts/launcher/launcher.h"
 #include "shell/platform/clock.h"
 #include "shell/platform/console.h"
 #include "shell/platform/dos.h"
-#include "hosts/common/environment.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/keyboard.h"
-#include "hosts/launcher/launcher.h"
 #include "shell/platform/speaker.h"
 
 extern char** environ;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/key_names.h"
 #include "shell/platform/console.h"
 #include "shell/platform/dos.h"
 #include "shell/platform/graphics.h"
-#include "hosts/common/key_names.h"
 #include "shell/world_state.h"
 #include "tests/support/test_machine.h"
 
@@ -136,14 +136,13 @@ const std::string kBottomAlert = std::string(32, ' ') + "Bottom of text";
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, PagingTest,
-    ::testing::Values(
-        PagingCase{"PgUpOnFirstPage", {"PgUp", "Esc"}, Headers({1, 1}), {kTopAlert}},
-        PagingCase{"CapitalQAndIActAsPgDnAndPgUp", {"Q", "Q", "I", "Esc"}, Headers({1, 2, 3, 2}), {}},
-        PagingCase{"OtherKeysRedrawThePage", {"PgDn", "Enter", "x", "Esc"}, Headers({1, 2, 2, 2}), {}},
-        PagingCase{"PgDnOnLastPage",
-                   {"PgDn", "PgDn", "PgDn", "PgDn", "PgDn", "PgDn", "PgDn", "Esc"},
-                   Headers({1, 2, 3, 4, 5, 6, 7, 7}),
-                   {kBottomAlert}}),
+    ::testing::Values(PagingCase{"PgUpOnFirstPage", {"PgUp", "Esc"}, Headers({1, 1}), {kTopAlert}},
+                      PagingCase{"CapitalQAndIActAsPgDnAndPgUp", {"Q", "Q", "I", "Esc"}, Headers({1, 2, 3, 2}), {}},
+                      PagingCase{"OtherKeysRedrawThePage", {"PgDn", "Enter", "x", "Esc"}, Headers({1, 2, 2, 2}), {}},
+                      PagingCase{"PgDnOnLastPage",
+                                 {"PgDn", "PgDn", "PgDn", "PgDn", "PgDn", "PgDn", "PgDn", "Esc"},
+                                 Headers({1, 2, 3, 4, 5, 6, 7, 7}),
+                                 {kBottomAlert}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShowHelpTest, TopOfTextAlertIsFollowedByPageOneAgain) {
@@ -202,17 +201,20 @@ TEST_P(SystemPageTest, ShowsTheLiveFigures) {
 INSTANTIATE_TEST_SUITE_P(
     Adapters, SystemPageTest,
     ::testing::Values(
-        SystemPageCase{Adapter::kVga, 30, 2.5, false,
-                       {"System information:", "Screen resolution: 639 x 479",
-                        "Number of colors (not including black): 15",
-                        "Playing area scale dimensions: 609m x 449m",
-                        "Playing area scale surface area: 273441m\xFD",
-                        "Animation delay: 30  Animation pause: 2.50",
-                        "Good luck in the arena. By the way, you're in easy mode."}},
-        SystemPageCase{Adapter::kCga, 50, 2.0, true,
+        SystemPageCase{
+            Adapter::kVga,
+            30,
+            2.5,
+            false,
+            {"System information:", "Screen resolution: 639 x 479", "Number of colors (not including black): 15",
+             "Playing area scale dimensions: 609m x 449m", "Playing area scale surface area: 273441m\xFD",
+             "Animation delay: 30  Animation pause: 2.50", "Good luck in the arena. By the way, you're in easy mode."}},
+        SystemPageCase{Adapter::kCga,
+                       50,
+                       2.0,
+                       true,
                        {"Screen resolution: 639 x 199", "Number of colors (not including black): 1",
-                        "Playing area scale dimensions: 637m x 197m",
-                        "Playing area scale surface area: 125489m\xFD",
+                        "Playing area scale dimensions: 637m x 197m", "Playing area scale surface area: 125489m\xFD",
                         "Animation delay: 50  Animation pause: 2.00",
                         "Good luck in the arena. By the way, you're in pro mode."}}));
 

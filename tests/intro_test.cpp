@@ -135,7 +135,8 @@ TEST_P(CaptionTest, CaptionsOfTheFirstThreeScenesStandInTheirColours) {
 // In 16 colours the attack is told in colour 13 and the orb's crimes in its own cyan, colour 2;
 // in two colours the one colour serves throughout.
 INSTANTIATE_TEST_SUITE_P(Modes, CaptionTest,
-                         ::testing::Values(CaptionCase{Adapter::kVga, 15, 13, 2}, CaptionCase{Adapter::kCga, 1, 1, std::nullopt}));
+                         ::testing::Values(CaptionCase{Adapter::kVga, 15, 13, 2},
+                                           CaptionCase{Adapter::kCga, 1, 1, std::nullopt}));
 
 // A delay of 0 plays as many frames as a delay of 1 ms would, then the chase runs at 50 ms.
 TEST(PlayIntroTest, DelayOfZeroStillPlaysAndReachesTheChase) {

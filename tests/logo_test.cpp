@@ -33,7 +33,7 @@ struct Point {
 struct GeometryCase {
   Adapter adapter;
   Point petals[4];  // upper, down-left, down-right, lower
-  Point no_petal;  // inside the rosette circle, towards 30 degrees
+  Point no_petal;   // inside the rosette circle, towards 30 degrees
 };
 
 class LogoGeometryTest : public ::testing::TestWithParam<GeometryCase> {};

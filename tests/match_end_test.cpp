@@ -46,10 +46,10 @@ TEST(TrailColor, CyclesBelowTheTopColourAndSurvivesTheWrap) {
     int color;
   };
   const TrailCase cases[] = {
-      {0, 15, 1},      {1, 15, 1},  {2, 15, 2},  {14, 15, 14}, {15, 15, 1}, {16, 15, 1},
-      {32767, 15, 7},  {-32768, 15, 8},  // 32768 frames
-      {-1, 15, 1},                        // 65535 frames
-      {0, 1, 1},       {5, 1, 1},   {-7, 1, 1},  {2, 3, 2},    {3, 3, 1},
+      {0, 15, 1},  {1, 15, 1},     {2, 15, 2},      {14, 15, 14}, {15, 15, 1},
+      {16, 15, 1}, {32767, 15, 7}, {-32768, 15, 8},  // 32768 frames
+      {-1, 15, 1},                                   // 65535 frames
+      {0, 1, 1},   {5, 1, 1},      {-7, 1, 1},      {2, 3, 2},    {3, 3, 1},
   };
   for (const TrailCase& c : cases) EXPECT_EQ(TrailColor(c.frame, c.max_color), c.color) << c.frame;
   for (int frame = -32768; frame <= 32767; ++frame) {

@@ -14,11 +14,12 @@ struct ColorCase {
 
 // The square root rounded; above c - 2 the top colour; never 0; the reserved colour never shows.
 TEST(FigureColor, FollowsTheSquareRootOfTheSpeed) {
-  const ColorCase cases[] = {
-      {9.0, 15, 3},   {169.0, 15, 13}, {182.0, 15, 13}, {183.0, 15, 15}, {0.2, 15, 1},
-      {0.0, 15, 1},   {196.0, 15, 15}, {4.0, 3, 3},     {1.0, 3, 1},     {0.0, 1, 1},
-      {50.0, 1, 1},   {65536.0, 15, 1},  // 256 kept to 8 bits is 0, which becomes 1
-  };
+  const ColorCase cases[] =
+      {
+          {9.0, 15, 3}, {169.0, 15, 13}, {182.0, 15, 13}, {183.0, 15, 15},
+          {0.2, 15, 1}, {0.0, 15, 1},    {196.0, 15, 15}, {4.0, 3, 3},
+          {1.0, 3, 1},  {0.0, 1, 1},     {50.0, 1, 1},    {65536.0, 15, 1},  // 256 kept to 8 bits is 0, which becomes 1
+      };
   for (const ColorCase& c : cases) {
     EXPECT_EQ(FigureColor(c.speed, c.max_color), c.color) << c.speed << " with c = " << c.max_color;
   }

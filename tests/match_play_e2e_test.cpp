@@ -72,8 +72,7 @@ double MatchStart_ms() {
 
 // F1 first switches the orb's magnets off, so the orb falls alike in every run and only the
 // player's figure differs between them.
-std::string Script(double start_ms, const std::vector<std::string>& timed_keys, double shots_from_ms,
-                   double end_ms) {
+std::string Script(double start_ms, const std::vector<std::string>& timed_keys, double shots_from_ms, double end_ms) {
   std::ostringstream script;
   script << "1000 key x\n" << start_ms << " key F1\n";
   for (std::size_t i = 0; i < timed_keys.size(); ++i) {

@@ -61,8 +61,8 @@ TEST(ReadTicks, DifferencesCountTicksAndALowWordWrapAddsTwoHundredFiftySix) {
   const std::uint64_t seconds_per_tick_us = 86'400'000'000ull / kTicksPerDay;
   for (std::uint32_t start_tick : {1000u, 65536u - 40u}) {
     testing::TestHost host;
-    Pc pc(host, PcSettings{.start_time_of_day_us = start_tick * 86'400'000'000ull / kTicksPerDay +
-                                                   seconds_per_tick_us / 2});
+    Pc pc(host,
+          PcSettings{.start_time_of_day_us = start_tick * 86'400'000'000ull / kTicksPerDay + seconds_per_tick_us / 2});
     PcBinding binding(pc);
     const std::uint16_t before = ReadTicks();
     pc.AdvanceBy(91 * 86'400'000'000ull / kTicksPerDay);

@@ -1,3 +1,5 @@
+#include "sim/motion.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,7 +7,6 @@
 
 #include "shell/platform/speaker.h"
 #include "shell/world_state.h"
-#include "sim/motion.h"
 #include "tests/support/test_machine.h"
 
 namespace zoomling {
@@ -71,7 +72,11 @@ TEST_P(MotionTest, OneStepFollowsTheRule) {
       {"at rest in mid-air", 2, {300, 200, 0, 0}, {300, 200.05, 0, 0.1}, 0.1, false},
       {"a smaller precision takes longer strides", 0.5, {300, 200, 3, -0.1}, {306, 200, 3, 0}, 3, false},
       {"past the right limit; the speed follows the bounce",
-       2, {kXMax - 1, 200, 4, -0.1}, {kXMax - 1.25, 200, -3.6, 0}, 3.6, true},
+       2,
+       {kXMax - 1, 200, 4, -0.1},
+       {kXMax - 1.25, 200, -3.6, 0},
+       3.6,
+       true},
       {"past the left limit", 2, {kXMin + 1, 200, -4, -0.1}, {kXMin + 1.25, 200, 3.6, 0}, 3.6, true},
       {"ending exactly on the right limit", 2, {kXMax - 2, 200, 4, -0.1}, {kXMax, 200, 4, 0}, 4, false},
       {"ending exactly on the left limit", 2, {kXMin + 2, 200, -4, -0.1}, {kXMin, 200, -4, 0}, 4, false},
@@ -79,9 +84,17 @@ TEST_P(MotionTest, OneStepFollowsTheRule) {
       {"past the ceiling", 1, {300, kYMin + 1, 0, -2.1}, {300, kYMin + 1.25, 0, 1.8}, 1.8, true},
       {"beyond a limit at rest: it bounces and stays", 2, {630, 200, 0, -0.1}, {630, 200, 0, 0}, 0, true},
       {"beyond a limit moving back in: the sign is not looked at",
-       1, {640, 200, -2, -0.1}, {640.25, 200, 1.8, 0}, 1.8, true},
+       1,
+       {640, 200, -2, -0.1},
+       {640.25, 200, 1.8, 0},
+       1.8,
+       true},
       {"across a corner: both axes in one step",
-       1, {kXMax - 1, kYMax - 1, 2, 1.9}, {kXMax - 1.25, kYMax - 1.25, -1.8, -1.8}, 2.545584412271571, true},
+       1,
+       {kXMax - 1, kYMax - 1, 2, 1.9},
+       {kXMax - 1.25, kYMax - 1.25, -1.8, -1.8},
+       2.545584412271571,
+       true},
   };
   for (const StepCase& c : cases) {
     SCOPED_TRACE(NameOf(mover) + ": " + c.what);

@@ -1,3 +1,5 @@
+#include "sim/player_controls.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include "shell/platform/graphics.h"
 #include "shell/platform/keyboard.h"
 #include "shell/world_state.h"
-#include "sim/player_controls.h"
 #include "tests/support/test_machine.h"
 
 namespace zoomling {
@@ -42,9 +43,8 @@ void Apply(const Controlled& c) {
 }
 
 Controlled Current() {
-  return {world.playerX,      world.playerY,   world.playerVX,       world.playerVY,
-          world.orbX,         world.orbY,      world.orbVX,          world.orbVY,
-          world.playerThrust, world.orbThrust, world.diagonalFactor, world.demoMode};
+  return {world.playerX, world.playerY, world.playerVX,     world.playerVY,  world.orbX,           world.orbY,
+          world.orbVX,   world.orbVY,   world.playerThrust, world.orbThrust, world.diagonalFactor, world.demoMode};
 }
 
 void ExpectControlled(const Controlled& actual, const Controlled& expected) {
@@ -99,7 +99,8 @@ TEST_F(PlayerControlsTest, KeyTable) {
       {"Ins", 82, [](Controlled& c) { c.playerVX = 0, c.playerVY = 0; }},
       {"F1", 59, [](Controlled& c) { c.orbThrust = 0; }},
       {"F2", 60, [](Controlled& c) { c.orbThrust = -1.3; }},
-      {"F3", 61, [](Controlled& c) {
+      {"F3", 61,
+       [](Controlled& c) {
          const Controlled before = c;
          c.playerX = before.orbX, c.playerY = before.orbY, c.playerVX = before.orbVX, c.playerVY = before.orbVY;
          c.orbX = before.playerX, c.orbY = before.playerY, c.orbVX = before.playerVX, c.orbVY = before.playerVY;

@@ -71,7 +71,6 @@ std::vector<std::string> ScreenRows(const std::string& dump) {
   return rows;
 }
 
-
 // The verdict screen as the game draws it, composed in this process on a machine of its own.
 RgbImage VerdictScreenOf(char verdict_letter) {
   TestMachine machine;
@@ -109,10 +108,10 @@ enum class Channel { kRed, kGreen, kBlue };
 // of the frame that found it.
 struct MatchCase {
   const char* name;
-  std::string thruster;          // fired during each announcement; empty for none
-  bool f5_during_announcement;   // else F5 arrives in the middle of the frame pause before it is read
-  double first_f5_read_ms;       // from the first bout's start to the frame that reads F5
-  double later_f5_read_ms;       // the same for the later bouts
+  std::string thruster;         // fired during each announcement; empty for none
+  bool f5_during_announcement;  // else F5 arrives in the middle of the frame pause before it is read
+  double first_f5_read_ms;      // from the first bout's start to the frame that reads F5
+  double later_f5_read_ms;      // the same for the later bouts
   std::string result_line;
   char verdict_letter;
   Channel verdict_channel;
@@ -157,8 +156,8 @@ TEST(PointsEndToEnd, TenPointsEndTheMatchWithTheirOwnVerdict) {
   const MatchCase cases[] = {
       {"player", "Up", false, 2 * kFrame_ms, kFrame_ms, "You win!  Your m/s\u00B2 = 2.0!  Orb's m/s\u00B2 = 1.0!", 'Y',
        Channel::kRed, 53392, 54393},  // 500², 501² mod 65536: the rising tune
-      {"orb", "Up", false, 3 * kFrame_ms, 2 * kFrame_ms, "Orb wins!  Its m/s\u00B2 = 2.0!  Your m/s\u00B2 = 1.0!",
-       'O', Channel::kBlue, 16960, 14961},  // 1000², 999² mod 65536: the falling tune
+      {"orb", "Up", false, 3 * kFrame_ms, 2 * kFrame_ms, "Orb wins!  Its m/s\u00B2 = 2.0!  Your m/s\u00B2 = 1.0!", 'O',
+       Channel::kBlue, 16960, 14961},  // 1000², 999² mod 65536: the falling tune
       {"tie", "", true, kFrame_ms, 0, "It's a tie!  Both m/s\u00B2 = 2.0!", 'T', Channel::kGreen, 53392, 54393},
   };
   const double first_start_ms = FirstBoutStart_ms();

@@ -45,18 +45,19 @@ TEST(PresentationEndToEndTest, LogoSettlesIntoItsColours) {
   const std::optional<RgbImage> shot = ReadPng(run.directory / "logo.png");
   ASSERT_TRUE(shot.has_value());
   ASSERT_EQ(shot->width, 640);
-  ExpectShown(*shot, 84, 60, {63, 63, 63});   // upper petal
-  ExpectShown(*shot, 27, 96, {32, 21, 0});    // inner ring, brown
-  ExpectShown(*shot, 21, 96, {63, 42, 0});    // outer ring, gold
-  ExpectShown(*shot, 400, 400, {0, 0, 0});    // background
+  ExpectShown(*shot, 84, 60, {63, 63, 63});  // upper petal
+  ExpectShown(*shot, 27, 96, {32, 21, 0});   // inner ring, brown
+  ExpectShown(*shot, 21, 96, {63, 42, 0});   // outer ring, gold
+  ExpectShown(*shot, 400, 400, {0, 0, 0});   // background
 }
 
 // The '?' waits through the logo and the title's first check point, then opens the help.
 TEST(PresentationEndToEndTest, QuestionMarkDuringTheLogoOpensTheHelp) {
-  const GameRunResult run = RunGame(WithScript("1000 key ?\n"
-                                                  "4000 screen help.txt\n"
-                                                  "4500 key Esc\n"
-                                                  "6000 quit\n"));
+  const GameRunResult run =
+      RunGame(WithScript("1000 key ?\n"
+                         "4000 screen help.txt\n"
+                         "4500 key Esc\n"
+                         "6000 quit\n"));
   ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
   const std::string screen = run.ReadFile("help.txt");
   EXPECT_EQ(screen.substr(0, 11), "Page 1 of 7") << screen;
@@ -79,7 +80,8 @@ std::vector<double> BuzzStarts(const std::vector<std::string>& tone_lines) {
   std::vector<double> starts;
   for (std::size_t i = 0; i + kBuzzOpening.size() <= tone_lines.size(); ++i) {
     bool matches = true;
-    for (std::size_t k = 0; k < kBuzzOpening.size(); ++k) matches = matches && ToneOf(tone_lines[i + k]) == kBuzzOpening[k];
+    for (std::size_t k = 0; k < kBuzzOpening.size(); ++k)
+      matches = matches && ToneOf(tone_lines[i + k]) == kBuzzOpening[k];
     if (matches) starts.push_back(TimeOf(tone_lines[i]));
   }
   return starts;

@@ -1,9 +1,10 @@
 // The picture a monitor shows: graphics through the palette or the fixed colours, the text
 // screen in 9 x 16 cells with its blinking, and the PNG it is saved as.
 
+#include "shell/platform/screen_image.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,7 +13,6 @@
 #include <tuple>
 
 #include "shell/platform/graphics.h"
-#include "shell/platform/screen_image.h"
 #include "tests/support/test_machine.h"
 
 namespace zoomling::testing {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/platform/number_text.h"
-
 #include <string>
+
+#include "shell/platform/number_text.h"
 
 namespace zoomling {
 namespace {
@@ -16,8 +16,8 @@ struct IntCase {
 
 TEST(ParseInt, SkipsEveryNonDigitAndWrapsAtSixteenBits) {
   const IntCase cases[] = {
-      {"50", 50}, {"-20", 20}, {"1a2", 12}, {"", 0}, {"abc", 0},
-      {"70000", 4464}, {"40000", 40000 - 65536}, {"3.7", 37}, {"65536", 0},
+      {"50", 50},  {"-20", 20},  {"1a2", 12}, {"", 0}, {"abc", 0}, {"70000", 4464}, {"40000", 40000 - 65536},
+      {"3.7", 37}, {"65536", 0},
   };
   for (const IntCase& c : cases) EXPECT_EQ(ParseInt(c.text), c.value) << '"' << c.text << '"';
 }
@@ -29,8 +29,8 @@ struct RealCase {
 
 TEST(ParseReal, EveryDigitAfterTheFirstPointIsADecimal) {
   const RealCase cases[] = {
-      {"2", 2.0}, {"2.00", 2.0}, {"1.50", 1.5}, {".5", 0.5}, {"3.", 3.0}, {"1.2.3", 1.23},
-      {"-0.5", 0.5}, {"1,5", 15.0}, {"abc", 0.0}, {"", 0.0}, {"0.03125", 0.03125},
+      {"2", 2.0},    {"2.00", 2.0}, {"1.50", 1.5}, {".5", 0.5}, {"3.", 3.0},          {"1.2.3", 1.23},
+      {"-0.5", 0.5}, {"1,5", 15.0}, {"abc", 0.0},  {"", 0.0},   {"0.03125", 0.03125},
   };
   for (const RealCase& c : cases) EXPECT_DOUBLE_EQ(ParseReal(c.text), c.value) << '"' << c.text << '"';
 }

@@ -52,7 +52,9 @@ TEST(Spine, EscAtTheStartEndsInATieAndTheGoodbye) {
   const double announcement_ms = FirstAnnouncementStart_ms();
   const double esc_ms = announcement_ms + 4500;
   std::ostringstream script;
-  script << "1000 key x\n" << esc_ms << " key Esc\n" << esc_ms + 9000 << " screen goodbye.txt\n"
+  script << "1000 key x\n"
+         << esc_ms << " key Esc\n"
+         << esc_ms + 9000 << " screen goodbye.txt\n"
          << esc_ms + 10000 << " key Enter\n";
   GameRunResult run = RunGame({.script = script.str()});
 
@@ -63,8 +65,8 @@ TEST(Spine, EscAtTheStartEndsInATieAndTheGoodbye) {
   EXPECT_TRUE(RowHasAt(rows, 1, 1, "It's a tie!  Both m/s\u00B2 = 1.0!")) << rows[0];
   EXPECT_TRUE(RowHasAt(rows, 3, 1, "Writing ZOM.BAT...  (Run to automatically optimize Zling)")) << rows[2];
   EXPECT_NE(rows[22].find("Goodbye, and thanks for playing Zoomling"), std::string::npos) << rows[22];
-  EXPECT_NE(rows[21].find("Press any key to return to your operating system... (a PC statement!)"),
-            std::string::npos) << rows[21];
+  EXPECT_NE(rows[21].find("Press any key to return to your operating system... (a PC statement!)"), std::string::npos)
+      << rows[21];
 
   // The tie tune: i * i mod 65536 Hz for i = 500 .. 1000 at 3 ms, then back down at 2 ms.
   const std::vector<std::string> tones = run.TraceEvents("tone");
@@ -84,10 +86,8 @@ TEST(Spine, CommandLineSettingsReachTheBatchFile) {
     std::string batch_line;
   };
   const Case cases[] = {
-      {{"30", "1.5"}, "zoomer 30 1.50\r\n"},
-      {{"0", "0"}, "zoomer 0 0.03\r\n"},
-      {{"30"}, "zoomer 50 2.00\r\n"},
-      {{"30", "1.5", "7"}, "zoomer 50 2.00\r\n"},
+      {{"30", "1.5"}, "zoomer 30 1.50\r\n"},   {{"0", "0"}, "zoomer 0 0.03\r\n"},
+      {{"30"}, "zoomer 50 2.00\r\n"},          {{"30", "1.5", "7"}, "zoomer 50 2.00\r\n"},
       {{"40000", "abc"}, "zoomer 0 0.03\r\n"},
   };
   for (const Case& c : cases) {
@@ -141,8 +141,10 @@ TEST(Spine, AnUnwritableBatchFileIsPassedOverQuietly) {
   std::filesystem::create_directory(first.directory / "zom.bat");
   std::ofstream(first.directory / "zom.bat" / "keep.txt") << "kept";
   std::ostringstream script;
-  script << "1000 key x\n" << announcement_ms + 4500 << " key Esc\n"
-         << announcement_ms + 13500 << " screen goodbye.txt\n" << announcement_ms + 14500 << " key Enter\n";
+  script << "1000 key x\n"
+         << announcement_ms + 4500 << " key Esc\n"
+         << announcement_ms + 13500 << " screen goodbye.txt\n"
+         << announcement_ms + 14500 << " key Enter\n";
   GameRunResult run = RunGame({.script = script.str(), .directory = first.directory});
   EXPECT_EQ(run.exit_status, 0) << run.stderr_text;
   EXPECT_NE(run.ReadFile("goodbye.txt").find("Goodbye, and thanks for playing Zoomling"), std::string::npos);
@@ -166,8 +168,8 @@ TEST(Spine, BodiesFallAndBounceWithTheirTones) {
 }
 
 TEST(Spine, FailedGraphicsStartUpReportsAndEndsWithStatusOne) {
-  GameRunResult run = RunGame({.script = "3000 screen alert.txt\n3500 key Enter\n",
-                               .environment = {{"ZOOMLING_ADAPTER", "none"}}});
+  GameRunResult run =
+      RunGame({.script = "3000 screen alert.txt\n3500 key Enter\n", .environment = {{"ZOOMLING_ADAPTER", "none"}}});
   EXPECT_EQ(run.exit_status, 1) << run.stderr_text;
   const std::vector<std::string> rows = ScreenRows(run.ReadFile("alert.txt"));
   ASSERT_GE(rows.size(), 25u);

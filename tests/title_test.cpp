@@ -145,7 +145,8 @@ TEST_F(TitleTest, SweepTonesEachSoundForAMoment) {
   ASSERT_GT(events.size(), 300u);
   for (std::size_t i = 0; i + 1 < events.size(); ++i) {
     if (events[i].frequency_hz == 0) continue;
-    EXPECT_GE(events[i + 1].time_us - events[i].time_us, 1000u) << "tone " << events[i].frequency_hz << " Hz at " << events[i].time_us;
+    EXPECT_GE(events[i + 1].time_us - events[i].time_us, 1000u)
+        << "tone " << events[i].frequency_hz << " Hz at " << events[i].time_us;
   }
   EXPECT_GT(EventsAt(126), 100) << "the steady 126 Hz alternates with the sweeping tones";
 }
@@ -189,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, TitleWaitTest,
 // closing rise plays once, not once per pass.
 TEST_F(TitleTest, AttractLoopAlternatesAndRisesOnce) {
   constexpr std::uint64_t kFirstKey_s = 400;
-  for (std::uint64_t second = kFirstKey_s; second < 2 * kFirstKey_s; second += 7) machine.PressAt(second * kSecond_us, "x");
+  for (std::uint64_t second = kFirstKey_s; second < 2 * kFirstKey_s; second += 7)
+    machine.PressAt(second * kSecond_us, "x");
   ShowTitle();
   EXPECT_GE(EventsAt(kWarbleHigh_hz) / 1000, 3) << "title passes";
   EXPECT_EQ(RisesHeard(), 1);

@@ -110,10 +110,8 @@ TEST_F(VerdictScreenTest, TheTieHasThreeLinesUnderTheHeadingTheOthersOne) {
     ShowPrevailer(c.letter);
     EXPECT_GT(RowsWithColor(machine, text_color, height / 3, height / 3 + 20), 0) << c.letter << " heading";
     EXPECT_EQ(RowsWithColor(machine, text_color, height / 2, height / 2 + 20) > 0, c.winner_line) << c.letter;
-    EXPECT_EQ(RowsWithColor(machine, text_color, (2 * height) / 3, (2 * height) / 3 + 20) > 0, c.tie_lines)
-        << c.letter;
-    EXPECT_EQ(RowsWithColor(machine, text_color, (3 * height) / 4, (3 * height) / 4 + 20) > 0, c.tie_lines)
-        << c.letter;
+    EXPECT_EQ(RowsWithColor(machine, text_color, (2 * height) / 3, (2 * height) / 3 + 20) > 0, c.tie_lines) << c.letter;
+    EXPECT_EQ(RowsWithColor(machine, text_color, (3 * height) / 4, (3 * height) / 4 + 20) > 0, c.tie_lines) << c.letter;
   }
 }
 

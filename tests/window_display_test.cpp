@@ -12,10 +12,9 @@ TEST(WindowDisplay, PictureKeepsFourToThreeCentred) {
     int width, height;
     PictureRect picture;
   } cases[] = {
-      {640, 480, {0, 0, 640, 480}},
-      {1920, 1080, {240, 0, 1440, 1080}},  // wide: bars left and right
-      {800, 1000, {0, 200, 800, 600}},     // tall: bars above and below
-      {901, 400, {184, 0, 533, 400}},      // odd sizes round down, never past the output
+      {640, 480, {0, 0, 640, 480}},    {1920, 1080, {240, 0, 1440, 1080}},  // wide: bars left and right
+      {800, 1000, {0, 200, 800, 600}},                                      // tall: bars above and below
+      {901, 400, {184, 0, 533, 400}},  // odd sizes round down, never past the output
       {321, 240, {0, 0, 320, 240}},
   };
   for (const auto& fit : cases) {

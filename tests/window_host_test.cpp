@@ -13,12 +13,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "hosts/window/window_display.h"
+#include "hosts/window/window_pacing.h"
 #include "shell/platform/console.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
-#include "hosts/window/window_display.h"
-#include "hosts/window/window_pacing.h"
 
 namespace zoomling {
 namespace {
@@ -28,9 +28,9 @@ class WindowHostTest : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("window_host_test_" + std::to_string(getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    directory_ =
+        std::filesystem::temp_directory_path() / ("window_host_test_" + std::to_string(getpid()) + "_" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(directory_);
     std::filesystem::create_directories(directory_);
     previous_directory_ = std::filesystem::current_path();
@@ -104,7 +104,8 @@ TEST_F(WindowHostTest, KeysEnterTheBufferAndTheRecordingAtTheirVirtualTime) {
   PushKeyDown(SDL_SCANCODE_F12, SDLK_F12);
   pc.AdvanceBy(100);
 
-  const std::vector<std::pair<std::uint8_t, bool>> expected = {{72, true}, {72, true}, {'a', false}, {0x82, false}, {3, false}};
+  const std::vector<std::pair<std::uint8_t, bool>> expected = {
+      {72, true}, {72, true}, {'a', false}, {0x82, false}, {3, false}};
   ASSERT_EQ(pc.keyboard.keystrokes.size(), expected.size());
   for (std::size_t index = 0; index < expected.size(); ++index) {
     EXPECT_EQ(pc.keyboard.keystrokes[index].code, expected[index].first) << index;

@@ -104,12 +104,16 @@ TEST(WindowKeyMap, TextBecomesCodePage437) {
   } cases[] = {
       {"y", {'y'}},
       {"Y?[ ", {'Y', '?', '[', ' '}},
-      {"\xC3\xA9", {0x82}},                  // é
-      {"\xC3\x9F\xC2\xB0", {0xE1, 0xF8}},    // ß °
-      {"\xE2\x82\xAC", {}},                  // the euro sign has no code
-      {"\xF0\x9F\x98\x80" "a", {'a'}},       // an emoji neither
-      {"\xC3" "a", {'a'}},                   // a cut sequence drops, the next character stays
-      {"\xFF\x80z", {'z'}},                  // stray bytes
+      {"\xC3\xA9", {0x82}},                // é
+      {"\xC3\x9F\xC2\xB0", {0xE1, 0xF8}},  // ß °
+      {"\xE2\x82\xAC", {}},                // the euro sign has no code
+      {"\xF0\x9F\x98\x80"
+       "a",
+       {'a'}},  // an emoji neither
+      {"\xC3"
+       "a",
+       {'a'}},               // a cut sequence drops, the next character stays
+      {"\xFF\x80z", {'z'}},  // stray bytes
   };
   for (const auto& text_case : cases) {
     SCOPED_TRACE(text_case.utf8);

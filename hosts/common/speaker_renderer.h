@@ -49,12 +49,12 @@ class SpeakerRenderer {
   double volume_ = 1.0;
   std::uint64_t rendered_samples_ = 0;
   std::deque<PendingChange> pending_;
-  bool sounding_ = false;        // the gate: a tone is requested
-  bool oscillating_ = false;     // the wave runs (also while it fades out)
+  bool sounding_ = false;          // the gate: a tone is requested
+  bool oscillating_ = false;       // the wave runs (also while it fades out)
   bool rising_from_rest_ = false;  // the coming sample is the first of a tone
-  double phase_ = 0;             // 0..1 through a period; the high half first
-  double phase_step_ = 0;        // periods per sample
-  double envelope_ = 0;          // 0..1
+  double phase_ = 0;               // 0..1 through a period; the high half first
+  double phase_step_ = 0;          // periods per sample
+  double envelope_ = 0;            // 0..1
   Biquad high_pass_;
   Biquad low_pass_;
 };

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <iostream>
 
+#include "hosts/common/terminal_text.h"
 #include "shell/platform/cp437.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
 #include "shell/platform/replacing_file.h"
 #include "shell/platform/screen_image.h"
-#include "hosts/common/terminal_text.h"
 
 namespace zoomling {
 namespace {

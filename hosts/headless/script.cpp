@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/platform/cp437.h"
 #include "hosts/common/environment.h"
 #include "hosts/common/key_names.h"
+#include "shell/platform/cp437.h"
 
 namespace zoomling {
 namespace {

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "hosts/common/environment.h"
+#include "hosts/common/terminal_text.h"
 #include "hosts/headless/headless_host.h"
+#include "hosts/headless/script.h"
+#include "hosts/window/window_host.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
-#include "hosts/headless/script.h"
-#include "hosts/common/terminal_text.h"
-#include "hosts/window/window_host.h"
 
 namespace zoomling {
 namespace {
@@ -105,8 +105,8 @@ int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*
     try {
       headless.script = ReadScriptFile(environment.script_path);
     } catch (const ScriptError& error) {
-      std::cerr << "zoomer: ZOOMLING_SCRIPT=" << ForTerminal(environment.script_path) << ": " << ForTerminal(error.what())
-                << "\n";
+      std::cerr << "zoomer: ZOOMLING_SCRIPT=" << ForTerminal(environment.script_path) << ": "
+                << ForTerminal(error.what()) << "\n";
       return kBadSetupStatus;
     }
   }

@@ -10,9 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "shell/platform/pc.h"
-#include "shell/platform/program_exit.h"
-#include "shell/platform/screen_image.h"
 #include "hosts/common/terminal_text.h"
 #include "hosts/window/window_audio.h"
 #include "hosts/window/window_display.h"
@@ -20,6 +17,9 @@
 #include "hosts/window/window_pacing.h"
 #include "hosts/window/window_screenshot.h"
 #include "hosts/window/window_session_record.h"
+#include "shell/platform/pc.h"
+#include "shell/platform/program_exit.h"
+#include "shell/platform/screen_image.h"
 
 namespace zoomling {
 namespace {
@@ -151,8 +151,8 @@ class WindowHost : public Host {
       const std::int64_t caught_up_wall_us = pacer_.WallOf(pc.now_us);
       if (wall_us >= caught_up_wall_us) return;
       const std::int64_t wake_wall_us = std::min(caught_up_wall_us, NextPictureWall_us(pc, wall_us));
-      const auto timeout_ms = static_cast<int>(
-          std::max<std::int64_t>(1, (wake_wall_us - wall_us + kMicrosecondsPerMillisecond - 1) / kMicrosecondsPerMillisecond));
+      const auto timeout_ms = static_cast<int>(std::max<std::int64_t>(
+          1, (wake_wall_us - wall_us + kMicrosecondsPerMillisecond - 1) / kMicrosecondsPerMillisecond));
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, timeout_ms) == 1) HandleEvent(pc, event);
     }

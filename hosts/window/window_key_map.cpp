@@ -83,8 +83,8 @@ std::optional<Keystroke> GreyKeystroke(SDL_Keycode sym) {
 }
 
 std::optional<Keystroke> FunctionKeystroke(SDL_Keycode sym) {
-  static constexpr std::array<SDL_Keycode, 10> kFunctionKeys = {
-      SDLK_F1, SDLK_F2, SDLK_F3, SDLK_F4, SDLK_F5, SDLK_F6, SDLK_F7, SDLK_F8, SDLK_F9, SDLK_F10};
+  static constexpr std::array<SDL_Keycode, 10> kFunctionKeys = {SDLK_F1, SDLK_F2, SDLK_F3, SDLK_F4, SDLK_F5,
+                                                                SDLK_F6, SDLK_F7, SDLK_F8, SDLK_F9, SDLK_F10};
   for (std::size_t index = 0; index < kFunctionKeys.size(); ++index) {
     if (kFunctionKeys[index] == sym) return Extended(static_cast<std::uint8_t>(kF1ScanCode + index));
   }

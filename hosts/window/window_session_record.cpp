@@ -7,8 +7,8 @@
 #include <cinttypes>
 #include <cstring>
 
-#include "shell/platform/cp437.h"
 #include "hosts/common/key_names.h"
+#include "shell/platform/cp437.h"
 
 namespace zoomling {
 namespace {
@@ -53,8 +53,7 @@ std::unique_ptr<SessionRecord> SessionRecord::Create(const std::string& path, st
     close(descriptor);
     return nullptr;  // the destructor removes the temporary file
   }
-  std::fputs("# A Zoomling session: replay it with ZOOMLING_HOST=headless ZOOMLING_SCRIPT=this-file\n",
-             record->file_);
+  std::fputs("# A Zoomling session: replay it with ZOOMLING_HOST=headless ZOOMLING_SCRIPT=this-file\n", record->file_);
   std::fputs(ClockLine(start_time_of_day_us).c_str(), record->file_);
   return record;
 }

@@ -67,8 +67,9 @@ void SpeakerStream::ApplyPendingChanges() {
   const std::uint64_t first_unrendered_us = TimeOfSample(renderer_->rendered_samples());
   for (const SpeakerChange& change : pending_) {
     const std::int64_t relative_us = static_cast<std::int64_t>(change.time_us) - origin_us_;
-    const std::uint64_t time_us = std::max({relative_us < 0 ? std::uint64_t{0} : static_cast<std::uint64_t>(relative_us),
-                                            first_unrendered_us, last_change_time_us_});
+    const std::uint64_t time_us =
+        std::max({relative_us < 0 ? std::uint64_t{0} : static_cast<std::uint64_t>(relative_us), first_unrendered_us,
+                  last_change_time_us_});
     renderer_->Change(time_us, change.requested_hz);
     last_change_time_us_ = time_us;
     requested_hz_ = change.requested_hz;

@@ -38,11 +38,11 @@ class SpeakerStream {
 
   double volume_ = 1.0;
   std::optional<SpeakerRenderer> renderer_;
-  std::int64_t origin_us_ = 0;              // virtual time of the renderer's time 0
-  std::uint64_t delivered_samples_ = 0;     // handed to the device since the origin
-  std::uint64_t last_change_time_us_ = 0;   // on the renderer's time scale
-  std::uint16_t requested_hz_ = 0;          // the speaker after the changes handed to the renderer
-  std::vector<std::int16_t> rendered_;      // rendered, not yet handed out
+  std::int64_t origin_us_ = 0;             // virtual time of the renderer's time 0
+  std::uint64_t delivered_samples_ = 0;    // handed to the device since the origin
+  std::uint64_t last_change_time_us_ = 0;  // on the renderer's time scale
+  std::uint16_t requested_hz_ = 0;         // the speaker after the changes handed to the renderer
+  std::vector<std::int16_t> rendered_;     // rendered, not yet handed out
   std::vector<SpeakerChange> pending_;
 };
 

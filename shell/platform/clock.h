@@ -12,7 +12,7 @@ inline constexpr std::uint64_t kPollStep_us = 100;
 void Delay(std::uint16_t delay_ms);
 std::uint32_t BiosTickCount();  // ticks since midnight, 18.2065 a second
 std::uint32_t TimeOfDayHundredths();
-void Randomize();  // seeds from the time of day in hundredths of a second
+void Randomize();                         // seeds from the time of day in hundredths of a second
 std::int32_t Random(std::int32_t range);  // 0 .. range - 1; 0 when range <= 0
 
 }  // namespace zoomling

@@ -190,21 +190,30 @@ void DrawStrokeText(const Frame& frame, Point origin, std::string_view text, std
 
 int RegisterBGIdriver(BgiDriver driver) {
   switch (driver) {
-    case BgiDriver::kCga: return kCgaDriver;
-    case BgiDriver::kEgaVga: return kVgaDriver;
-    case BgiDriver::kHerc: return kHercMonoDriver;
-    case BgiDriver::kAtt: return kAtt400Driver;
-    case BgiDriver::kPc3270: return kPc3270Driver;
+    case BgiDriver::kCga:
+      return kCgaDriver;
+    case BgiDriver::kEgaVga:
+      return kVgaDriver;
+    case BgiDriver::kHerc:
+      return kHercMonoDriver;
+    case BgiDriver::kAtt:
+      return kAtt400Driver;
+    case BgiDriver::kPc3270:
+      return kPc3270Driver;
   }
   return kGrInvalidDriver;
 }
 
 int RegisterBGIfont(BgiFont font) {
   switch (font) {
-    case BgiFont::kTriplex: return kTriplexFont;
-    case BgiFont::kSmall: return kSmallFont;
-    case BgiFont::kSansSerif: return kSansSerifFont;
-    case BgiFont::kGothic: return kGothicFont;
+    case BgiFont::kTriplex:
+      return kTriplexFont;
+    case BgiFont::kSmall:
+      return kSmallFont;
+    case BgiFont::kSansSerif:
+      return kSansSerifFont;
+    case BgiFont::kGothic:
+      return kGothicFont;
   }
   return kGrInvalidFont;
 }
@@ -246,13 +255,20 @@ int GraphResult() {
 
 std::string GraphErrorMsg(int code) {
   switch (code) {
-    case kGrOk: return "No error";
-    case kGrNoInitGraph: return "Graphics not started (InitGraph first)";
-    case kGrNotDetected: return "No graphics adapter found";
-    case kGrInvalidDriver: return "Unknown graphics driver";
-    case kGrInvalidMode: return "Graphics mode not offered by this driver";
-    case kGrError: return "Graphics error";
-    case kGrInvalidFont: return "Unknown font";
+    case kGrOk:
+      return "No error";
+    case kGrNoInitGraph:
+      return "Graphics not started (InitGraph first)";
+    case kGrNotDetected:
+      return "No graphics adapter found";
+    case kGrInvalidDriver:
+      return "Unknown graphics driver";
+    case kGrInvalidMode:
+      return "Graphics mode not offered by this driver";
+    case kGrError:
+      return "Graphics error";
+    case kGrInvalidFont:
+      return "Unknown font";
   }
   return "Graphics error " + std::to_string(code);
 }

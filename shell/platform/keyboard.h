@@ -5,7 +5,7 @@
 
 namespace zoomling {
 
-bool KeyPressed();     // true while a code waits, also the second code of an extended key
+bool KeyPressed();       // true while a code waits, also the second code of an extended key
 std::uint8_t ReadKey();  // waits for the next code
 
 }  // namespace zoomling

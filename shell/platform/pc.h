@@ -57,15 +57,15 @@ struct Keystroke {
 inline constexpr std::size_t kKeyboardBufferSize = 15;
 
 struct KeyboardBuffer {
-  std::deque<Keystroke> keystrokes;             // at most kKeyboardBufferSize
-  bool scan_code_pending = false;               // ReadKey returned the 0 of an extended key
+  std::deque<Keystroke> keystrokes;  // at most kKeyboardBufferSize
+  bool scan_code_pending = false;    // ReadKey returned the 0 of an extended key
   std::uint8_t pending_scan_code = 0;
 };
 
 struct PcSettings {
   Adapter adapter = Adapter::kVga;
   std::uint64_t start_time_of_day_us = 12ull * 3600 * 1000000;  // midnight-based
-  std::vector<std::string> arguments;  // argv[0] first
+  std::vector<std::string> arguments;                           // argv[0] first
 };
 
 class Pc {

@@ -136,8 +136,8 @@ void ForEachRow(const Frame& frame, Point centre, const EllipseRows& rows, Visit
   for (std::int64_t y = top; y <= bottom; ++y) visit(y, y - centre.y);
 }
 
-void ArcSpan(const Frame& frame, Point centre, const EllipseRows& rows, const Arc& arc, std::int64_t y,
-             std::int64_t x1, std::int64_t x2, std::uint8_t color) {
+void ArcSpan(const Frame& frame, Point centre, const EllipseRows& rows, const Arc& arc, std::int64_t y, std::int64_t x1,
+             std::int64_t x2, std::uint8_t color) {
   if (arc.Full()) {
     Span(frame, y, x1, x2, color);
     return;
@@ -159,7 +159,8 @@ Arc Arc::Between(int start_deg, int end_deg) {
   Arc arc;
   arc.start_deg_ = ((start_deg % kFullTurnDeg) + kFullTurnDeg) % kFullTurnDeg;
   const bool whole_turns = difference != 0 && difference % kFullTurnDeg == 0;
-  arc.span_deg_ = whole_turns ? kFullTurnDeg : static_cast<int>(((difference % kFullTurnDeg) + kFullTurnDeg) % kFullTurnDeg);
+  arc.span_deg_ =
+      whole_turns ? kFullTurnDeg : static_cast<int>(((difference % kFullTurnDeg) + kFullTurnDeg) % kFullTurnDeg);
   const double start = Radians(arc.start_deg_);
   const double end = Radians(arc.start_deg_ + arc.span_deg_);
   const double middle = Radians(arc.start_deg_ + arc.span_deg_ / 2.0);
@@ -211,8 +212,7 @@ void FillRect(Frame frame, Point corner, Point opposite_corner, std::uint8_t col
   const std::int64_t bottom = std::max(corner.y, opposite_corner.y);
   const std::int64_t left = std::min(corner.x, opposite_corner.x);
   const std::int64_t right = std::max(corner.x, opposite_corner.x);
-  for (std::int64_t y = std::max<std::int64_t>(top, 0); y <= std::min<std::int64_t>(bottom, frame.height - 1);
-       ++y) {
+  for (std::int64_t y = std::max<std::int64_t>(top, 0); y <= std::min<std::int64_t>(bottom, frame.height - 1); ++y) {
     Span(frame, y, left, right, color);
   }
 }
@@ -239,8 +239,7 @@ void FillEllipseArea(Frame frame, Point centre, int x_radius, int y_radius, std:
   });
 }
 
-void FillEllipseSector(Frame frame, Point centre, int x_radius, int y_radius, Arc arc,
-                       std::uint8_t color) {
+void FillEllipseSector(Frame frame, Point centre, int x_radius, int y_radius, Arc arc, std::uint8_t color) {
   if (x_radius < 0 || y_radius < 0) return;
   const EllipseRows rows(x_radius, y_radius);
   ForEachRow(frame, centre, rows, [&](std::int64_t y, std::int64_t dy) {

@@ -17,7 +17,7 @@ struct Frame {
 // An arc of an ellipse in degrees: 0 points right, 90 up, running counter-clockwise.
 class Arc {
  public:
-  Arc() = default;  // the full turn
+  Arc() = default;                                 // the full turn
   static Arc Between(int start_deg, int end_deg);  // angles taken modulo 360
 
   bool Full() const { return span_deg_ >= kFullTurnDeg; }
@@ -49,8 +49,7 @@ void FillRect(Frame frame, Point corner, Point opposite_corner, std::uint8_t col
 // next to an uncovered one, a closed curve that no four-way flood fill crosses.
 void DrawEllipseArc(Frame frame, Point centre, int x_radius, int y_radius, Arc arc, std::uint8_t color);
 void FillEllipseArea(Frame frame, Point centre, int x_radius, int y_radius, std::uint8_t color);
-void FillEllipseSector(Frame frame, Point centre, int x_radius, int y_radius, Arc arc,
-                       std::uint8_t color);
+void FillEllipseSector(Frame frame, Point centre, int x_radius, int y_radius, Arc arc, std::uint8_t color);
 // The point of the ellipse at an angle, where the radius of a pie slice meets its arc.
 Point EllipsePoint(Point centre, int x_radius, int y_radius, int angle_deg);
 

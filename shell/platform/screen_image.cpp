@@ -27,10 +27,22 @@ constexpr Rgb8 kWhite{255, 255, 255};
 constexpr std::array<Rgb8, 4> kCga4Colors = {{{0, 0, 0}, {85, 255, 255}, {255, 85, 255}, {255, 255, 255}}};
 
 constexpr std::array<Rgb8, 16> kTextColors = {{
-    {0, 0, 0}, {0, 0, 170}, {0, 170, 0}, {0, 170, 170},
-    {170, 0, 0}, {170, 0, 170}, {170, 85, 0}, {170, 170, 170},
-    {85, 85, 85}, {85, 85, 255}, {85, 255, 85}, {85, 255, 255},
-    {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
+    {0, 0, 0},
+    {0, 0, 170},
+    {0, 170, 0},
+    {0, 170, 170},
+    {170, 0, 0},
+    {170, 0, 170},
+    {170, 85, 0},
+    {170, 170, 170},
+    {85, 85, 85},
+    {85, 85, 255},
+    {85, 255, 85},
+    {85, 255, 255},
+    {255, 85, 85},
+    {255, 85, 255},
+    {255, 255, 85},
+    {255, 255, 255},
 }};
 
 constexpr int kCellWidth = 9;
@@ -104,8 +116,8 @@ RgbImage ComposeText(const TextScreen& text, std::uint64_t now_us) {
         const int bits = glyph_shown ? glyph[line] : 0;
         for (int dot = 0; dot < kCellWidth; ++dot) {
           const int source_dot = dot < kBitmapGlyphWidth ? dot : (runs_on ? kBitmapGlyphWidth - 1 : -1);
-          const bool lit = (source_dot >= 0 && ((bits << source_dot) & 0x80) != 0) ||
-                           (has_cursor && line >= kCursorFirstRow);
+          const bool lit =
+              (source_dot >= 0 && ((bits << source_dot) & 0x80) != 0) || (has_cursor && line >= kCursorFirstRow);
           Put(image, column * kCellWidth + dot, row * kTextGlyphHeight + line, lit ? foreground : background);
         }
       }

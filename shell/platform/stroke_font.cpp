@@ -9,8 +9,7 @@ std::optional<StrokeGlyph> FindStrokeGlyph(int font, std::uint8_t code) {
   const int index = code - font_data::kFirstStrokeCode;
   if (index < 0 || index >= font_data::kStrokeGlyphCount) return std::nullopt;
   const font_data::StrokeGlyphEntry& entry = font_data::kStrokeGlyphs[font - 1][index];
-  return StrokeGlyph{entry.left, entry.right,
-                     font_data::kStrokePoints.subspan(entry.first_point, entry.point_count)};
+  return StrokeGlyph{entry.left, entry.right, font_data::kStrokePoints.subspan(entry.first_point, entry.point_count)};
 }
 
 }  // namespace zoomling

@@ -15,7 +15,7 @@ struct StrokePoint {
 };
 
 struct StrokeGlyph {
-  int left = 0;   // the glyph's box: it advances the pen by right - left
+  int left = 0;  // the glyph's box: it advances the pen by right - left
   int right = 0;
   std::span<const StrokePoint> points;
 };

@@ -17,7 +17,7 @@ class TextFile {
 
   void Reset(const std::string& path);    // open for reading; a missing file reads as empty
   void Rewrite(const std::string& path);  // create or truncate, for writing
-  std::string ReadLn();  // up to CR, at most 255 bytes, rest of the line skipped; "" past the end
+  std::string ReadLn();                   // up to CR, at most 255 bytes, rest of the line skipped; "" past the end
   void Write(std::string_view text);
   void WriteLn(std::string_view text = {});
   void Close();

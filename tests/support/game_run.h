@@ -11,13 +11,13 @@
 namespace zoomling::testing {
 
 struct GameRunOptions {
-  std::string script;                    // the ZOOMLING_SCRIPT text
-  std::vector<std::string> arguments;    // after the program name
+  std::string script;                                            // the ZOOMLING_SCRIPT text
+  std::vector<std::string> arguments;                            // after the program name
   std::vector<std::pair<std::string, std::string>> environment;  // extra ZOOMLING_* variables
-  bool ship_description_file = true;     // copy the shipped file_id.diz into the directory
-  bool record_wav = false;               // ZOOMLING_WAV=run.wav
-  std::vector<std::pair<std::string, std::string>> files;  // written into the directory first
-  std::filesystem::path directory;       // run again where an earlier run left its files
+  bool ship_description_file = true;                             // copy the shipped file_id.diz into the directory
+  bool record_wav = false;                                       // ZOOMLING_WAV=run.wav
+  std::vector<std::pair<std::string, std::string>> files;        // written into the directory first
+  std::filesystem::path directory;                               // run again where an earlier run left its files
 };
 
 // Removes a run's directory when the last result that owns it goes, unless

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "shell/platform/graphics.h"
 #include "hosts/common/key_names.h"
+#include "shell/platform/graphics.h"
 #include "shell/platform/program_exit.h"
 
 namespace zoomling::testing {
@@ -35,8 +35,7 @@ void TestHost::KeyRead(const Pc&, std::uint8_t code) { keys_read.push_back(code)
 
 void TestHost::Finish(const Pc&, int) {}
 
-TestMachine::TestMachine(Adapter adapter, bool enter_graphics)
-    : pc(host, SettingsFor(adapter)), binding_(pc) {
+TestMachine::TestMachine(Adapter adapter, bool enter_graphics) : pc(host, SettingsFor(adapter)), binding_(pc) {
   if (enter_graphics) {
     std::int16_t driver = kDetect;
     std::int16_t mode = 0;

@@ -54,7 +54,8 @@ std::vector<std::uint8_t> ReadGzipFile(const std::string& path) {
   std::vector<std::uint8_t> bytes;
   std::array<std::uint8_t, 65536> chunk{};
   int count = 0;
-  while ((count = gzread(file, chunk.data(), chunk.size())) > 0) bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + count);
+  while ((count = gzread(file, chunk.data(), chunk.size())) > 0)
+    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + count);
   const bool failed = count < 0;
   gzclose(file);
   if (failed) throw std::runtime_error(path + ": not a readable gzip file");
@@ -267,8 +268,8 @@ std::string Generate(const std::vector<std::string>& paths) {
   for (std::size_t font = 4; font < paths.size(); ++font) {
     entries << "    {{\n";
     for (const StrokeGlyph& glyph : ReadHersheyFont(paths[font])) {
-      entries << "        {" << glyph.left << ", " << glyph.right << ", " << point_count << ", "
-              << glyph.points.size() << "},\n";
+      entries << "        {" << glyph.left << ", " << glyph.right << ", " << point_count << ", " << glyph.points.size()
+              << "},\n";
       for (const auto& point : glyph.points) {
         points << "    {" << point.x << ", " << point.y << ", " << (point.pen_down ? "true" : "false") << "},\n";
       }
