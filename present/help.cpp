@@ -9,6 +9,7 @@
 #include "shell/platform/console.h"
 #include "shell/platform/dos.h"
 #include "shell/platform/graphics.h"
+#include "shell/platform/scan_codes.h"
 #include "shell/platform/speaker.h"
 #include "shell/world_state.h"
 
@@ -18,8 +19,6 @@ namespace {
 constexpr std::int16_t kPageCount = 7;
 constexpr std::int16_t kClosingPage = 99;
 constexpr std::int16_t kSystemPage = 6;
-constexpr std::uint8_t kPgUpScanCode = 73;
-constexpr std::uint8_t kPgDnScanCode = 81;
 
 constexpr int kPageBackground = 7;  // light grey
 constexpr int kHeaderColor = 8;     // dark grey
@@ -298,10 +297,10 @@ void ShowHelp() {
       case kEscKey:
         page = kClosingPage;
         break;
-      case kPgUpScanCode:
+      case scan_code::kPgUp:
         --page;
         break;
-      case kPgDnScanCode:
+      case scan_code::kPgDn:
         ++page;
         break;
       default:

@@ -4,6 +4,7 @@
 
 #include "shell/platform/clock.h"
 #include "shell/platform/graphics.h"
+#include "shell/platform/scan_codes.h"
 #include "shell/platform/speaker.h"
 #include "shell/round.h"
 #include "shell/world_state.h"
@@ -13,19 +14,6 @@ namespace {
 
 constexpr int kBodyRadius = 5;
 constexpr double kThrusterMarkLength = 10.0;
-
-// The codes that select the player's mark: the keypad's scan codes (and the capital letters
-// sharing them), and Esc.
-constexpr std::uint8_t kHomeCode = 0x47;
-constexpr std::uint8_t kUpCode = 0x48;
-constexpr std::uint8_t kPgUpCode = 0x49;
-constexpr std::uint8_t kLeftCode = 0x4B;
-constexpr std::uint8_t kRightCode = 0x4D;
-constexpr std::uint8_t kEndCode = 0x4F;
-constexpr std::uint8_t kDownCode = 0x50;
-constexpr std::uint8_t kPgDnCode = 0x51;
-constexpr std::uint8_t kInsCode = 0x52;
-constexpr std::uint8_t kDelCode = 0x53;
 
 constexpr int kSweepFirst_hz = 1600;
 constexpr int kSweepLast_hz = 1700;
@@ -85,45 +73,46 @@ void DrawRefreshBurst(const Figure& figure) {
 
 // Every mark in turn, each with its own circle and cone; the caller's key is restored after.
 void DrawCompleteSet() {
-  for (int code = kHomeCode; code <= kDelCode; ++code) {
+  for (int code = scan_code::kHome; code <= scan_code::kDel; ++code) {
     world.lastKey = static_cast<std::uint8_t>(code);
     DrawPlayer();
   }
   world.lastKey = kEscKey;
 }
 
+// The last key selects the mark: a keypad scan code (or the capital letter sharing it), or Esc.
 void DrawPlayerMark(const Figure& figure) {
   const double straight = kThrusterMarkLength;
   const double diagonal = kThrusterMarkLength * world.diagonalFactor;
   switch (world.lastKey) {
-    case kUpCode:
+    case scan_code::kUp:
       DrawThrusterMark(figure, 0.0, straight);
       break;
-    case kDownCode:
+    case scan_code::kDown:
       DrawThrusterMark(figure, 0.0, -straight);
       break;
-    case kLeftCode:
+    case scan_code::kLeft:
       DrawThrusterMark(figure, straight, 0.0);
       break;
-    case kRightCode:
+    case scan_code::kRight:
       DrawThrusterMark(figure, -straight, 0.0);
       break;
-    case kHomeCode:
+    case scan_code::kHome:
       DrawThrusterMark(figure, diagonal, diagonal);
       break;
-    case kPgUpCode:
+    case scan_code::kPgUp:
       DrawThrusterMark(figure, -diagonal, diagonal);
       break;
-    case kEndCode:
+    case scan_code::kEnd:
       DrawThrusterMark(figure, diagonal, -diagonal);
       break;
-    case kPgDnCode:
+    case scan_code::kPgDn:
       DrawThrusterMark(figure, -diagonal, -diagonal);
       break;
-    case kInsCode:
+    case scan_code::kIns:
       DrawStopCross(figure, diagonal);
       break;
-    case kDelCode:
+    case scan_code::kDel:
       DrawRefreshBurst(figure);
       break;
     case kEscKey:

@@ -4,31 +4,12 @@
 
 #include "render/arena.h"
 #include "shell/platform/keyboard.h"
+#include "shell/platform/scan_codes.h"
 #include "shell/world_state.h"
 #include "sim/collision.h"
 
 namespace zoomling {
 namespace {
-
-// Scan codes of the extended keys; a character with the same code acts the same.
-constexpr std::uint8_t kHomeScan = 71;
-constexpr std::uint8_t kUpScan = 72;
-constexpr std::uint8_t kPgUpScan = 73;
-constexpr std::uint8_t kLeftScan = 75;
-constexpr std::uint8_t kRightScan = 77;
-constexpr std::uint8_t kEndScan = 79;
-constexpr std::uint8_t kDownScan = 80;
-constexpr std::uint8_t kPgDnScan = 81;
-constexpr std::uint8_t kInsScan = 82;
-constexpr std::uint8_t kDelScan = 83;
-constexpr std::uint8_t kF1Scan = 59;
-constexpr std::uint8_t kF2Scan = 60;
-constexpr std::uint8_t kF3Scan = 61;
-constexpr std::uint8_t kF4Scan = 62;
-constexpr std::uint8_t kF5Scan = 63;
-constexpr std::uint8_t kF6Scan = 64;
-constexpr std::uint8_t kF7Scan = 65;
-constexpr std::uint8_t kF8Scan = 66;
 
 constexpr double kForcedCollisionOffset = 5.0;  // √50 apart: well within the collision distance
 constexpr double kElectromagnetDiagonalFactor = 1.0;
@@ -72,65 +53,66 @@ void ForceCollision() {
 
 }  // namespace
 
-// With nothing waiting, the code already in lastKey is acted on again.
+// With nothing waiting, the code already in lastKey is acted on again. A character with the same
+// code as a scan code acts as that key.
 void HandleExtendedKey() {
   while (KeyPressed()) world.lastKey = ReadKey();
 
   switch (world.lastKey) {
-    case kUpScan:
+    case scan_code::kUp:
       world.playerVY = world.playerVY - world.playerThrust;
       break;
-    case kDownScan:
+    case scan_code::kDown:
       world.playerVY = world.playerVY + world.playerThrust;
       break;
-    case kLeftScan:
+    case scan_code::kLeft:
       world.playerVX = world.playerVX - world.playerThrust;
       break;
-    case kRightScan:
+    case scan_code::kRight:
       world.playerVX = world.playerVX + world.playerThrust;
       break;
-    case kHomeScan:
+    case scan_code::kHome:
       FireDiagonal(-1.0, -1.0);
       break;
-    case kPgUpScan:
+    case scan_code::kPgUp:
       FireDiagonal(-1.0, +1.0);
       break;
-    case kEndScan:
+    case scan_code::kEnd:
       FireDiagonal(+1.0, -1.0);
       break;
-    case kPgDnScan:
+    case scan_code::kPgDn:
       FireDiagonal(+1.0, +1.0);
       break;
-    case kInsScan:
+    case scan_code::kIns:
       world.playerVX = 0.0;
       world.playerVY = 0.0;
       break;
-    case kDelScan:
+    case scan_code::kDel:
       ResetScreen();
       break;
-    case kF1Scan:
+    case scan_code::kF1:
       world.orbThrust = 0.0;
       break;
-    case kF2Scan:
+    case scan_code::kF2:
       ReversePolarity();
       break;
-    case kF3Scan:
+    case scan_code::kF3:
       ExchangeBodies();
       break;
-    case kF4Scan:
+    case scan_code::kF4:
       ExchangeThrusts();
       break;
-    case kF5Scan:
+    case scan_code::kF5:
       ForceCollision();
       break;
-    case kF6Scan:
+    case scan_code::kF6:
       world.diagonalFactor = kElectromagnetDiagonalFactor;
       break;
-    case kF7Scan:
+    case scan_code::kF7:
       world.playerVX = kTurboFactor * world.playerVX;
       world.playerVY = kTurboFactor * world.playerVY;
       break;
-    case kF8Scan:
+    case scan_code::kF8:
       world.demoMode = !world.demoMode;
       break;
     default:

@@ -3,6 +3,7 @@
 #include "shell/platform/clock.h"
 #include "shell/platform/keyboard.h"
 #include "shell/platform/program_exit.h"
+#include "shell/platform/scan_codes.h"
 #include "shell/platform/speaker.h"
 #include "tests/support/test_machine.h"
 
@@ -131,9 +132,9 @@ TEST(ReadKey, GivesAnExtendedKeyAsZeroThenItsScanCodeAndReportsEveryCode) {
   machine.Press("Esc");
   EXPECT_EQ(ReadKey(), 0);
   EXPECT_TRUE(KeyPressed()) << "the scan code waits";
-  EXPECT_EQ(ReadKey(), 81);
+  EXPECT_EQ(ReadKey(), scan_code::kPgDn);
   EXPECT_EQ(ReadKey(), 27);
-  EXPECT_EQ(machine.host.keys_read, (std::vector<std::uint8_t>{0, 81, 27}));
+  EXPECT_EQ(machine.host.keys_read, (std::vector<std::uint8_t>{0, scan_code::kPgDn, 27}));
 }
 
 TEST(ReadKey, WaitsInPollStepsUntilTheKeyArrives) {

@@ -9,6 +9,7 @@
 
 #include "shell/platform/graphics.h"
 #include "shell/platform/keyboard.h"
+#include "shell/platform/scan_codes.h"
 #include "shell/world_state.h"
 #include "tests/support/test_machine.h"
 
@@ -153,7 +154,7 @@ TEST(PlayIntroTest, KeyDuringPlayFiresTheChildsThrusterInstead) {
   story.machine.PressAt(12 * kSecond_us, "Up");
   story.machine.PressAt(45 * kSecond_us, "x");
   EXPECT_FALSE(PlayIntro());
-  EXPECT_EQ(story.machine.host.keys_read, (std::vector<std::uint8_t>{0, 72}));
+  EXPECT_EQ(story.machine.host.keys_read, (std::vector<std::uint8_t>{0, scan_code::kUp}));
   EXPECT_GT(story.machine.pc.now_us, 45 * kSecond_us);
   EXPECT_EQ(world.delayMs, 50) << "the chase began";
   EXPECT_TRUE(KeyPressed());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/platform/graphics.h"
+#include "shell/platform/scan_codes.h"
 #include "shell/world_state.h"
 #include "tests/support/test_machine.h"
 
@@ -280,7 +281,7 @@ TEST(OrbSteering, AttackOrRetreatByTheSpeedRule) {
     world.orbVY = -0.5;
     world.playerVX = 2;
     world.playerVY = -2;
-    world.lastKey = 72;
+    world.lastKey = scan_code::kUp;
     machine.pc.random_seed = kSeedBefore;
 
     SteerOrb();
@@ -289,7 +290,7 @@ TEST(OrbSteering, AttackOrRetreatByTheSpeedRule) {
     EXPECT_NEAR(world.orbVY, -0.5 + c.orb_dvy, kTolerance);
     EXPECT_NEAR(world.playerVX, 2 + c.player_dvx, kTolerance);
     EXPECT_NEAR(world.playerVY, -2 + c.player_dvy, kTolerance);
-    EXPECT_EQ(world.lastKey, 72);
+    EXPECT_EQ(world.lastKey, scan_code::kUp);
     EXPECT_NE(machine.pc.random_seed, kSeedBefore);
 
     // Every line is 11 pixels from the centre to its end, the centre shared.

@@ -10,6 +10,7 @@
 #include "shell/platform/adapter.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/keyboard.h"
+#include "shell/platform/scan_codes.h"
 #include "shell/world_state.h"
 #include "tests/support/test_machine.h"
 
@@ -88,30 +89,30 @@ struct KeyCase {
 
 TEST_F(PlayerControlsTest, KeyTable) {
   const KeyCase cases[] = {
-      {"Up", 72, [](Controlled& c) { c.playerVY = -3; }},
-      {"Down", 80, [](Controlled& c) { c.playerVY = -1; }},
-      {"Left", 75, [](Controlled& c) { c.playerVX = 2; }},
-      {"Right", 77, [](Controlled& c) { c.playerVX = 4; }},
-      {"Home", 71, [](Controlled& c) { c.playerVY = -2 - kDiagonal, c.playerVX = 3 - kDiagonal; }},
-      {"PgUp", 73, [](Controlled& c) { c.playerVY = -2 - kDiagonal, c.playerVX = 3 + kDiagonal; }},
-      {"End", 79, [](Controlled& c) { c.playerVY = -2 + kDiagonal, c.playerVX = 3 - kDiagonal; }},
-      {"PgDn", 81, [](Controlled& c) { c.playerVY = -2 + kDiagonal, c.playerVX = 3 + kDiagonal; }},
-      {"Ins", 82, [](Controlled& c) { c.playerVX = 0, c.playerVY = 0; }},
-      {"F1", 59, [](Controlled& c) { c.orbThrust = 0; }},
-      {"F2", 60, [](Controlled& c) { c.orbThrust = -1.3; }},
-      {"F3", 61,
+      {"Up", scan_code::kUp, [](Controlled& c) { c.playerVY = -3; }},
+      {"Down", scan_code::kDown, [](Controlled& c) { c.playerVY = -1; }},
+      {"Left", scan_code::kLeft, [](Controlled& c) { c.playerVX = 2; }},
+      {"Right", scan_code::kRight, [](Controlled& c) { c.playerVX = 4; }},
+      {"Home", scan_code::kHome, [](Controlled& c) { c.playerVY = -2 - kDiagonal, c.playerVX = 3 - kDiagonal; }},
+      {"PgUp", scan_code::kPgUp, [](Controlled& c) { c.playerVY = -2 - kDiagonal, c.playerVX = 3 + kDiagonal; }},
+      {"End", scan_code::kEnd, [](Controlled& c) { c.playerVY = -2 + kDiagonal, c.playerVX = 3 - kDiagonal; }},
+      {"PgDn", scan_code::kPgDn, [](Controlled& c) { c.playerVY = -2 + kDiagonal, c.playerVX = 3 + kDiagonal; }},
+      {"Ins", scan_code::kIns, [](Controlled& c) { c.playerVX = 0, c.playerVY = 0; }},
+      {"F1", scan_code::kF1, [](Controlled& c) { c.orbThrust = 0; }},
+      {"F2", scan_code::kF2, [](Controlled& c) { c.orbThrust = -1.3; }},
+      {"F3", scan_code::kF3,
        [](Controlled& c) {
          const Controlled before = c;
          c.playerX = before.orbX, c.playerY = before.orbY, c.playerVX = before.orbVX, c.playerVY = before.orbVY;
          c.orbX = before.playerX, c.orbY = before.playerY, c.orbVX = before.playerVX, c.orbVY = before.playerVY;
        }},
-      {"F4", 62, [](Controlled& c) { c.playerThrust = 1.3, c.orbThrust = 1.0; }},
-      {"F6", 64, [](Controlled& c) { c.diagonalFactor = 1.0; }},
-      {"F7", 65, [](Controlled& c) { c.playerVX = 6, c.playerVY = -4; }},
-      {"F8", 66, [](Controlled& c) { c.demoMode = true; }},
-      {"KP5", 76, [](Controlled&) {}},
-      {"F9", 67, [](Controlled&) {}},
-      {"F10", 68, [](Controlled&) {}},
+      {"F4", scan_code::kF4, [](Controlled& c) { c.playerThrust = 1.3, c.orbThrust = 1.0; }},
+      {"F6", scan_code::kF6, [](Controlled& c) { c.diagonalFactor = 1.0; }},
+      {"F7", scan_code::kF7, [](Controlled& c) { c.playerVX = 6, c.playerVY = -4; }},
+      {"F8", scan_code::kF8, [](Controlled& c) { c.demoMode = true; }},
+      {"KP5", scan_code::kKeypad5, [](Controlled&) {}},
+      {"F9", scan_code::kF9, [](Controlled&) {}},
+      {"F10", scan_code::kF10, [](Controlled&) {}},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.key);
@@ -165,8 +166,8 @@ TEST_F(PlayerControlsTest, TheLastCodeReadIsTheOneActedOn) {
   };
   const BufferCase cases[] = {
       {"an extended key, then an ordinary key", {"Up", "x"}, 'x', 3, -2},
-      {"two thrusters: one action", {"Up", "Left"}, 75, 2, -2},
-      {"the same thruster twice: still one action", {"Up", "Up"}, 72, 3, -3},
+      {"two thrusters: one action", {"Up", "Left"}, scan_code::kLeft, 2, -2},
+      {"the same thruster twice: still one action", {"Up", "Up"}, scan_code::kUp, 3, -3},
       {"capital H typed acts as Up", {"H"}, 'H', 3, -3},
       {"capital R typed stops", {"R"}, 'R', 0, 0},
       {"a lower-case letter does nothing here", {"h"}, 'h', 3, -2},
@@ -187,7 +188,7 @@ TEST_F(PlayerControlsTest, TheLastCodeReadIsTheOneActedOn) {
 // the match loop's call after a frame without keys comes with 0 and does nothing.
 TEST_F(PlayerControlsTest, WithNothingWaitingTheCodeAlreadyThereActs) {
   Apply(Controlled{});
-  world.lastKey = 72;
+  world.lastKey = scan_code::kUp;
   HandleExtendedKey();
   HandleExtendedKey();
   EXPECT_NEAR(world.playerVY, -4, kTolerance);
@@ -207,11 +208,11 @@ TEST_F(PlayerControlsTest, DelRebuildsTheScreen) {
   EXPECT_EQ(GetPixel(320, 300), 0);
   EXPECT_EQ(GetPixel(15, 240), 15);  // the frame's innermost ring
   ExpectControlled(Current(), Controlled{});
-  EXPECT_EQ(world.lastKey, 83);
+  EXPECT_EQ(world.lastKey, scan_code::kDel);
 }
 
-// F5 puts the orb within reach, so the point is decided at once on the stored speeds; its code
-// 63 is also '?' and must not reach the match loop as the help key.
+// F5 puts the orb within reach, so the point is decided at once on the stored speeds; its scan
+// code is also '?' and must not reach the match loop as the help key.
 TEST_F(PlayerControlsTest, F5ForcesACollisionThatTheFasterBodyWins) {
   Apply(Controlled{.playerThrust = 1.0, .orbThrust = 1.0});
   world.precision = 2.0;
@@ -220,7 +221,7 @@ TEST_F(PlayerControlsTest, F5ForcesACollisionThatTheFasterBodyWins) {
   PressExtended("F5");
   EXPECT_NEAR(world.playerThrust, 1.1, 1e-9);
   EXPECT_NEAR(world.orbThrust, 1.0, 1e-9);
-  EXPECT_NE(world.lastKey, 63);
+  EXPECT_NE(world.lastKey, scan_code::kF5);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "shell/platform/scan_codes.h"
+
 namespace zoomling {
 namespace {
 
@@ -11,13 +13,32 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 26> kNamedKeys = {{
-    {"Esc", {27, false}},    {"Enter", {13, false}}, {"Tab", {9, false}},  {"Backspace", {8, false}},
-    {"Space", {' ', false}}, {"Up", {72, true}},     {"Down", {80, true}}, {"Left", {75, true}},
-    {"Right", {77, true}},   {"Home", {71, true}},   {"End", {79, true}},  {"PgUp", {73, true}},
-    {"PgDn", {81, true}},    {"Ins", {82, true}},    {"Del", {83, true}},  {"KP5", {76, true}},
-    {"F1", {59, true}},      {"F2", {60, true}},     {"F3", {61, true}},   {"F4", {62, true}},
-    {"F5", {63, true}},      {"F6", {64, true}},     {"F7", {65, true}},   {"F8", {66, true}},
-    {"F9", {67, true}},      {"F10", {68, true}},
+    {"Esc", {27, false}},
+    {"Enter", {13, false}},
+    {"Tab", {9, false}},
+    {"Backspace", {8, false}},
+    {"Space", {' ', false}},
+    {"Up", {scan_code::kUp, true}},
+    {"Down", {scan_code::kDown, true}},
+    {"Left", {scan_code::kLeft, true}},
+    {"Right", {scan_code::kRight, true}},
+    {"Home", {scan_code::kHome, true}},
+    {"End", {scan_code::kEnd, true}},
+    {"PgUp", {scan_code::kPgUp, true}},
+    {"PgDn", {scan_code::kPgDn, true}},
+    {"Ins", {scan_code::kIns, true}},
+    {"Del", {scan_code::kDel, true}},
+    {"KP5", {scan_code::kKeypad5, true}},
+    {"F1", {scan_code::kF1, true}},
+    {"F2", {scan_code::kF2, true}},
+    {"F3", {scan_code::kF3, true}},
+    {"F4", {scan_code::kF4, true}},
+    {"F5", {scan_code::kF5, true}},
+    {"F6", {scan_code::kF6, true}},
+    {"F7", {scan_code::kF7, true}},
+    {"F8", {scan_code::kF8, true}},
+    {"F9", {scan_code::kF9, true}},
+    {"F10", {scan_code::kF10, true}},
 }};
 
 constexpr std::string_view kControlPrefix = "Ctrl+";

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "shell/platform/cp437.h"
+#include "shell/platform/scan_codes.h"
 
 namespace zoomling {
 namespace {
@@ -12,23 +13,10 @@ constexpr std::uint8_t kEscapeCode = 27;
 constexpr std::uint8_t kEnterCode = 13;
 constexpr std::uint8_t kBackspaceCode = 8;
 constexpr std::uint8_t kTabCode = 9;
-constexpr std::uint8_t kF1ScanCode = 59;
 constexpr std::uint8_t kFirstControlCode = 1;  // Ctrl+A
 
-constexpr std::uint8_t kUpScanCode = 72;
-constexpr std::uint8_t kDownScanCode = 80;
-constexpr std::uint8_t kLeftScanCode = 75;
-constexpr std::uint8_t kRightScanCode = 77;
-constexpr std::uint8_t kHomeScanCode = 71;
-constexpr std::uint8_t kEndScanCode = 79;
-constexpr std::uint8_t kPageUpScanCode = 73;
-constexpr std::uint8_t kPageDownScanCode = 81;
-constexpr std::uint8_t kInsertScanCode = 82;
-constexpr std::uint8_t kDeleteScanCode = 83;
-constexpr std::uint8_t kKeypad5ScanCode = 76;
-
 constexpr Keystroke Character(std::uint8_t code) { return Keystroke{code, false}; }
-constexpr Keystroke Extended(std::uint8_t scan_code) { return Keystroke{scan_code, true}; }
+constexpr Keystroke Extended(std::uint8_t code) { return Keystroke{code, true}; }
 
 KeyDownMeaning Delivers(Keystroke keystroke) { return KeyDownMeaning{keystroke, HostKeyAction::kNone, true}; }
 KeyDownMeaning HostAction(HostKeyAction action) { return KeyDownMeaning{std::nullopt, action, true}; }
@@ -36,17 +24,17 @@ KeyDownMeaning HostAction(HostKeyAction action) { return KeyDownMeaning{std::nul
 // The keypad by its physical keys, so that NumLock never turns the thrusters into digits.
 std::optional<Keystroke> KeypadKeystroke(SDL_Scancode scancode) {
   static constexpr std::array<std::pair<SDL_Scancode, Keystroke>, 16> kKeypad = {{
-      {SDL_SCANCODE_KP_8, Extended(kUpScanCode)},
-      {SDL_SCANCODE_KP_2, Extended(kDownScanCode)},
-      {SDL_SCANCODE_KP_4, Extended(kLeftScanCode)},
-      {SDL_SCANCODE_KP_6, Extended(kRightScanCode)},
-      {SDL_SCANCODE_KP_7, Extended(kHomeScanCode)},
-      {SDL_SCANCODE_KP_1, Extended(kEndScanCode)},
-      {SDL_SCANCODE_KP_9, Extended(kPageUpScanCode)},
-      {SDL_SCANCODE_KP_3, Extended(kPageDownScanCode)},
-      {SDL_SCANCODE_KP_0, Extended(kInsertScanCode)},
-      {SDL_SCANCODE_KP_PERIOD, Extended(kDeleteScanCode)},
-      {SDL_SCANCODE_KP_5, Extended(kKeypad5ScanCode)},
+      {SDL_SCANCODE_KP_8, Extended(scan_code::kUp)},
+      {SDL_SCANCODE_KP_2, Extended(scan_code::kDown)},
+      {SDL_SCANCODE_KP_4, Extended(scan_code::kLeft)},
+      {SDL_SCANCODE_KP_6, Extended(scan_code::kRight)},
+      {SDL_SCANCODE_KP_7, Extended(scan_code::kHome)},
+      {SDL_SCANCODE_KP_1, Extended(scan_code::kEnd)},
+      {SDL_SCANCODE_KP_9, Extended(scan_code::kPgUp)},
+      {SDL_SCANCODE_KP_3, Extended(scan_code::kPgDn)},
+      {SDL_SCANCODE_KP_0, Extended(scan_code::kIns)},
+      {SDL_SCANCODE_KP_PERIOD, Extended(scan_code::kDel)},
+      {SDL_SCANCODE_KP_5, Extended(scan_code::kKeypad5)},
       {SDL_SCANCODE_KP_MINUS, Character('-')},
       {SDL_SCANCODE_KP_PLUS, Character('+')},
       {SDL_SCANCODE_KP_MULTIPLY, Character('*')},
@@ -65,16 +53,16 @@ std::optional<Keystroke> GreyKeystroke(SDL_Keycode sym) {
       {SDLK_RETURN, Character(kEnterCode)},
       {SDLK_BACKSPACE, Character(kBackspaceCode)},
       {SDLK_TAB, Character(kTabCode)},
-      {SDLK_UP, Extended(kUpScanCode)},
-      {SDLK_DOWN, Extended(kDownScanCode)},
-      {SDLK_LEFT, Extended(kLeftScanCode)},
-      {SDLK_RIGHT, Extended(kRightScanCode)},
-      {SDLK_HOME, Extended(kHomeScanCode)},
-      {SDLK_END, Extended(kEndScanCode)},
-      {SDLK_PAGEUP, Extended(kPageUpScanCode)},
-      {SDLK_PAGEDOWN, Extended(kPageDownScanCode)},
-      {SDLK_INSERT, Extended(kInsertScanCode)},
-      {SDLK_DELETE, Extended(kDeleteScanCode)},
+      {SDLK_UP, Extended(scan_code::kUp)},
+      {SDLK_DOWN, Extended(scan_code::kDown)},
+      {SDLK_LEFT, Extended(scan_code::kLeft)},
+      {SDLK_RIGHT, Extended(scan_code::kRight)},
+      {SDLK_HOME, Extended(scan_code::kHome)},
+      {SDLK_END, Extended(scan_code::kEnd)},
+      {SDLK_PAGEUP, Extended(scan_code::kPgUp)},
+      {SDLK_PAGEDOWN, Extended(scan_code::kPgDn)},
+      {SDLK_INSERT, Extended(scan_code::kIns)},
+      {SDLK_DELETE, Extended(scan_code::kDel)},
   }};
   for (const auto& [grey_sym, keystroke] : kGrey) {
     if (grey_sym == sym) return keystroke;
@@ -86,7 +74,7 @@ std::optional<Keystroke> FunctionKeystroke(SDL_Keycode sym) {
   static constexpr std::array<SDL_Keycode, 10> kFunctionKeys = {SDLK_F1, SDLK_F2, SDLK_F3, SDLK_F4, SDLK_F5,
                                                                 SDLK_F6, SDLK_F7, SDLK_F8, SDLK_F9, SDLK_F10};
   for (std::size_t index = 0; index < kFunctionKeys.size(); ++index) {
-    if (kFunctionKeys[index] == sym) return Extended(static_cast<std::uint8_t>(kF1ScanCode + index));
+    if (kFunctionKeys[index] == sym) return Extended(static_cast<std::uint8_t>(scan_code::kF1 + index));
   }
   return std::nullopt;
 }
