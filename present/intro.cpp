@@ -19,7 +19,6 @@ namespace {
 constexpr int kChildColor = 1;
 constexpr int kOrbColor = 2;
 constexpr int kBackgroundColor = 0;
-constexpr int kMaxIntensity = 63;
 constexpr int kOpeningSize = 2;
 constexpr int kCaptionSize = 1;
 
@@ -53,7 +52,7 @@ void Caption(int y, const char* text) { OutTextXY(GetMaxColor() + 5, y, text); }
 
 // A fade loads one register step per vertical retrace, so it can be seen on any machine.
 void FadeRegister(int color_register, int red_mask, int green_mask, int blue_mask) {
-  for (int i = 0; i <= kMaxIntensity; ++i) {
+  for (int i = 0; i <= kFullIntensity; ++i) {
     WaitRetrace();
     SetRGBPalette(color_register, i * red_mask, i * green_mask, i * blue_mask);
   }
@@ -199,10 +198,10 @@ bool TellMaster() {
   Caption(kMasterCaptionY, kMasterCaption);
   Caption(kHeroCaptionY, kHeroCaption);
   FadeRegister(kBackgroundColor, 1, 1, 1);
-  for (int i = 0; i <= kMaxIntensity; ++i) {
+  for (int i = 0; i <= kFullIntensity; ++i) {
     WaitRetrace();
     SetRGBPalette(kChildColor, i, i, i);
-    SetRGBPalette(kBackgroundColor, kMaxIntensity - i, kMaxIntensity - i, kMaxIntensity - i);
+    SetRGBPalette(kBackgroundColor, kFullIntensity - i, kFullIntensity - i, kFullIntensity - i);
   }
   Delay(kMasterPause_ms);
   return !KeyPressed();

@@ -12,8 +12,7 @@ namespace {
 
 constexpr int kUnitDivisor = 50;
 constexpr double kPetalAngle_rad = 2.094395133332;  // 120 degrees, from pi as 3.1415927
-constexpr int kMaxIntensity = 63;
-constexpr int kLogoColors = 6;  // colour numbers 0 to 5, shown by the registers of the same number
+constexpr int kLogoColors = 6;                      // colour numbers 0 to 5, shown by the registers of the same number
 
 constexpr int kOutlineColor = 1;
 constexpr int kRingColor = 2;
@@ -91,7 +90,7 @@ void SetGrey(int color_register, int intensity) { SetRGBPalette(color_register, 
 // The palette steps are paced by the display: one step per vertical retrace, loaded while the
 // beam is off, so a fade looks the same on every machine.
 void FadeUpToWhite() {
-  for (int intensity = 0; intensity <= kMaxIntensity; ++intensity) {
+  for (int intensity = 0; intensity <= kFullIntensity; ++intensity) {
     WaitRetrace();
     for (int color_register = 0; color_register < kLogoColors; ++color_register) {
       SetGrey(color_register, intensity);
@@ -101,12 +100,12 @@ void FadeUpToWhite() {
 
 // From white down to the greys 0, 21, 42, 63, the brown (32, 21, 0) and the gold (63, 42, 0).
 void SettleColors() {
-  for (int step = 0; step <= kMaxIntensity; ++step) {
+  for (int step = 0; step <= kFullIntensity; ++step) {
     WaitRetrace();
-    for (int grey = 0; grey <= 3; ++grey) SetGrey(grey, kMaxIntensity - ((3 - grey) * step) / 3);
+    for (int grey = 0; grey <= 3; ++grey) SetGrey(grey, kFullIntensity - ((3 - grey) * step) / 3);
     for (int ring = 1; ring <= 2; ++ring) {
-      SetRGBPalette(ring + 3, kMaxIntensity - ((2 - ring) * step) / 2, kMaxIntensity - ((3 - ring) * step) / 3,
-                    kMaxIntensity - step);
+      SetRGBPalette(ring + 3, kFullIntensity - ((2 - ring) * step) / 2, kFullIntensity - ((3 - ring) * step) / 3,
+                    kFullIntensity - step);
     }
   }
 }

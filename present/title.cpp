@@ -19,7 +19,6 @@ constexpr int kDiscColor = 1;
 constexpr int kTitleColor = 2;
 constexpr int kRingColor = 3;
 constexpr int kShadowColor = 4;
-constexpr int kMaxIntensity = 63;
 constexpr int kTitleSize = 8;
 constexpr int kPresentsSize = 2;
 constexpr int kShadowTitleOffset = 4;
@@ -83,7 +82,7 @@ void Sweep(int first, int last, Step step) {
 }
 
 void FadeInEmblem() {
-  Sweep(0, kMaxIntensity, [](int i) {
+  Sweep(0, kFullIntensity, [](int i) {
     SetRGBPalette(kDiscColor, i, 0, 0);
     PlayTones({2 * i, 0, 0}, kToneShareOfSix_ms);
     SetRGBPalette(kRingColor, i, i, i);
@@ -93,38 +92,38 @@ void FadeInEmblem() {
 
 // Black, red, white, cyan, blue.
 void SweepTitle() {
-  Sweep(0, kMaxIntensity, [](int i) {
+  Sweep(0, kFullIntensity, [](int i) {
     SetRGBPalette(kTitleColor, i, 0, 0);
     PlayTones({2 * i, 0, 0}, kToneShareOfThree_ms);
   });
 }
 
 void SweepTitleToWhite() {
-  Sweep(0, kMaxIntensity, [](int i) {
-    SetRGBPalette(kTitleColor, kMaxIntensity, i, i);
+  Sweep(0, kFullIntensity, [](int i) {
+    SetRGBPalette(kTitleColor, kFullIntensity, i, i);
     PlayTones({kSweepTop_hz, 2 * i, 2 * i}, kToneShareOfThree_ms);
   });
 }
 
 void SweepTitleToCyan() {
   constexpr int kCyanRed = 32;
-  Sweep(kMaxIntensity, kCyanRed, [](int n) {
-    SetRGBPalette(kTitleColor, n, kMaxIntensity, kMaxIntensity);
+  Sweep(kFullIntensity, kCyanRed, [](int n) {
+    SetRGBPalette(kTitleColor, n, kFullIntensity, kFullIntensity);
     PlayTones({2 * n, kSweepTop_hz, kSweepTop_hz}, kToneShareOfThree_ms);
   });
 }
 
 void SweepTitleToBlue() {
-  Sweep(kMaxIntensity, 0, [](int n) {
-    SetRGBPalette(kTitleColor, n / 2, n, kMaxIntensity);
+  Sweep(kFullIntensity, 0, [](int n) {
+    SetRGBPalette(kTitleColor, n / 2, n, kFullIntensity);
     PlayTones({n, 2 * n, kSweepTop_hz}, kToneShareOfThree_ms);
   });
 }
 
 // Blue, lavender (63, 42, 63), magenta.
 void SweepShadowToLavender() {
-  Sweep(0, kMaxIntensity, [](int i) {
-    SetRGBPalette(kShadowColor, i, (2 * i) / 3, kMaxIntensity);
+  Sweep(0, kFullIntensity, [](int i) {
+    SetRGBPalette(kShadowColor, i, (2 * i) / 3, kFullIntensity);
     PlayTones({2 * i, (4 * i) / 3, kSweepTop_hz}, kToneShareOfThree_ms);
   });
 }
@@ -132,7 +131,7 @@ void SweepShadowToLavender() {
 void SweepShadowToMagenta() {
   constexpr int kLavenderGreen = 42;
   Sweep(kLavenderGreen, 0, [](int n) {
-    SetRGBPalette(kShadowColor, kMaxIntensity, n, kMaxIntensity);
+    SetRGBPalette(kShadowColor, kFullIntensity, n, kFullIntensity);
     PlayTones({kSweepTop_hz, 2 * n, kSweepTop_hz}, kToneShareOfThree_ms);
   });
 }
@@ -227,7 +226,7 @@ bool PlayTitlePass() {
   SweepTitleToCyan();
   if (KeyPressed()) return false;
   SweepTitleToBlue();
-  SetRGBPalette(kShadowColor, 0, 0, kMaxIntensity);
+  SetRGBPalette(kShadowColor, 0, 0, kFullIntensity);
   SetColor(kShadowColor);
   DrawTitleAndHint(kShadowTitleOffset, kShadowHintOffset);
   if (KeyPressed()) return false;

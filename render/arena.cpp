@@ -9,8 +9,6 @@
 namespace zoomling {
 namespace {
 
-constexpr int kFullIntensity = 63;  // a colour register's 6-bit component
-
 // Easy mode ramps from blue to red, pro mode from blue to green; blue falls alike in both.
 void LoadRamp() {
   const int max_color = GetMaxColor();

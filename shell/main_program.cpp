@@ -23,6 +23,7 @@
 #include "shell/world_state.h"
 #include "sim/bout_announcement.h"
 #include "sim/collision.h"
+#include "sim/match_end.h"
 #include "sim/motion.h"
 #include "sim/orb_steering.h"
 #include "sim/placement.h"
@@ -37,7 +38,6 @@ constexpr std::int16_t kDelayStep_ms = 10;
 constexpr double kSmallestPrecision = 0.03125;
 constexpr std::int16_t kLongestLogoWait_ticks = 91;
 constexpr double kStartThrust = 1.0;
-constexpr double kWinningThrust = 2.0;
 constexpr int kPlayerFasterTone_hz = 50;  // per unit of speed difference
 constexpr int kOrbFasterTone_hz = 25;
 constexpr int kTuneFirst = 500;

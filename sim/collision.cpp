@@ -21,7 +21,6 @@ namespace zoomling {
 namespace {
 
 constexpr double kCollisionDistance = 12.0;  // centre to centre, pixels
-constexpr double kWinningThrust = 2.0;
 constexpr std::uint16_t kRingStep_ms = 1;
 constexpr int kMessageMagnification = 2;
 constexpr int kSweepSteps = 100;

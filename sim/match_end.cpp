@@ -11,18 +11,15 @@
 #include "shell/platform/speaker.h"
 #include "shell/round.h"
 #include "shell/world_state.h"
+#include "sim/motion.h"
 #include "sim/verdict_screen.h"
 
 namespace zoomling {
 namespace {
 
-constexpr double kWinningThrust = 2.0;
-constexpr int kFullIntensity = 63;
 constexpr int kDoubleIntensity = 2 * kFullIntensity;
 constexpr double kTextStartVX = 0.5;
 constexpr double kTextGravity = 0.1;  // per frame
-constexpr double kBounceFactor = -0.9;
-constexpr double kPushBackDivisor = 0.8;
 constexpr std::uint16_t kVerdictScreenHold_ms = 5000;
 
 // The counter wraps at 16 bits as its field does; read as an unsigned count it runs on without
@@ -83,10 +80,7 @@ void BounceVerdictText(const Verdict& verdict) {
     }
     world.playerX += world.playerVX / world.precision;
     world.playerY += world.playerVY / world.precision;
-    if (world.playerY > floor_y) {
-      world.playerVY = kBounceFactor * world.playerVY;
-      world.playerY += (world.playerVY / kPushBackDivisor) / world.precision;
-    }
+    if (world.playerY > floor_y) Bounce(world.playerY, world.playerVY);
     OutTextXY(Round(world.playerX), Round(world.playerY), verdict.text);
     if (world.playerX > GetMaxX() || KeyPressed()) return;
   }

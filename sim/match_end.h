@@ -6,6 +6,8 @@
 
 namespace zoomling {
 
+inline constexpr double kWinningThrust = 2.0;  // m/s²: the first to reach it wins the match
+
 void EndMatch();
 
 // What a match's thrusts come to: the text that bounces, the verdict screen's letter and the

@@ -26,13 +26,9 @@ struct Body {
   std::uint16_t bounce_tone_hz = 0;
 };
 
-// The push-back is 1.125 times the frame's advance, so the body ends an eighth of that advance
-// behind where the frame began. The position is never clamped, and the velocity's sign is not
-// looked at: a body beyond a limit bounces whichever way it moves.
-void Bounce(double& position, double& velocity, std::uint16_t tone_hz) {
+void BounceWithTone(double& position, double& velocity, std::uint16_t tone_hz) {
   Sound(tone_hz);
-  velocity = kBounceFactor * velocity;
-  position = position + (velocity / kPushBackDivisor) / world.precision;
+  Bounce(position, velocity);
 }
 
 // One rule for both bodies. The limits follow the current mode, as the frame's width does.
@@ -47,14 +43,22 @@ void StepBody(const Body& body) {
   body.x = body.x + body.vx / world.precision;
   body.y = body.y + body.vy / world.precision;
 
-  if (body.x > x_max || body.x < x_min) Bounce(body.x, body.vx, body.bounce_tone_hz);
+  if (body.x > x_max || body.x < x_min) BounceWithTone(body.x, body.vx, body.bounce_tone_hz);
   // Tested whatever the side walls did: a corner crossing bounces on both axes in one step.
-  if (body.y > y_max || body.y < y_min) Bounce(body.y, body.vy, body.bounce_tone_hz);
+  if (body.y > y_max || body.y < y_min) BounceWithTone(body.y, body.vy, body.bounce_tone_hz);
 
   body.speed = std::sqrt(body.vx * body.vx + body.vy * body.vy);
 }
 
 }  // namespace
+
+// The push-back is 1.125 times the frame's advance, so the body ends an eighth of that advance
+// behind where the frame began. The position is never clamped, and the velocity's sign is not
+// looked at: a body beyond a limit bounces whichever way it moves.
+void Bounce(double& position, double& velocity) {
+  velocity = kBounceFactor * velocity;
+  position = position + (velocity / kPushBackDivisor) / world.precision;
+}
 
 void MovePlayer() {
   StepBody({world.playerX, world.playerY, world.playerVX, world.playerVY, world.playerSpeed, kPlayerBounceTone_hz});

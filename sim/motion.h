@@ -6,4 +6,8 @@ namespace zoomling {
 void MovePlayer();
 void MoveOrb();
 
+// The damped bounce off a limit along one axis: the velocity turns back at nine tenths and the
+// position is pushed back by it.
+void Bounce(double& position, double& velocity);
+
 }  // namespace zoomling

@@ -11,7 +11,6 @@
 namespace zoomling {
 namespace {
 
-constexpr int kFullIntensity = 63;
 constexpr int kTitleMagnification = 4;
 
 int LimitIntensity(int intensity) { return std::clamp(intensity, 0, kFullIntensity); }

@@ -77,6 +77,7 @@ void FloodFill(int x, int y, int border_color);
 
 void SetPalette(int entry, int color_register);
 void SetRGBPalette(int color_register, int red, int green, int blue);  // 6-bit components
+inline constexpr int kFullIntensity = 63;                              // a 6-bit component at full strength
 
 void SetTextStyle(int font, int direction, int size);
 void SetTextJustify(int horizontal, int vertical);

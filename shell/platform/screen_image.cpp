@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "shell/platform/bitmap_font.h"
+#include "shell/platform/graphics.h"
 #include "shell/platform/pc.h"
 
 namespace zoomling {
@@ -58,11 +59,10 @@ constexpr std::uint64_t kFramesPerSecond = 70;
 constexpr std::uint64_t kMicrosecondsPerSecond = 1'000'000;
 constexpr std::uint64_t kCharacterBlinkHalfFrames = 16;
 constexpr std::uint64_t kCursorBlinkHalfFrames = 8;
-constexpr int kSixBitMax = 63;
 constexpr int kEightBitMax = 255;
 
 std::uint8_t EightBit(std::uint8_t six_bit) {
-  return static_cast<std::uint8_t>((six_bit * kEightBitMax + kSixBitMax / 2) / kSixBitMax);
+  return static_cast<std::uint8_t>((six_bit * kEightBitMax + kFullIntensity / 2) / kFullIntensity);
 }
 
 void Put(RgbImage& image, int x, int y, Rgb8 color) {
