@@ -112,8 +112,9 @@ TEST(WindowKeyMap, TextBecomesCodePage437) {
        {'a'}},  // an emoji neither
       {"\xC3"
        "a",
-       {'a'}},               // a cut sequence drops, the next character stays
-      {"\xFF\x80z", {'z'}},  // stray bytes
+       {'a'}},                       // a cut sequence drops, the next character stays
+      {"\xFF\x80z", {'z'}},          // stray bytes
+      {"\xC0\xAF\xED\xA0\x80", {}},  // an overlong '/' and a surrogate
   };
   for (const auto& text_case : cases) {
     SCOPED_TRACE(text_case.utf8);

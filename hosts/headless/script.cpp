@@ -58,36 +58,6 @@ std::optional<std::uint64_t> ParseTime_us(std::string_view text) {
   return milliseconds * kMicrosecondsPerMillisecond + microseconds;
 }
 
-// Decodes one UTF-8 character from the front of text; nothing when the bytes are not UTF-8.
-std::optional<char32_t> TakeUtf8Character(std::string_view& text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  int length = 0;
-  char32_t code_point = 0;
-  char32_t smallest = 0;
-  if (lead < 0x80) {
-    length = 1, code_point = lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, code_point = lead & 0x1F, smallest = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, code_point = lead & 0x0F, smallest = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, code_point = lead & 0x07, smallest = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() < static_cast<std::size_t>(length)) return std::nullopt;
-  for (int i = 1; i < length; ++i) {
-    const auto continuation = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
-    if ((continuation & 0xC0) != 0x80) return std::nullopt;
-    code_point = (code_point << 6) | (continuation & 0x3F);
-  }
-  if (code_point < smallest || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) {
-    return std::nullopt;
-  }
-  text.remove_prefix(static_cast<std::size_t>(length));
-  return code_point;
-}
-
 std::string CodePointName(char32_t code_point) {
   char name[16];
   std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code_point));

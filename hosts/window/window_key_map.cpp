@@ -81,35 +81,6 @@ std::optional<Keystroke> FunctionKeystroke(SDL_Keycode sym) {
 
 bool IsEnter(const SDL_Keysym& key) { return key.sym == SDLK_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER; }
 
-// One code point from the front of text; nothing (and the text left empty) when malformed.
-std::optional<char32_t> TakeCodePoint(std::string_view& text) {
-  const auto lead = static_cast<std::uint8_t>(text.front());
-  int continuation_bytes = 0;
-  char32_t code_point = 0;
-  if (lead < 0x80) {
-    code_point = lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    continuation_bytes = 1;
-    code_point = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    continuation_bytes = 2;
-    code_point = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    continuation_bytes = 3;
-    code_point = lead & 0x07;
-  } else {
-    text.remove_prefix(1);
-    return std::nullopt;
-  }
-  text.remove_prefix(1);
-  for (int index = 0; index < continuation_bytes; ++index) {
-    if (text.empty() || (static_cast<std::uint8_t>(text.front()) & 0xC0) != 0x80) return std::nullopt;
-    code_point = (code_point << 6) | (static_cast<std::uint8_t>(text.front()) & 0x3F);
-    text.remove_prefix(1);
-  }
-  return code_point;
-}
-
 }  // namespace
 
 KeyDownMeaning MeaningOfKeyDown(const SDL_Keysym& key) {
@@ -131,7 +102,7 @@ KeyDownMeaning MeaningOfKeyDown(const SDL_Keysym& key) {
 std::vector<Keystroke> KeystrokesOfText(std::string_view utf8) {
   std::vector<Keystroke> keystrokes;
   while (!utf8.empty()) {
-    const std::optional<char32_t> code_point = TakeCodePoint(utf8);
+    const std::optional<char32_t> code_point = TakeUtf8Character(utf8);
     if (!code_point) continue;
     if (const std::optional<std::uint8_t> code = UnicodeToCp437(*code_point)) {
       keystrokes.push_back(Character(*code));

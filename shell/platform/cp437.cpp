@@ -41,6 +41,40 @@ void AppendUtf8(char32_t code_point, std::string& out) {
   }
 }
 
+struct Utf8Lead {
+  std::size_t length = 0;
+  char32_t bits = 0;
+  char32_t smallest = 0;  // below it the form is overlong
+};
+
+std::optional<Utf8Lead> ReadLead(std::uint8_t lead) {
+  if (lead < 0x80) return Utf8Lead{1, lead, 0};
+  if ((lead & 0xE0) == 0xC0) return Utf8Lead{2, lead & 0x1Fu, 0x80};
+  if ((lead & 0xF0) == 0xE0) return Utf8Lead{3, lead & 0x0Fu, 0x800};
+  if ((lead & 0xF8) == 0xF0) return Utf8Lead{4, lead & 0x07u, 0x10000};
+  return std::nullopt;
+}
+
+bool IsSurrogate(char32_t code_point) { return code_point >= 0xD800 && code_point <= 0xDFFF; }
+
+struct Utf8Character {
+  char32_t code_point = 0;
+  std::size_t length = 0;
+};
+
+std::optional<Utf8Character> DecodeFront(std::string_view text) {
+  const std::optional<Utf8Lead> lead = ReadLead(static_cast<std::uint8_t>(text.front()));
+  if (!lead || text.size() < lead->length) return std::nullopt;
+  char32_t code_point = lead->bits;
+  for (std::size_t index = 1; index < lead->length; ++index) {
+    const auto continuation = static_cast<std::uint8_t>(text[index]);
+    if ((continuation & 0xC0) != 0x80) return std::nullopt;
+    code_point = (code_point << 6) | (continuation & 0x3Fu);
+  }
+  if (code_point < lead->smallest || code_point > 0x10FFFF || IsSurrogate(code_point)) return std::nullopt;
+  return Utf8Character{code_point, lead->length};
+}
+
 }  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t byte) { return byte == 0 ? U' ' : kUnicodeOf[byte]; }
@@ -57,6 +91,14 @@ std::string Cp437ToUtf8(std::string_view bytes) {
   out.reserve(bytes.size());
   for (char byte : bytes) AppendUtf8(Cp437ToUnicode(static_cast<std::uint8_t>(byte)), out);
   return out;
+}
+
+std::optional<char32_t> TakeUtf8Character(std::string_view& text) {
+  if (text.empty()) return std::nullopt;
+  const std::optional<Utf8Character> character = DecodeFront(text);
+  text.remove_prefix(character ? character->length : 1);
+  if (!character) return std::nullopt;
+  return character->code_point;
 }
 
 }  // namespace zoomling
