@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "hosts/window/window_display.h"
+#include "hosts/common/picture_scaling.h"
 #include "hosts/window/window_pacing.h"
 #include "shell/platform/console.h"
 #include "shell/platform/graphics.h"

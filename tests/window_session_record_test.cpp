@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "hosts/headless/script.h"
+#include "hosts/common/script.h"
 
 namespace zoomling {
 namespace {

@@ -10,7 +10,7 @@
 #include "hosts/common/environment.h"
 #include "hosts/common/speaker_renderer.h"
 #include "hosts/common/wav_file.h"
-#include "hosts/headless/script.h"
+#include "hosts/common/script.h"
 #include "shell/platform/host.h"
 #include "shell/platform/replacing_file.h"
 

@@ -15,7 +15,7 @@
 #include "hosts/common/environment.h"
 #include "hosts/common/terminal_text.h"
 #include "hosts/headless/headless_host.h"
-#include "hosts/headless/script.h"
+#include "hosts/common/script.h"
 #include "hosts/window/window_host.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"

@@ -9,8 +9,6 @@
 namespace zoomling {
 namespace {
 
-constexpr int kAspectWidth = 4;
-constexpr int kAspectHeight = 3;
 // The window opens at the largest whole multiple of this that fills at most three quarters of
 // the screen, 640 x 480 at least.
 constexpr int kWindowStepWidth = 320;
@@ -38,29 +36,6 @@ std::uint32_t Xrgb(const std::uint8_t* rgb) {
 }
 
 }  // namespace
-
-PictureRect FitPicture(int output_width, int output_height) {
-  PictureRect picture;
-  if (output_width * kAspectHeight <= output_height * kAspectWidth) {
-    picture.width = output_width;
-    picture.height = output_width * kAspectHeight / kAspectWidth;
-  } else {
-    picture.height = output_height;
-    picture.width = output_height * kAspectWidth / kAspectHeight;
-  }
-  picture.x = (output_width - picture.width) / 2;
-  picture.y = (output_height - picture.height) / 2;
-  return picture;
-}
-
-std::vector<int> NearestSourceIndices(int source_size, int target_size) {
-  std::vector<int> indices(static_cast<std::size_t>(std::max(target_size, 0)));
-  for (int target = 0; target < target_size; ++target) {
-    // The source pixel under the centre of the target pixel.
-    indices[target] = static_cast<int>((2 * std::int64_t{target} + 1) * source_size / (2 * std::int64_t{target_size}));
-  }
-  return indices;
-}
 
 std::unique_ptr<WindowDisplay> WindowDisplay::Open(bool fullscreen) {
   // Where the system offers it, the window's own pixels go to the screen a rectangle at a time;

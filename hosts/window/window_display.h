@@ -1,7 +1,6 @@
 #pragma once
-// The window and what it shows: the machine's picture, scaled sharp (nearest neighbour) to fit
-// and kept at the 4:3 shape of a PC monitor whatever the mode's pixel shape, with black bars
-// where the window's shape differs.
+// The window and what it shows: the machine's picture at 4:3, scaled sharp to fit, with black
+// bars where the window's shape differs.
 //
 // The picture is drawn straight into the window's surface, and only the rows that changed are
 // scaled and sent to the screen: most frames of the game move two small figures, and a frame
@@ -15,23 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "hosts/common/picture_scaling.h"
 #include "shell/platform/screen_image.h"
 
 namespace zoomling {
-
-struct PictureRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const PictureRect&, const PictureRect&) = default;
-};
-
-// The largest 4:3 picture that the output holds, centred.
-PictureRect FitPicture(int output_width, int output_height);
-
-// The source row (or column) that each of target_size rows shows, scaled by nearest neighbour.
-std::vector<int> NearestSourceIndices(int source_size, int target_size);
 
 // The colour each colour number shows in, as 0x00RRGGBB.
 using ColorTable = std::array<std::uint32_t, 256>;

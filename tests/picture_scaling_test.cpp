@@ -1,4 +1,4 @@
-#include "hosts/window/window_display.h"
+#include "hosts/common/picture_scaling.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace zoomling {
 namespace {
 
-TEST(WindowDisplay, PictureKeepsFourToThreeCentred) {
+TEST(PictureScaling, PictureKeepsFourToThreeCentred) {
   const struct {
     int width, height;
     PictureRect picture;
@@ -26,7 +26,7 @@ TEST(WindowDisplay, PictureKeepsFourToThreeCentred) {
   }
 }
 
-TEST(WindowDisplay, NearestNeighbourShowsEverySourceRowWhenEnlarging) {
+TEST(PictureScaling, NearestNeighbourShowsEverySourceRowWhenEnlarging) {
   const struct {
     int source, target;
   } cases[] = {{480, 480}, {200, 480}, {350, 480}, {400, 540}, {480, 1080}, {348, 720}};
@@ -43,12 +43,12 @@ TEST(WindowDisplay, NearestNeighbourShowsEverySourceRowWhenEnlarging) {
   }
 }
 
-TEST(WindowDisplay, WholeScalingRepeatsEachRowEqually) {
+TEST(PictureScaling, WholeScalingRepeatsEachRowEqually) {
   const std::vector<int> rows = NearestSourceIndices(200, 600);
   for (int row = 0; row < 600; ++row) EXPECT_EQ(rows[row], row / 3);
 }
 
-TEST(WindowDisplay, ShrinkingDropsRowsEvenly) {
+TEST(PictureScaling, ShrinkingDropsRowsEvenly) {
   // The text screen's 720 columns in a 640-pixel picture: one column in nine goes.
   const std::vector<int> columns = NearestSourceIndices(720, 640);
   const std::set<int> shown(columns.begin(), columns.end());

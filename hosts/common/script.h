@@ -1,5 +1,5 @@
 #pragma once
-// The headless host's input: a script of timed commands, one a line ("MS COMMAND [ARGUMENTS]").
+// Scripted input for a host: a script of timed commands, one a line ("MS COMMAND [ARGUMENTS]").
 
 #include <cstdint>
 #include <optional>
