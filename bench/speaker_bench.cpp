@@ -15,13 +15,12 @@
 #include "hosts/common/speaker_renderer.h"
 #include "hosts/headless/headless_host.h"
 #include "shell/platform/pc.h"
+#include "shell/platform/time_units.h"
 
 extern char** environ;
 
 namespace zoomling {
 namespace {
-
-constexpr std::uint64_t kSecond_us = 1000000;
 
 // Renders one second a step; a frequency of 0 is the speaker at rest.
 void BM_Render(benchmark::State& state) {
@@ -32,7 +31,7 @@ void BM_Render(benchmark::State& state) {
   std::uint64_t time_us = 0;
   for (auto _ : state) {
     samples.clear();
-    time_us += kSecond_us;
+    time_us += kMicrosecondsPerSecond;
     renderer.RenderUntil(time_us, samples);
     benchmark::DoNotOptimize(samples.data());
   }

@@ -5,6 +5,7 @@
 #include "shell/platform/program_exit.h"
 #include "shell/platform/scan_codes.h"
 #include "shell/platform/speaker.h"
+#include "shell/platform/time_units.h"
 #include "tests/support/test_machine.h"
 
 namespace zoomling {
@@ -12,8 +13,6 @@ namespace {
 
 using testing::SpeakerEvent;
 using testing::TestMachine;
-
-constexpr std::uint64_t kHour_us = 3600ull * 1000000;
 
 TEST(Delay, AdvancesVirtualTimeByItsMillisecondsAndZeroByOnePollStep) {
   TestMachine machine(Adapter::kVga, false);
@@ -45,11 +44,11 @@ TEST(BiosTickCount, CountsTicksSinceMidnightAtTheBiosRate) {
       {0, 0, 0},
       {0, 54925, 0},  // the first tick comes after 54.925 ms
       {0, 54926, 1},
-      {12 * kHour_us, 0, kTicksPerDay / 2},
-      {0, 10 * 1000000, 182},  // 18.2065 a second
-      {24 * kHour_us - 1, 0, kTicksPerDay - 1},
-      {24 * kHour_us - 1, 1, 0},             // midnight wraps to zero
-      {23 * kHour_us, 2 * kHour_us, 65543},  // one hour past the next midnight
+      {12 * kMicrosecondsPerHour, 0, kTicksPerDay / 2},
+      {0, 10 * kMicrosecondsPerSecond, 182},  // 18.2065 a second
+      {24 * kMicrosecondsPerHour - 1, 0, kTicksPerDay - 1},
+      {24 * kMicrosecondsPerHour - 1, 1, 0},                         // midnight wraps to zero
+      {23 * kMicrosecondsPerHour, 2 * kMicrosecondsPerHour, 65543},  // one hour past the next midnight
   };
   for (const Case& c : cases) {
     testing::TestHost host;
@@ -74,7 +73,8 @@ TEST(BiosTickCount, NinetyOneTicksTakeFiveSeconds) {
 TEST(TimeOfDay, IsInHundredthsFromTheStartClock) {
   testing::TestHost host;
   PcSettings settings;
-  settings.start_time_of_day_us = (13 * 3600 + 14 * 60 + 15) * 1000000ull + 160000;
+  settings.start_time_of_day_us =
+      13 * kMicrosecondsPerHour + 14 * kMicrosecondsPerMinute + 15 * kMicrosecondsPerSecond + 160000;
   Pc pc(host, settings);
   const PcBinding binding(pc);
   EXPECT_EQ(TimeOfDayHundredths(), 4765516u);

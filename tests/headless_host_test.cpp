@@ -19,6 +19,7 @@
 #include "shell/platform/graphics.h"
 #include "shell/platform/keyboard.h"
 #include "shell/platform/speaker.h"
+#include "shell/platform/time_units.h"
 
 extern char** environ;
 
@@ -291,7 +292,8 @@ TEST_F(HeadlessHostTest, TheWindowHostWithoutAWindowEndsWithStatusTwo) {
 
 TEST_F(HeadlessHostTest, TheStartClockComesFromTheScriptBeforeTheVariable) {
   EXPECT_EQ(Run(RecordingProgram), 0);
-  EXPECT_EQ(observed.time_of_day_hundredths, 12u * 3600 * 100) << "noon by default";
+  EXPECT_EQ(observed.time_of_day_hundredths, kDefaultStartTimeOfDay_us / kMicrosecondsPerHundredth)
+      << "noon by default";
   setenv("ZOOMLING_CLOCK", "01:02:03.04", 1);
   EXPECT_EQ(Run(RecordingProgram), 0);
   EXPECT_EQ(observed.time_of_day_hundredths, 372304u);
@@ -323,7 +325,8 @@ TEST(HostEnvironment, ReadsEveryVariableAndTakesEmptyAsUnset) {
   EXPECT_EQ(environment.script_path, "in.txt");
   EXPECT_EQ(environment.trace_path, "t.txt");
   EXPECT_EQ(environment.wav_path, "s.wav");
-  EXPECT_EQ(environment.start_time_of_day_us, ((7 * 60 + 5) * 60 + 9) * 1000000ull + 500000);
+  EXPECT_EQ(environment.start_time_of_day_us,
+            7 * kMicrosecondsPerHour + 5 * kMicrosecondsPerMinute + 9 * kMicrosecondsPerSecond + 500000);
   EXPECT_EQ(environment.time_limit_ms, 90000u);
   EXPECT_TRUE(environment.fullscreen);
   EXPECT_EQ(environment.volume_percent, 0);

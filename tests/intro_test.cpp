@@ -10,14 +10,14 @@
 #include "shell/platform/graphics.h"
 #include "shell/platform/keyboard.h"
 #include "shell/platform/scan_codes.h"
+#include "shell/platform/time_units.h"
 #include "shell/world_state.h"
 #include "tests/support/test_machine.h"
 
 namespace zoomling {
 namespace {
 
-constexpr std::uint64_t kSecond_us = 1'000'000;
-constexpr std::uint64_t kGuardKey_us = 2000 * kSecond_us;  // ends a chase that never catches the child
+constexpr std::uint64_t kGuardKey_us = 2000 * kMicrosecondsPerSecond;  // ends a chase that never catches the child
 constexpr std::uint16_t kFirstAudibleBuzz_hz = 20;
 
 // A fresh machine and world as the title leaves them before the first match.
@@ -61,12 +61,12 @@ class StoryMachine {
 
 TEST(PlayIntroTest, KeyDuringTheOpeningEndsTheStoryWithTheKeyWaiting) {
   StoryMachine story;
-  story.machine.PressAt(1 * kSecond_us, "x");
+  story.machine.PressAt(1 * kMicrosecondsPerSecond, "x");
   EXPECT_FALSE(PlayIntro());
   EXPECT_TRUE(world.demoMode);
   EXPECT_TRUE(KeyPressed());
   EXPECT_EQ(ReadKey(), 'x');
-  EXPECT_LT(story.machine.pc.now_us, 3 * kSecond_us);
+  EXPECT_LT(story.machine.pc.now_us, 3 * kMicrosecondsPerSecond);
   EXPECT_GT(story.CaptionPixels(20, 15), 50) << "the opening caption, in colour M";
   EXPECT_EQ(world.delayMs, 50);
 }
@@ -89,7 +89,7 @@ TEST(PlayIntroTest, RunsToItsEndWhenTheOrbReachesTheChild) {
   EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const auto& event) { return event.frequency_hz == 100; }));
   EXPECT_EQ(story.machine.pc.speaker_hz, 0);
   // After the buzz: 15 s of the orb's captions, the fades, then 10 s of the master.
-  EXPECT_GT(story.machine.pc.now_us - *story.BuzzStart_us(), 26 * kSecond_us);
+  EXPECT_GT(story.machine.pc.now_us - *story.BuzzStart_us(), 26 * kMicrosecondsPerSecond);
 
   const auto& registers = story.machine.pc.video.color_registers;
   EXPECT_EQ(registers[0], (Rgb6{0, 0, 0}));
@@ -117,10 +117,11 @@ TEST_P(CaptionTest, CaptionsOfTheFirstThreeScenesStandInTheirColours) {
     buzz_start_us = *first_run.BuzzStart_us();
   }
   StoryMachine story(GetParam().adapter);
-  story.machine.PressAt(buzz_start_us + 3 * kSecond_us, "x");
+  story.machine.PressAt(buzz_start_us + 3 * kMicrosecondsPerSecond, "x");
   EXPECT_FALSE(PlayIntro());
   EXPECT_EQ(story.BuzzStart_us(), buzz_start_us) << "the same story again";
-  EXPECT_GE(story.machine.pc.now_us, buzz_start_us + 15 * kSecond_us) << "ends after the second orb caption";
+  EXPECT_GE(story.machine.pc.now_us, buzz_start_us + 15 * kMicrosecondsPerSecond)
+      << "ends after the second orb caption";
   EXPECT_TRUE(KeyPressed());
 
   EXPECT_GT(story.CaptionPixels(37, GetParam().play_color), 20);
@@ -151,11 +152,11 @@ TEST(PlayIntroTest, DelayOfZeroStillPlaysAndReachesTheChase) {
 // Keys pressed while the child plays are its controls: the story goes on.
 TEST(PlayIntroTest, KeyDuringPlayFiresTheChildsThrusterInstead) {
   StoryMachine story;
-  story.machine.PressAt(12 * kSecond_us, "Up");
-  story.machine.PressAt(45 * kSecond_us, "x");
+  story.machine.PressAt(12 * kMicrosecondsPerSecond, "Up");
+  story.machine.PressAt(45 * kMicrosecondsPerSecond, "x");
   EXPECT_FALSE(PlayIntro());
   EXPECT_EQ(story.machine.host.keys_read, (std::vector<std::uint8_t>{0, scan_code::kUp}));
-  EXPECT_GT(story.machine.pc.now_us, 45 * kSecond_us);
+  EXPECT_GT(story.machine.pc.now_us, 45 * kMicrosecondsPerSecond);
   EXPECT_EQ(world.delayMs, 50) << "the chase began";
   EXPECT_TRUE(KeyPressed());
 }

@@ -6,13 +6,14 @@
 
 #include "present/logo_drawing.h"
 #include "shell/platform/graphics.h"
+#include "shell/platform/time_units.h"
 #include "shell/world_state.h"
 #include "tests/support/test_machine.h"
 
 namespace zoomling {
 namespace {
 
-constexpr std::uint64_t kRetracePeriod_us = 1'000'000 / 70;
+constexpr std::uint64_t kRetracePeriod_us = kMicrosecondsPerSecond / 70;
 
 // The colour a pixel shows: its colour number through the palette map to a colour register.
 Rgb6 Shown(const Pc& pc, int x, int y) {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "shell/platform/time_units.h"
+
 namespace zoomling {
 namespace {
 
@@ -38,7 +40,8 @@ TEST(Script, ReadsEveryCommandInTimeOrder) {
       "1000.125 shot pictures/title.png\n"
       "1000.125 screen help page.txt\n"
       "5000 quit\n");
-  EXPECT_EQ(script.start_time_of_day_us, ((7 * 60 + 30) * 60 + 15) * 1000000ull + 250000);
+  EXPECT_EQ(script.start_time_of_day_us,
+            7 * kMicrosecondsPerHour + 30 * kMicrosecondsPerMinute + 15 * kMicrosecondsPerSecond + 250000);
   ASSERT_EQ(script.commands.size(), 6u);
   const auto& c = script.commands;
   EXPECT_EQ(c[0].time_us, 0u);

@@ -8,10 +8,10 @@
 #include <numbers>
 #include <vector>
 
+#include "shell/platform/time_units.h"
+
 namespace zoomling {
 namespace {
-
-constexpr std::uint64_t kSecond_us = 1000000;
 
 using Samples = std::vector<std::int16_t>;
 struct Change {
@@ -62,7 +62,7 @@ TEST(PitFrequency, IsTheTimerClockOverTheWholeDivisor) {
 }
 
 TEST(SpeakerRenderer, A440HzToneMeasures440HzOverASecond) {
-  const Samples samples = Render({{0, 440}}, 2 * kSecond_us);
+  const Samples samples = Render({{0, 440}}, 2 * kMicrosecondsPerSecond);
   ASSERT_EQ(samples.size(), 2u * kSampleRate_hz);
   int rising_crossings = 0;
   for (std::size_t i = kSampleRate_hz + 1; i <= 2u * kSampleRate_hz - 1; ++i) {
@@ -77,7 +77,7 @@ TEST(SpeakerRenderer, AOneMillisecondToneKeepsItsGateOpenForExactly48Samples) {
   // after the stop: a 1 ms tone sounds exactly like a longer one for 48 samples, from wherever it starts.
   for (std::uint64_t start_us : {0ull, 10000ull, 10010ull, 333333ull}) {
     const std::size_t first_sample =
-        static_cast<std::size_t>((start_us * kSampleRate_hz + kSecond_us - 1) / kSecond_us);
+        static_cast<std::size_t>((start_us * kSampleRate_hz + kMicrosecondsPerSecond - 1) / kMicrosecondsPerSecond);
     const Samples short_tone = Render({{start_us, 700}, {start_us + 1000, 0}}, start_us + 20000);
     const Samples long_tone = Render({{start_us, 700}, {start_us + 2000, 0}}, start_us + 20000);
     for (std::size_t i = 0; i < first_sample; ++i) ASSERT_EQ(short_tone[i], 0) << "before the start, at " << i;
@@ -90,8 +90,8 @@ TEST(SpeakerRenderer, AOneMillisecondToneKeepsItsGateOpenForExactly48Samples) {
 
 TEST(SpeakerRenderer, StopsWithoutAClickAndFallsSilent) {
   // Stopped in the middle of a half-period, while the cone is held out.
-  const Samples samples = Render({{0, 100}, {502500, 0}}, kSecond_us);
-  const std::size_t stop = 502500ull * kSampleRate_hz / kSecond_us;
+  const Samples samples = Render({{0, 100}, {502500, 0}}, kMicrosecondsPerSecond);
+  const std::size_t stop = 502500ull * kSampleRate_hz / kMicrosecondsPerSecond;
   const int tone_step = LargestStep(samples, stop - 4800, 4800);
   EXPECT_LT(LargestStep(samples, stop, 4800), tone_step / 10);
   EXPECT_LE(Peak(samples, stop, 4800), Peak(samples, stop - 4800, 4800));
@@ -103,13 +103,13 @@ TEST(SpeakerRenderer, HighTonesDoNotAliasIntoTheAudibleRange) {
   // frequency the case passes, at a third of its amplitude.
   const double frequency_hz = PitFrequency(15000);
   const double folded_hz = 3 * frequency_hz - kSampleRate_hz;
-  const Samples samples = Render({{0, 15000}}, kSecond_us);
+  const Samples samples = Render({{0, 15000}}, kMicrosecondsPerSecond);
   const double folded = AmplitudeAt(samples, kSampleRate_hz / 2, kSampleRate_hz / 2, std::abs(folded_hz));
-  const Samples reference = Render({{0, 2689}}, kSecond_us);
+  const Samples reference = Render({{0, 2689}}, kMicrosecondsPerSecond);
   const double reference_third = AmplitudeAt(reference, kSampleRate_hz / 2, kSampleRate_hz / 2, PitFrequency(2689)) / 3;
   EXPECT_LT(folded, reference_third / 10) << folded << " vs " << reference_third;
   // Beyond half the sample rate nothing is left to hear.
-  EXPECT_LT(Peak(Render({{0, 30000}}, kSecond_us), 1000, 47000), 100);
+  EXPECT_LT(Peak(Render({{0, 30000}}, kMicrosecondsPerSecond), 1000, 47000), 100);
 }
 
 TEST(SpeakerRenderer, ChangesOfPitchKeepTheWaveGoing) {
@@ -119,17 +119,17 @@ TEST(SpeakerRenderer, ChangesOfPitchKeepTheWaveGoing) {
   sweep.push_back({221 * 5000, 0});
   const Samples samples = Render(sweep, 1200000);
   const int largest_step = LargestStep(samples, 480, samples.size() - 480);
-  const Samples steady = Render({{0, 440}}, kSecond_us);
+  const Samples steady = Render({{0, 440}}, kMicrosecondsPerSecond);
   EXPECT_LE(largest_step, LargestStep(steady, 480, 47000) * 11 / 10);
 }
 
 TEST(SpeakerRenderer, RendersTheSameInPiecesAsAtOnce) {
   const std::vector<Change> changes = {{1234, 880}, {50000, 1200}, {50007, 0}, {90001, 3000}, {400000, 0}};
-  const Samples whole = Render(changes, kSecond_us);
+  const Samples whole = Render(changes, kMicrosecondsPerSecond);
   SpeakerRenderer renderer;
   Samples pieces;
   std::size_t next_change = 0;
-  for (std::uint64_t time_us = 0; time_us <= kSecond_us; time_us += 7919) {
+  for (std::uint64_t time_us = 0; time_us <= kMicrosecondsPerSecond; time_us += 7919) {
     while (next_change < changes.size() && changes[next_change].time_us <= time_us) {
       renderer.RenderUntil(changes[next_change].time_us, pieces);
       renderer.Change(changes[next_change].time_us, changes[next_change].requested_hz);
@@ -137,7 +137,7 @@ TEST(SpeakerRenderer, RendersTheSameInPiecesAsAtOnce) {
     }
     renderer.RenderUntil(time_us, pieces);
   }
-  renderer.RenderUntil(kSecond_us, pieces);
+  renderer.RenderUntil(kMicrosecondsPerSecond, pieces);
   EXPECT_EQ(renderer.rendered_samples(), pieces.size());
   EXPECT_EQ(pieces, whole);
 }
@@ -151,7 +151,7 @@ TEST(SpeakerRenderer, VolumeScalesTheLevel) {
 }
 
 TEST(SpeakerRenderer, SilenceIsZero) {
-  const Samples samples = Render({}, 3 * kSecond_us);
+  const Samples samples = Render({}, 3 * kMicrosecondsPerSecond);
   EXPECT_EQ(samples.size(), 3u * kSampleRate_hz);
   EXPECT_EQ(Peak(samples, 0, samples.size()), 0);
 }

@@ -10,13 +10,13 @@
 
 #include "shell/platform/graphics.h"
 #include "shell/platform/keyboard.h"
+#include "shell/platform/time_units.h"
 #include "shell/world_state.h"
 #include "tests/support/test_machine.h"
 
 namespace zoomling {
 namespace {
 
-constexpr std::uint64_t kSecond_us = 1'000'000;
 // Odd and above 84 Hz: no sweep of the title and no buzz of the story plays it, the closing rise does.
 constexpr std::uint16_t kRiseMark_hz = 99;
 constexpr std::uint16_t kWarbleHigh_hz = 302;
@@ -68,12 +68,12 @@ class TitleTest : public ::testing::Test {
 
 // A 640 x 480 screen: centre (319, 239); outer disc radius 209, quarter ring 119 to 179.
 TEST_F(TitleTest, KeyDuringThePresentsPauseEndsTheTitleBeforeAnySound) {
-  machine.PressAt(1 * kSecond_us, "x");
+  machine.PressAt(1 * kMicrosecondsPerSecond, "x");
   ShowTitle();
   EXPECT_TRUE(machine.host.speaker_events.empty());
   EXPECT_EQ(world.lastKey, 'z');
   EXPECT_EQ(WaitingKey(), 'x');
-  EXPECT_LT(machine.pc.now_us, 3 * kSecond_us);
+  EXPECT_LT(machine.pc.now_us, 3 * kMicrosecondsPerSecond);
 
   EXPECT_EQ(GetPixel(319, 239), 1) << "inner disc";
   EXPECT_EQ(GetPixel(319 - 150, 239), 1) << "outer disc";
@@ -163,12 +163,12 @@ class TitleWaitTest : public TitleTest, public ::testing::WithParamInterface<Wai
 // child starts to play, and a key then ends it. The closing rise then plays once.
 TEST_P(TitleWaitTest, KeysDuringTheWaitOpenTheHelpOrAreRemembered) {
   const WaitKeyCase& param = GetParam();
-  std::uint64_t press_us = 17 * kSecond_us;
+  std::uint64_t press_us = 17 * kMicrosecondsPerSecond;
   for (const std::string& key : param.keys_during_wait) {
     machine.PressAt(press_us, key);
-    press_us += 2 * kSecond_us;
+    press_us += 2 * kMicrosecondsPerSecond;
   }
-  machine.PressAt(31 * kSecond_us, "y");
+  machine.PressAt(31 * kMicrosecondsPerSecond, "y");
   ShowTitle();
 
   EXPECT_EQ(machine.host.keys_read, param.codes_read) << "the help reads Esc";
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, TitleWaitTest,
 TEST_F(TitleTest, AttractLoopAlternatesAndRisesOnce) {
   constexpr std::uint64_t kFirstKey_s = 400;
   for (std::uint64_t second = kFirstKey_s; second < 2 * kFirstKey_s; second += 7)
-    machine.PressAt(second * kSecond_us, "x");
+    machine.PressAt(second * kMicrosecondsPerSecond, "x");
   ShowTitle();
   EXPECT_GE(EventsAt(kWarbleHigh_hz) / 1000, 3) << "title passes";
   EXPECT_EQ(RisesHeard(), 1);

@@ -19,6 +19,7 @@
 #include "shell/platform/graphics.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
+#include "shell/platform/time_units.h"
 
 namespace zoomling {
 namespace {
@@ -45,7 +46,7 @@ class WindowHostTest : public ::testing::Test {
   std::unique_ptr<Host> MakeHost(const std::string& record_path = "") {
     WindowHostSettings settings;
     settings.record_path = record_path;
-    settings.start_time_of_day_us = 12ull * 3600 * 1000000;
+    settings.start_time_of_day_us = kDefaultStartTimeOfDay_us;
     std::unique_ptr<Host> host = MakeWindowHost(settings);
     EXPECT_NE(host, nullptr);
     return host;

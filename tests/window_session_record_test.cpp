@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "hosts/common/script.h"
+#include "shell/platform/time_units.h"
 
 namespace zoomling {
 namespace {
@@ -39,7 +40,8 @@ class WindowSessionRecord : public ::testing::Test {
 
 TEST_F(WindowSessionRecord, ReplaysAsTheSameClockAndKeystrokesAtTheSameTimes) {
   std::string error;
-  constexpr std::uint64_t kStart_us = ((13ull * 60 + 5) * 60 + 9) * 1000000 + 470000;  // 13:05:09.47
+  constexpr std::uint64_t kStart_us =
+      13 * kMicrosecondsPerHour + 5 * kMicrosecondsPerMinute + 9 * kMicrosecondsPerSecond + 470000;  // 13:05:09.47
   auto record = SessionRecord::Create(PathOf("session.txt"), kStart_us, error);
   ASSERT_NE(record, nullptr) << error;
   const std::vector<std::pair<std::uint64_t, Keystroke>> keystrokes = {

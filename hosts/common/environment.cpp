@@ -3,13 +3,14 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "shell/platform/time_units.h"
+
 namespace zoomling {
 namespace {
 
 constexpr int kHighestVolumePercent = 100;
 // Beyond this a limit in microseconds would no longer fit the clock.
 constexpr std::uint64_t kLongestTimeLimit_ms = 1000000000000ull;
-constexpr std::uint64_t kMicrosecondsPerHundredth = 10000;
 constexpr std::uint64_t kLatestHour = 23;
 constexpr std::uint64_t kLatestMinuteOrSecond = 59;
 
@@ -46,7 +47,8 @@ std::optional<std::uint64_t> ParseTimeOfDay(std::string_view text) {
       *seconds > kLatestMinuteOrSecond) {
     return std::nullopt;
   }
-  return (((*hours * 60 + *minutes) * 60 + *seconds) * 100 + *hundredths) * kMicrosecondsPerHundredth;
+  return *hours * kMicrosecondsPerHour + *minutes * kMicrosecondsPerMinute + *seconds * kMicrosecondsPerSecond +
+         *hundredths * kMicrosecondsPerHundredth;
 }
 
 HostEnvironment ReadHostEnvironment(const std::function<const char*(const char*)>& lookup) {

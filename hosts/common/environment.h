@@ -9,12 +9,12 @@
 #include <string_view>
 
 #include "shell/platform/adapter.h"
+#include "shell/platform/time_units.h"
 
 namespace zoomling {
 
 enum class HostKind { kWindow, kHeadless };
 
-inline constexpr std::uint64_t kDefaultStartTimeOfDay_us = 12ull * 3600 * 1000000;
 inline constexpr std::uint64_t kDefaultTimeLimit_ms = 3600000;
 inline constexpr int kDefaultVolumePercent = 40;
 

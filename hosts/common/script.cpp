@@ -9,14 +9,13 @@
 #include "hosts/common/environment.h"
 #include "hosts/common/key_names.h"
 #include "shell/platform/cp437.h"
+#include "shell/platform/time_units.h"
 
 namespace zoomling {
 namespace {
-
-constexpr std::uint64_t kMicrosecondsPerMillisecond = 1000;
 constexpr int kFractionDigits = 3;  // a microsecond is the finest time there is
 // A virtual century is far beyond any run; larger times are typing mistakes.
-constexpr std::uint64_t kLatestTime_ms = 100ull * 365 * 86400 * 1000;
+constexpr std::uint64_t kLatestTime_ms = 100ull * 365 * kMicrosecondsPerDay / kMicrosecondsPerMillisecond;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "shell/platform/time_units.h"
+
 namespace zoomling {
 namespace {
-
-constexpr std::uint64_t kMicrosecondsPerSecond = 1000000;
 // A speaker cone in a PC case passes neither deep bass nor much treble.
 constexpr double kCaseHighPass_hz = 120.0;
 constexpr double kCaseLowPass_hz = 4500.0;

@@ -12,12 +12,10 @@
 #include "shell/platform/program_exit.h"
 #include "shell/platform/replacing_file.h"
 #include "shell/platform/screen_image.h"
+#include "shell/platform/time_units.h"
 
 namespace zoomling {
 namespace {
-
-constexpr std::uint64_t kMicrosecondsPerMillisecond = 1000;
-constexpr std::uint64_t kMicrosecondsPerSecond = 1000000;
 constexpr int kTimeLimitStatus = 4;
 constexpr int kScriptExhaustedStatus = 3;
 // Sound is rendered and written a second at a time, however long a tone lasts.

@@ -19,6 +19,7 @@
 #include "hosts/window/window_host.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
+#include "shell/platform/time_units.h"
 
 namespace zoomling {
 namespace {
@@ -26,8 +27,6 @@ namespace {
 constexpr int kBadSetupStatus = 2;
 // A fault of the program itself (an exception no platform service expects) ends it cleanly.
 constexpr int kInternalErrorStatus = 70;
-constexpr std::uint64_t kMicrosecondsPerSecond = 1000000;
-constexpr std::uint64_t kNanosecondsPerMicrosecond = 1000;
 
 // SIGINT and SIGTERM, taken by a thread of their own instead of a handler: the run learns of them
 // through a flag it reads at every step of virtual time and ends there, unwinding as usual.
@@ -69,15 +68,16 @@ class SignalWatch {
 };
 
 // Whole hundredths, as a recording writes the start clock, so that its replay starts at the same time.
-std::uint64_t LocalTimeOfDayUs() {
+std::uint64_t LocalTimeOfDay_us() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   tm local{};
   localtime_r(&now.tv_sec, &local);
-  const auto seconds = static_cast<std::uint64_t>((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec);
-  constexpr std::uint64_t kMicrosecondsPerHundredth = 10000;
-  const std::uint64_t since_second_us = static_cast<std::uint64_t>(now.tv_nsec) / kNanosecondsPerMicrosecond;
-  return seconds * kMicrosecondsPerSecond + since_second_us / kMicrosecondsPerHundredth * kMicrosecondsPerHundredth;
+  const std::uint64_t since_midnight_us =
+      static_cast<std::uint64_t>(local.tm_hour * kMicrosecondsPerHour + local.tm_min * kMicrosecondsPerMinute +
+                                 local.tm_sec * kMicrosecondsPerSecond) +
+      static_cast<std::uint64_t>(now.tv_nsec) / kNanosecondsPerMicrosecond;
+  return since_midnight_us / kMicrosecondsPerHundredth * kMicrosecondsPerHundredth;
 }
 
 int RunProgram(Host& host, PcSettings settings, void (*program)()) {
@@ -126,7 +126,7 @@ int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*
 }
 
 int RunWindowed(const HostEnvironment& environment, PcSettings settings, void (*program)()) {
-  settings.start_time_of_day_us = LocalTimeOfDayUs();
+  settings.start_time_of_day_us = LocalTimeOfDay_us();
   const WindowHostSettings window{.fullscreen = environment.fullscreen,
                                   .volume_percent = environment.volume_percent,
                                   .record_path = environment.record_path,

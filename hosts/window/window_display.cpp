@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shell/platform/time_units.h"
+
 namespace zoomling {
 namespace {
 
@@ -17,7 +19,6 @@ constexpr int kSmallestWindowSteps = 2;
 constexpr int kScreenShareNumerator = 3;
 constexpr int kScreenShareDenominator = 4;
 constexpr int kAssumedRefreshRate_hz = 60;
-constexpr std::int64_t kMicrosecondsPerSecond = 1000000;
 constexpr std::uint32_t kOpaque = 0xFF000000;
 constexpr int kRgbBytes = 3;
 // Changed rows this close together travel to the screen as one rectangle.

@@ -20,6 +20,7 @@
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
 #include "shell/platform/screen_image.h"
+#include "shell/platform/time_units.h"
 
 namespace zoomling {
 namespace {
@@ -29,8 +30,6 @@ constexpr std::int64_t kBusyServiceInterval_us = 1000;
 // The text screen's blinking changes phase every 8 frames of the VGA's 70 Hz.
 constexpr std::uint64_t kBlinkStepsPerSecondNumerator = 70;
 constexpr std::uint64_t kBlinkStepsPerSecondDenominator = 8;
-constexpr std::uint64_t kMicrosecondsPerSecond = 1000000;
-constexpr std::int64_t kMicrosecondsPerMillisecond = 1000;
 constexpr double kFullVolumePercent = 100.0;
 
 std::uint64_t BlinkStepAt(std::uint64_t time_us) {

@@ -9,16 +9,10 @@
 
 #include "hosts/common/key_names.h"
 #include "shell/platform/cp437.h"
+#include "shell/platform/time_units.h"
 
 namespace zoomling {
 namespace {
-
-constexpr std::uint64_t kMicrosecondsPerDay = 86400ull * 1000000;
-constexpr std::uint64_t kMicrosecondsPerHour = 3600ull * 1000000;
-constexpr std::uint64_t kMicrosecondsPerMinute = 60ull * 1000000;
-constexpr std::uint64_t kMicrosecondsPerSecond = 1000000;
-constexpr std::uint64_t kMicrosecondsPerHundredth = 10000;
-constexpr std::uint64_t kMicrosecondsPerMillisecond = 1000;
 
 std::string ClockLine(std::uint64_t time_of_day_us) {
   const std::uint64_t us = time_of_day_us % kMicrosecondsPerDay;

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "shell/platform/time_units.h"
+
 namespace zoomling {
 namespace {
 
 // 125 us is a whole number of samples (6 at 48 kHz), so an origin on that grid keeps every
 // sample on the same grid as virtual time.
 constexpr std::int64_t kSampleGrid_us = 125;
-constexpr std::int64_t kSamplesPerGrid = kSampleGrid_us * kSampleRate_hz / 1000000;
+constexpr std::int64_t kSamplesPerGrid = kSampleGrid_us * kSampleRate_hz / kMicrosecondsPerSecond;
 
 // Without a device asking for samples the changes would pile up; the oldest are long past then.
 constexpr std::size_t kMaxPendingChanges = 4096;
@@ -37,7 +39,7 @@ void SpeakerStream::Change(std::uint64_t time_us, std::uint16_t requested_hz) {
 }
 
 void SpeakerStream::Fill(std::int64_t start_us, std::span<std::int16_t> samples) {
-  if (!renderer_ || std::llabs(start_us - PositionUs()) > kStreamResyncTolerance_us) Restart(start_us);
+  if (!renderer_ || std::llabs(start_us - Position_us()) > kStreamResyncTolerance_us) Restart(start_us);
   ApplyPendingChanges();
   const std::uint64_t wanted_samples = samples.size();
   const std::uint64_t end_sample = delivered_samples_ + wanted_samples;
@@ -59,7 +61,7 @@ void SpeakerStream::Restart(std::int64_t start_us) {
   if (requested_hz_ != 0) renderer_->Change(0, requested_hz_);
 }
 
-std::int64_t SpeakerStream::PositionUs() const {
+std::int64_t SpeakerStream::Position_us() const {
   return origin_us_ + static_cast<std::int64_t>(TimeOfSample(delivered_samples_));
 }
 

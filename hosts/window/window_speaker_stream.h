@@ -33,7 +33,7 @@ class SpeakerStream {
   };
 
   void Restart(std::int64_t start_us);
-  std::int64_t PositionUs() const;
+  std::int64_t Position_us() const;
   void ApplyPendingChanges();
 
   double volume_ = 1.0;

@@ -1,16 +1,15 @@
 #include "shell/platform/clock.h"
 
 #include "shell/platform/pc.h"
+#include "shell/platform/time_units.h"
 
 namespace zoomling {
 namespace {
-
-constexpr std::uint64_t kMicrosecondsPerDay = 86400ull * 1000000;
-constexpr std::uint64_t kMicrosecondsPerHundredth = 10000;
-constexpr std::uint64_t kMicrosecondsPerMillisecond = 1000;
 constexpr std::uint32_t kRandomMultiplier = 134775813;
 
-std::uint64_t TimeOfDayUs(const Pc& pc) { return (pc.settings.start_time_of_day_us + pc.now_us) % kMicrosecondsPerDay; }
+std::uint64_t TimeOfDay_us(const Pc& pc) {
+  return (pc.settings.start_time_of_day_us + pc.now_us) % kMicrosecondsPerDay;
+}
 
 }  // namespace
 
@@ -21,11 +20,11 @@ void Delay(std::uint16_t delay_ms) {
 
 std::uint32_t BiosTickCount() {
   // Within one day the product stays far below 2^64.
-  return static_cast<std::uint32_t>(TimeOfDayUs(ThePc()) * kTicksPerDay / kMicrosecondsPerDay);
+  return static_cast<std::uint32_t>(TimeOfDay_us(ThePc()) * kTicksPerDay / kMicrosecondsPerDay);
 }
 
 std::uint32_t TimeOfDayHundredths() {
-  return static_cast<std::uint32_t>(TimeOfDayUs(ThePc()) / kMicrosecondsPerHundredth);
+  return static_cast<std::uint32_t>(TimeOfDay_us(ThePc()) / kMicrosecondsPerHundredth);
 }
 
 void Randomize() {

@@ -11,6 +11,7 @@
 #include "shell/platform/pc.h"
 #include "shell/platform/raster.h"
 #include "shell/platform/stroke_font.h"
+#include "shell/platform/time_units.h"
 
 namespace zoomling {
 namespace {
@@ -21,7 +22,6 @@ constexpr int kComponentMask = 0x3F;
 constexpr int kMinTextSize = 1;
 constexpr int kMaxTextSize = 10;
 constexpr std::uint64_t kRetracesPerSecond = 70;
-constexpr std::uint64_t kMicrosecondsPerSecond = 1'000'000;
 
 // Default palette: entry 6 shows brown (register 20), entries 8 to 15 the bright registers 56 to 63.
 constexpr std::array<std::uint8_t, kPaletteEntries> kDefaultPaletteMap = {0,  1,  2,  3,  4,  5,  20, 7,

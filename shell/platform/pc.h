@@ -11,6 +11,7 @@
 #include "shell/platform/adapter.h"
 #include "shell/platform/graphics_state.h"
 #include "shell/platform/host.h"
+#include "shell/platform/time_units.h"
 
 namespace zoomling {
 
@@ -64,8 +65,8 @@ struct KeyboardBuffer {
 
 struct PcSettings {
   Adapter adapter = Adapter::kVga;
-  std::uint64_t start_time_of_day_us = 12ull * 3600 * 1000000;  // midnight-based
-  std::vector<std::string> arguments;                           // argv[0] first
+  std::uint64_t start_time_of_day_us = kDefaultStartTimeOfDay_us;  // since midnight
+  std::vector<std::string> arguments;                              // argv[0] first
 };
 
 class Pc {

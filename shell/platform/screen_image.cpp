@@ -12,6 +12,7 @@
 #include "shell/platform/bitmap_font.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/pc.h"
+#include "shell/platform/time_units.h"
 
 namespace zoomling {
 namespace {
@@ -56,7 +57,6 @@ constexpr std::uint8_t kBlinkBit = 0x80;
 constexpr int kCursorFirstRow = 14;
 // The VGA counts 70 frames a second: characters blink every 32 frames, the cursor every 16.
 constexpr std::uint64_t kFramesPerSecond = 70;
-constexpr std::uint64_t kMicrosecondsPerSecond = 1'000'000;
 constexpr std::uint64_t kCharacterBlinkHalfFrames = 16;
 constexpr std::uint64_t kCursorBlinkHalfFrames = 8;
 constexpr int kEightBitMax = 255;
