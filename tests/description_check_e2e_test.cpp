@@ -38,7 +38,7 @@ GameRunResult StartWith(const std::optional<std::string>& description, const std
   return RunGame(options);
 }
 
-bool CheckPassed(const GameRunResult& run) { return !run.TraceEvents("graphics").empty(); }
+bool CheckPassed(const GameRunResult& run) { return !run.Events("graphics").empty(); }
 
 TEST(DescriptionCheck, MissingFileIsReportedAndYesRebuildsIt) {
   GameRunResult run = StartWith(std::nullopt, "y");

@@ -35,9 +35,8 @@ TEST(Determinism, OneScriptTwiceGivesByteIdenticalOutputs) {
   ASSERT_EQ(first.exit_status, 0) << first.stderr_text;
   EXPECT_EQ(second.exit_status, 0) << second.stderr_text;
   EXPECT_GT(first.trace.size(), 100u);
-  EXPECT_EQ(first.trace, second.trace);
   for (const char* file :
-       {"a.png", "b.png", "c.png", "d.png", "help.png", "help.txt", "goodbye.txt", "run.wav", "zom.bat"}) {
+       {"trace.txt", "a.png", "b.png", "c.png", "d.png", "help.png", "help.txt", "goodbye.txt", "run.wav", "zom.bat"}) {
     ASSERT_TRUE(first.HasFile(file)) << file;
     EXPECT_EQ(first.ReadFile(file), second.ReadFile(file)) << file;
   }

@@ -18,10 +18,6 @@
 namespace zoomling::testing {
 namespace {
 
-double TimeOf(const std::string& trace_line) { return std::stod(trace_line); }
-
-int ToneOf(const std::string& tone_line) { return std::stoi(tone_line.substr(tone_line.rfind(' ') + 1)); }
-
 bool Lit(const RgbImage& picture, int x, int y) {
   const auto pixel = PixelAt(picture, x, y);
   return pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0;
@@ -63,11 +59,9 @@ GameRunResult RunScript(const std::string& script) {
 // A key during the logo skips the title; the run is the same up to any later keystroke.
 double MatchStart_ms() {
   GameRunResult probe = RunScript("1000 key x\n12000 quit\n");
-  for (const std::string& line : probe.TraceEvents("tone")) {
-    if (ToneOf(line) == 350) return TimeOf(line) + 4500;
-  }
-  ADD_FAILURE() << "no announcement within 12 s";
-  return 0;
+  const std::optional<TraceEvent> rings = First(probe.trace, [](const TraceEvent& e) { return e.IsTone(350); });
+  if (!rings) ADD_FAILURE() << "no announcement within 12 s";
+  return rings ? rings->time_ms() + 4500 : 0;
 }
 
 // F1 first switches the orb's magnets off, so the orb falls alike in every run and only the
@@ -121,13 +115,14 @@ TEST_F(MatchPlay, TheKeypadThrustersSteerZoomling) {
 TEST_F(MatchPlay, InsSweepsItsTone) {
   const GameRunResult run = RunScript(Script(start_ms_, {"Ins"}, start_ms_ + 6000, start_ms_ + 8000));
   ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
-  const std::vector<std::string> tones = run.TraceEvents("tone");
+  const TraceEvents tones = run.Events("tone");
   int sweeps = 0;
   for (auto first = tones.begin(); first != tones.end(); ++first) {
-    if (ToneOf(*first) != 1600 || tones.end() - first < 101) continue;
+    if (!first->IsTone(1600) || tones.end() - first < 101) continue;
     bool whole = true;
     for (int step = 1; step <= 100 && whole; ++step) {
-      whole = ToneOf(first[step]) == 1600 + step && std::abs(TimeOf(first[step]) - TimeOf(first[step - 1]) - 20) < 0.01;
+      whole =
+          first[step].IsTone(1600 + step) && std::abs(first[step].time_ms() - first[step - 1].time_ms() - 20) < 0.01;
     }
     if (whole) ++sweeps;
   }
@@ -140,20 +135,20 @@ TEST_F(MatchPlay, BouncesRingInTheTrace) {
   ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
   int player_bounces = 0;
   int orb_bounces = 0;
-  for (const std::string& line : run.TraceEvents("tone")) {
-    if (TimeOf(line) < start_ms_) continue;
-    if (ToneOf(line) == 1760) ++player_bounces;
-    if (ToneOf(line) == 880) ++orb_bounces;
+  for (const TraceEvent& tone : run.Events("tone")) {
+    if (tone.time_ms() < start_ms_) continue;
+    if (tone.IsTone(1760)) ++player_bounces;
+    if (tone.IsTone(880)) ++orb_bounces;
   }
   EXPECT_GT(player_bounces, 0);
   EXPECT_GT(orb_bounces, 0);
 }
 
 std::optional<double> FirstBounce_ms(const GameRunResult& run, double after_ms) {
-  for (const std::string& line : run.TraceEvents("tone")) {
-    if (TimeOf(line) > after_ms && (ToneOf(line) == 1760 || ToneOf(line) == 880)) return TimeOf(line);
-  }
-  return std::nullopt;
+  const std::optional<TraceEvent> bounce = First(
+      run.trace, [&](const TraceEvent& e) { return e.time_ms() > after_ms && (e.IsTone(1760) || e.IsTone(880)); });
+  if (!bounce) return std::nullopt;
+  return bounce->time_ms();
 }
 
 // In demo mode the computer steers Zoomling once the speeds differ, from the first bounce on:

@@ -28,33 +28,26 @@ GameRunResult RunScript(const std::string& script) {
   return RunGame(options);
 }
 
-double TimeOf(const std::string& trace_line) { return std::stod(trace_line); }
-
-int ValueOf(const std::string& trace_line) { return std::stoi(trace_line.substr(trace_line.rfind(' ') + 1)); }
-
 // The end of the first bout's announcement: a quarter second after its fifth beep stops. A key
 // during the logo skips the title; the run is the same up to any later keystroke.
 double FirstBoutStart_ms() {
   GameRunResult probe = RunScript("1000 key x\n20000 quit\n");
   int beeps_heard = 0;
   bool in_beep = false;
-  for (const std::string& line : probe.trace) {
-    std::istringstream words(line);
-    std::string time, event;
-    words >> time >> event;
-    if (event == "tone") in_beep = ValueOf(line) == 220;
-    if (event == "silence" && in_beep && ++beeps_heard == 5) return TimeOf(line) + 250;
+  for (const TraceEvent& event : probe.trace) {
+    if (event.Is("tone")) in_beep = event.IsTone(220);
+    if (event.Is("silence") && in_beep && ++beeps_heard == 5) return event.time_ms() + 250;
   }
   ADD_FAILURE() << "no complete announcement within 20 s";
   return 0;
 }
 
 // Runs of tones rising 20, 30, ... 1000 Hz: the point tone's sweep (10 Hz is below the speaker).
-int SweepsIn(const std::vector<std::string>& tones) {
+int SweepsIn(const TraceEvents& tones) {
   int sweeps = 0;
   int next_hz = 20;
-  for (const std::string& line : tones) {
-    const int hz = ValueOf(line);
+  for (const TraceEvent& tone : tones) {
+    const int hz = tone.Number();
     next_hz = hz == next_hz ? next_hz + 10 : (hz == 20 ? 30 : 20);
     if (next_hz > 1000) {
       ++sweeps;
@@ -97,7 +90,7 @@ TEST(PointsEndToEnd, F5WhileBothBodiesFallFromRestIsATie) {
   const std::vector<std::string> rows = ScreenRows(run.ReadFile("result.txt"));
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0].substr(0, rows[0].find_last_not_of(' ') + 1), "It's a tie!  Both m/s\u00B2 = 1.1!");
-  EXPECT_EQ(SweepsIn(run.TraceEvents("tone")), 1);
+  EXPECT_EQ(SweepsIn(run.Events("tone")), 1);
 }
 
 enum class Channel { kRed, kGreen, kBlue };
@@ -181,7 +174,7 @@ TEST(PointsEndToEnd, TenPointsEndTheMatchWithTheirOwnVerdict) {
          << match_end_ms + 26000 << " key Enter\n";
     GameRunResult run = RunScript(script + tail.str());
     ASSERT_EQ(run.exit_status, 0) << c.name << " in " << run.directory << ": " << run.stderr_text;
-    EXPECT_EQ(SweepsIn(run.TraceEvents("tone")), 10) << c.name;
+    EXPECT_EQ(SweepsIn(run.Events("tone")), 10) << c.name;
 
     ExpectVerdictRamp(ReadPng(run.directory / "trail.png").value_or(RgbImage{}), c.verdict_channel, c.name);
     const RgbImage verdict = ReadPng(run.directory / "verdict.png").value_or(RgbImage{});
@@ -192,15 +185,13 @@ TEST(PointsEndToEnd, TenPointsEndTheMatchWithTheirOwnVerdict) {
     const std::vector<std::string> rows = ScreenRows(run.ReadFile("result.txt"));
     ASSERT_FALSE(rows.empty()) << c.name;
     EXPECT_EQ(rows[0].substr(0, rows[0].find_last_not_of(' ') + 1), c.result_line) << c.name;
-    auto text_mode = std::find_if(run.trace.begin(), run.trace.end(),
-                                  [](const std::string& line) { return line.ends_with(" text"); });
+    const auto text_mode =
+        std::find_if(run.trace.begin(), run.trace.end(), [](const TraceEvent& e) { return e.Is("text"); });
     ASSERT_NE(text_mode, run.trace.end()) << c.name;
-    std::vector<std::string> tune;
-    std::copy_if(text_mode, run.trace.end(), std::back_inserter(tune),
-                 [](const std::string& line) { return line.find(" tone ") != std::string::npos; });
+    const TraceEvents tune = EventsNamed(TraceEvents(text_mode, run.trace.end()), "tone");
     ASSERT_GE(tune.size(), 2u) << c.name;
-    EXPECT_EQ(ValueOf(tune[0]), c.first_tune_hz) << c.name;
-    EXPECT_EQ(ValueOf(tune[1]), c.second_tune_hz) << c.name;
+    EXPECT_EQ(tune[0].Number(), c.first_tune_hz) << c.name;
+    EXPECT_EQ(tune[1].Number(), c.second_tune_hz) << c.name;
   }
 }
 

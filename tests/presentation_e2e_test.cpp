@@ -23,16 +23,6 @@ void ExpectShown(const RgbImage& picture, int x, int y, std::vector<int> rgb6) {
   }
 }
 
-double TimeOf(const std::string& trace_line) { return std::strtod(trace_line.c_str(), nullptr); }
-
-std::uint16_t ToneOf(const std::string& trace_line) {
-  std::istringstream words(trace_line);
-  std::string time, event;
-  int frequency_hz = 0;
-  words >> time >> event >> frequency_hz;
-  return static_cast<std::uint16_t>(frequency_hz);
-}
-
 GameRunOptions WithScript(const std::string& script) {
   GameRunOptions options;
   options.script = script;
@@ -63,27 +53,25 @@ TEST(PresentationEndToEndTest, QuestionMarkDuringTheLogoOpensTheHelp) {
   EXPECT_EQ(screen.substr(0, 11), "Page 1 of 7") << screen;
   EXPECT_NE(screen.find("[PgDn] for Next, [PgUp] for Prev, [Esc] to exit?"), std::string::npos);
 
-  const auto keys = run.TraceEvents("key");
+  const TraceEvents keys = run.Events("key");
   ASSERT_GE(keys.size(), 2u);
-  EXPECT_NE(keys[0].find("key 63"), std::string::npos);
-  EXPECT_NE(keys[1].find("key 27"), std::string::npos);
-  const auto text_modes = run.TraceEvents("text");
+  EXPECT_EQ(keys[0].Number(), 63);
+  EXPECT_EQ(keys[1].Number(), 27);
+  const TraceEvents text_modes = run.Events("text");
   ASSERT_FALSE(text_modes.empty());
-  EXPECT_GT(TimeOf(text_modes[0]), 1000.0);
-  EXPECT_LT(TimeOf(text_modes[0]), 4000.0);
+  EXPECT_GT(text_modes[0].time_ms(), 1000.0);
+  EXPECT_LT(text_modes[0].time_ms(), 4000.0);
 }
 
 // The buzz after the chase begins with the audible products 20 (2 x 10), 21 (3 x 7), 24, 27, 30:
 // a run of tones nothing else plays.
-std::vector<double> BuzzStarts(const std::vector<std::string>& tone_lines) {
-  const std::vector<std::uint16_t> kBuzzOpening = {20, 21, 24, 27, 30};
-  std::vector<double> starts;
-  for (std::size_t i = 0; i + kBuzzOpening.size() <= tone_lines.size(); ++i) {
-    bool matches = true;
-    for (std::size_t k = 0; k < kBuzzOpening.size(); ++k)
-      matches = matches && ToneOf(tone_lines[i + k]) == kBuzzOpening[k];
-    if (matches) starts.push_back(TimeOf(tone_lines[i]));
+std::vector<double> BuzzStarts(const TraceEvents& tones) {
+  std::vector<EventTest> opening;
+  for (const int frequency_hz : {20, 21, 24, 27, 30}) {
+    opening.push_back([frequency_hz](const TraceEvent& tone) { return tone.IsTone(frequency_hz); });
   }
+  std::vector<double> starts;
+  for (const std::size_t start : RunsOf(tones, opening)) starts.push_back(tones[start].time_ms());
   return starts;
 }
 
@@ -94,20 +82,20 @@ TEST(PresentationEndToEndTest, UnattendedRunReachesTheStoryAndTheTitleAgain) {
   options.environment = {{"ZOOMLING_LIMIT_MS", "300000"}};
   const GameRunResult run = RunGame(options);
   ASSERT_EQ(run.exit_status, 4) << run.stderr_text;
-  const std::vector<std::string> tones = run.TraceEvents("tone");
+  const TraceEvents tones = run.Events("tone");
   std::vector<double> warble_starts;
   double last_warble_ms = -1e9;
-  for (const std::string& line : tones) {
-    if (ToneOf(line) != 302) continue;
-    if (TimeOf(line) - last_warble_ms > 10000.0) warble_starts.push_back(TimeOf(line));
-    last_warble_ms = TimeOf(line);
+  for (const TraceEvent& tone : tones) {
+    if (!tone.IsTone(302)) continue;
+    if (tone.time_ms() - last_warble_ms > 10000.0) warble_starts.push_back(tone.time_ms());
+    last_warble_ms = tone.time_ms();
   }
   const std::vector<double> buzz_starts = BuzzStarts(tones);
   ASSERT_GE(warble_starts.size(), 2u);
   ASSERT_GE(buzz_starts.size(), 1u);
   EXPECT_GT(buzz_starts[0], warble_starts[0]);
   EXPECT_LT(buzz_starts[0], warble_starts[1]);
-  EXPECT_TRUE(run.TraceEvents("key").empty());
+  EXPECT_TRUE(run.Events("key").empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,8 +13,6 @@
 
 namespace zoomling::testing {
 namespace {
-
-double TimeOf(const std::string& trace_line) { return std::stod(trace_line); }
 
 std::vector<std::string> ScreenRows(const std::string& dump) {
   std::vector<std::string> rows;
@@ -32,11 +31,9 @@ bool RowHasAt(const std::vector<std::string>& rows, int row, int column, const s
 // skips the title, so the match comes soon; the run is the same up to any later keystroke.
 double FirstAnnouncementStart_ms(const std::vector<std::string>& arguments = {}) {
   GameRunResult probe = RunGame({.script = "1000 key x\n12000 quit\n", .arguments = arguments});
-  for (const std::string& line : probe.TraceEvents("tone")) {
-    if (line.ends_with(" 350")) return TimeOf(line);
-  }
-  ADD_FAILURE() << "no announcement within 12 s";
-  return 0;
+  const std::optional<TraceEvent> rings = First(probe.trace, [](const TraceEvent& e) { return e.IsTone(350); });
+  if (!rings) ADD_FAILURE() << "no announcement within 12 s";
+  return rings ? rings->time_ms() : 0;
 }
 
 // Esc again and again from a time on: at a fast setting a point may come first, and a key
@@ -69,15 +66,16 @@ TEST(Spine, EscAtTheStartEndsInATieAndTheGoodbye) {
       << rows[21];
 
   // The tie tune: i * i mod 65536 Hz for i = 500 .. 1000 at 3 ms, then back down at 2 ms.
-  const std::vector<std::string> tones = run.TraceEvents("tone");
-  auto first_tie_tone = std::find_if(tones.begin(), tones.end(), [&](const std::string& line) {
-    return TimeOf(line) > esc_ms && line.ends_with(" 53392");  // 500 * 500 mod 65536
+  const TraceEvents tones = run.Events("tone");
+  auto first_tie_tone = std::find_if(tones.begin(), tones.end(), [&](const TraceEvent& tone) {
+    return tone.time_ms() > esc_ms && tone.IsTone(53392);  // 500 * 500 mod 65536
   });
   ASSERT_NE(first_tie_tone, tones.end());
   ASSERT_NE(first_tie_tone + 1, tones.end());
-  EXPECT_TRUE(first_tie_tone[1].ends_with(" 54393")) << first_tie_tone[1];  // 501 * 501 mod 65536
-  EXPECT_NEAR(TimeOf(first_tie_tone[1]) - TimeOf(first_tie_tone[0]), 3.0, 0.01);
-  EXPECT_EQ(run.trace.back().substr(run.trace.back().find(' ') + 1), "exit 0");
+  EXPECT_EQ(first_tie_tone[1].Number(), 54393);  // 501 * 501 mod 65536
+  EXPECT_NEAR(first_tie_tone[1].time_ms() - first_tie_tone[0].time_ms(), 3.0, 0.01);
+  ASSERT_FALSE(run.trace.empty());
+  EXPECT_EQ(run.trace.back(), (TraceEvent{run.trace.back().time_us, "exit", {"0"}}));
 }
 
 TEST(Spine, CommandLineSettingsReachTheBatchFile) {
@@ -158,9 +156,9 @@ TEST(Spine, BodiesFallAndBounceWithTheirTones) {
   GameRunResult run = RunGame({.script = "1000 key x\n25000 quit\n"});
   EXPECT_EQ(run.exit_status, 0) << run.stderr_text;
   bool player_bounce = false, orb_bounce = false;
-  for (const std::string& line : run.TraceEvents("tone")) {
-    player_bounce = player_bounce || line.ends_with(" 1760");
-    orb_bounce = orb_bounce || line.ends_with(" 880");
+  for (const TraceEvent& tone : run.Events("tone")) {
+    player_bounce = player_bounce || tone.IsTone(1760);
+    orb_bounce = orb_bounce || tone.IsTone(880);
   }
   EXPECT_TRUE(player_bounce);
   EXPECT_TRUE(orb_bounce);
@@ -176,7 +174,7 @@ TEST(Spine, FailedGraphicsStartUpReportsAndEndsWithStatusOne) {
   EXPECT_NE(rows[22].find("Graphics error: "), std::string::npos) << rows[22];
   EXPECT_NE(rows[21].find("Press any key to return to your operating system..."), std::string::npos);
   EXPECT_FALSE(run.HasFile("zom.bat"));
-  EXPECT_TRUE(run.TraceEvents("graphics").empty());
+  EXPECT_TRUE(run.Events("graphics").empty());
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "tests/support/game_run.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -39,17 +41,6 @@ std::string GameRunResult::ReadFile(const std::string& name) const { return Slur
 
 bool GameRunResult::HasFile(const std::string& name) const { return std::filesystem::exists(directory / name); }
 
-std::vector<std::string> GameRunResult::TraceEvents(const std::string& event) const {
-  std::vector<std::string> lines;
-  for (const std::string& line : trace) {
-    std::istringstream words(line);
-    std::string time, name;
-    words >> time >> name;
-    if (name == event) lines.push_back(line);
-  }
-  return lines;
-}
-
 GameRunResult RunGame(const GameRunOptions& options) {
   GameRunResult result;
   if (options.directory.empty()) {
@@ -67,14 +58,15 @@ GameRunResult RunGame(const GameRunOptions& options) {
   }
   std::ofstream(result.directory / "script.txt", std::ios::binary) << options.script;
 
-  std::vector<std::string> environment = {"ZOOMLING_HOST=headless", "ZOOMLING_SCRIPT=script.txt",
-                                          "ZOOMLING_TRACE=trace.txt", "PATH=/usr/bin:/bin"};
+  std::vector<std::string> environment = {"ZOOMLING_HOST=headless", "ZOOMLING_SCRIPT=script.txt", "PATH=/usr/bin:/bin"};
+  if (options.record_trace) environment.push_back("ZOOMLING_TRACE=trace.txt");
   if (options.record_wav) environment.push_back("ZOOMLING_WAV=run.wav");
   for (const auto& [name, value] : options.environment) environment.push_back(name + "=" + value);
 
   std::vector<std::string> arguments = {"zoomer"};
   arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
 
+  const auto start = std::chrono::steady_clock::now();
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("game run: fork failed");
   if (child == 0) {
@@ -93,11 +85,13 @@ GameRunResult RunGame(const GameRunOptions& options) {
     _exit(127);
   }
   int status = 0;
-  waitpid(child, &status, 0);
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child) throw std::runtime_error("game run: lost the game's process");
+  result.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result.peak_rss_kb = usage.ru_maxrss;
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.stderr_text = Slurp(result.directory / "stderr.txt");
-  std::istringstream trace(Slurp(result.directory / "trace.txt"));
-  for (std::string line; std::getline(trace, line);) result.trace.push_back(line);
+  if (options.record_trace) result.trace = ParseTrace(Slurp(result.directory / "trace.txt"));
   return result;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // Runs the built game on the headless host in a fresh directory of its own, as a player would
-// start it, and keeps what it left: exit status, stderr, trace, files.
+// start it, and keeps what it left: exit status, stderr, trace, files, and what the run cost the
+// computer (wall time, peak memory). Tests and benchmarks both start the game this way.
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tests/support/trace.h"
 
 namespace zoomling::testing {
 
@@ -16,6 +19,7 @@ struct GameRunOptions {
   std::vector<std::pair<std::string, std::string>> environment;  // extra ZOOMLING_* variables
   bool ship_description_file = true;                             // copy the shipped file_id.diz into the directory
   bool record_wav = false;                                       // ZOOMLING_WAV=run.wav
+  bool record_trace = true;                                      // ZOOMLING_TRACE=trace.txt
   std::vector<std::pair<std::string, std::string>> files;        // written into the directory first
   std::filesystem::path directory;                               // run again where an earlier run left its files
 };
@@ -36,14 +40,16 @@ class RunDirectory {
 struct GameRunResult {
   int exit_status = -1;
   std::string stderr_text;
-  std::vector<std::string> trace;  // ZOOMLING_TRACE lines
+  TraceEvents trace;     // ZOOMLING_TRACE, event by event
+  double wall_s = 0;     // from start to exit
+  long peak_rss_kb = 0;  // the game process's largest resident set
   std::filesystem::path directory;
   std::shared_ptr<RunDirectory> owned_directory;  // none when the run reused an earlier one's
 
   std::string ReadFile(const std::string& name) const;  // "" when missing
   bool HasFile(const std::string& name) const;
-  // Trace lines whose event (second word) is this one, e.g. "tone".
-  std::vector<std::string> TraceEvents(const std::string& event) const;
+  // The trace's events of one name, e.g. "tone".
+  TraceEvents Events(std::string_view name) const { return EventsNamed(trace, name); }
 };
 
 GameRunResult RunGame(const GameRunOptions& options);
