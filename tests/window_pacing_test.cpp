@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/platform/time_units.h"
+
 namespace zoomling {
 namespace {
 
@@ -25,11 +27,11 @@ TEST(WindowPacing, LagIsCaughtUpToALimit) {
   EXPECT_EQ(pacer.VirtualOf(kStartWall_us + kMaxLag_us), 1000 + kMaxLag_us);
 
   // An hour asleep: the game catches up only the last stretch, then runs at real time again.
-  constexpr std::int64_t kHour_us = 3'600'000'000;
-  EXPECT_TRUE(pacer.ForgetExcessLag(2000, kStartWall_us + kHour_us));
-  EXPECT_EQ(pacer.VirtualOf(kStartWall_us + kHour_us), 2000 + kMaxLag_us);
-  EXPECT_FALSE(pacer.ShouldSleep(2000 + kMaxLag_us - 1, kStartWall_us + kHour_us, kSleepThreshold_us));
-  EXPECT_TRUE(pacer.ShouldSleep(2000 + kMaxLag_us + kSleepThreshold_us, kStartWall_us + kHour_us, kSleepThreshold_us));
+  EXPECT_TRUE(pacer.ForgetExcessLag(2000, kStartWall_us + kMicrosecondsPerHour));
+  EXPECT_EQ(pacer.VirtualOf(kStartWall_us + kMicrosecondsPerHour), 2000 + kMaxLag_us);
+  EXPECT_FALSE(pacer.ShouldSleep(2000 + kMaxLag_us - 1, kStartWall_us + kMicrosecondsPerHour, kSleepThreshold_us));
+  EXPECT_TRUE(pacer.ShouldSleep(2000 + kMaxLag_us + kSleepThreshold_us, kStartWall_us + kMicrosecondsPerHour,
+                                kSleepThreshold_us));
 }
 
 }  // namespace
