@@ -13,6 +13,7 @@
 #include "hosts/common/terminal_text.h"
 #include "hosts/window/window_audio.h"
 #include "hosts/window/window_display.h"
+#include "hosts/window/window_gamepad.h"
 #include "hosts/window/window_key_map.h"
 #include "hosts/window/window_pacing.h"
 #include "hosts/window/window_screenshot.h"
@@ -90,8 +91,11 @@ class ColorProbe {
 class WindowHost : public Host {
  public:
   WindowHost(std::unique_ptr<WindowDisplay> display, std::unique_ptr<WindowAudio> audio,
-             std::unique_ptr<SessionRecord> record)
-      : display_(std::move(display)), audio_(std::move(audio)), record_(std::move(record)) {
+             std::unique_ptr<WindowGamepads> gamepads, std::unique_ptr<SessionRecord> record)
+      : display_(std::move(display)),
+        audio_(std::move(audio)),
+        gamepads_(std::move(gamepads)),
+        record_(std::move(record)) {
     // The machine starts at virtual time 0 now.
     pacer_.Start(0, WallClock_us());
     if (audio_) audio_->Play(pacer_.wall_minus_virtual_us());
@@ -102,6 +106,7 @@ class WindowHost : public Host {
 
   ~WindowHost() override {
     record_.reset();
+    gamepads_.reset();
     audio_.reset();
     display_.reset();
     SDL_Quit();
@@ -136,20 +141,24 @@ class WindowHost : public Host {
       if (!record_->Finish(error)) std::fprintf(stderr, "window: ZOOMLING_RECORD: %s\n", ForTerminal(error).c_str());
       record_.reset();
     }
+    gamepads_.reset();
     audio_.reset();
     display_.reset();
   }
 
  private:
   // Sleeps until the wall clock reaches virtual time, waking for window events, for pictures
-  // whose turn comes and for blink phases.
+  // whose turn comes, for blink phases and for pads' repeats.
   void SleepUntilCaughtUp(Pc& pc) {
     for (;;) {
       const std::int64_t wall_us = WallClock_us();
       Service(pc, wall_us, true);
       const std::int64_t caught_up_wall_us = pacer_.WallOf(pc.now_us);
       if (wall_us >= caught_up_wall_us) return;
-      const std::int64_t wake_wall_us = std::min(caught_up_wall_us, NextPictureWall_us(pc, wall_us));
+      std::int64_t wake_wall_us = std::min(caught_up_wall_us, NextPictureWall_us(pc, wall_us));
+      if (const auto repeat_wall_us = gamepads_ ? gamepads_->NextRepeatWall_us() : std::nullopt) {
+        wake_wall_us = std::min(wake_wall_us, *repeat_wall_us);
+      }
       const auto timeout_ms = static_cast<int>(std::max<std::int64_t>(
           1, (wake_wall_us - wall_us + kMicrosecondsPerMillisecond - 1) / kMicrosecondsPerMillisecond));
       SDL_Event event;
@@ -161,6 +170,9 @@ class WindowHost : public Host {
     last_service_wall_us_ = wall_us;
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) HandleEvent(pc, event);
+    if (gamepads_) {
+      for (const Keystroke keystroke : gamepads_->Keystrokes(TextScreen(pc), wall_us)) Deliver(pc, keystroke);
+    }
     PresentIfDue(pc, wall_us, game_waiting);
   }
 
@@ -185,9 +197,13 @@ class WindowHost : public Host {
         }
         break;
       default:
+        if (gamepads_) gamepads_->Handle(event);
         break;
     }
   }
+
+  // The help pager and the prompts: a pad's up and down turn pages there.
+  static bool TextScreen(const Pc& pc) { return !pc.video.graphics_mode; }
 
   void HandleKeyDown(Pc& pc, const SDL_Keysym& key) {
     const KeyDownMeaning meaning = MeaningOfKeyDown(key);
@@ -287,6 +303,7 @@ class WindowHost : public Host {
   std::unique_ptr<WindowDisplay> display_;
   ColorProbe color_probe_{*this};
   std::unique_ptr<WindowAudio> audio_;
+  std::unique_ptr<WindowGamepads> gamepads_;
   std::unique_ptr<SessionRecord> record_;
   WallClockPacer pacer_;
   std::int64_t last_service_wall_us_ = 0;
@@ -324,8 +341,9 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
     return nullptr;
   }
   std::unique_ptr<WindowAudio> audio = WindowAudio::Open(settings.volume_percent / kFullVolumePercent);
+  std::unique_ptr<WindowGamepads> gamepads = WindowGamepads::Open();
   SDL_StartTextInput();
-  return std::make_unique<WindowHost>(std::move(display), std::move(audio), std::move(record));
+  return std::make_unique<WindowHost>(std::move(display), std::move(audio), std::move(gamepads), std::move(record));
 }
 
 }  // namespace zoomling

@@ -1,0 +1,94 @@
+#pragma once
+// What a game pad says to the emulated PC: every button and direction is a keystroke the game
+// already knows, and a held direction repeats as a held key does. Each host that reads pads
+// turns its own pad events into a PadState and hands it here, so a pad plays alike in every host.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "shell/platform/pc.h"
+
+namespace zoomling {
+
+// The buttons by their place on the pad (south is the bottom face button), as both SDL's game
+// controllers and the browsers' standard gamepad lay them out.
+enum class PadButton : std::uint8_t {
+  kSouth,
+  kEast,
+  kWest,
+  kNorth,
+  kBack,
+  kStart,
+  kLeftShoulder,
+  kRightShoulder,
+  kLeftTrigger,
+  kRightTrigger,
+  kDpadUp,
+  kDpadDown,
+  kDpadLeft,
+  kDpadRight,
+};
+inline constexpr std::size_t kPadButtons = 14;
+
+// The eight thrusters' directions, clockwise from up.
+enum class PadDirection : std::uint8_t { kNone, kUp, kUpRight, kRight, kDownRight, kDown, kDownLeft, kLeft, kUpLeft };
+
+struct PadState {
+  std::array<double, kPadButtons> buttons{};  // how far each is pressed, 0 to 1 (analogue triggers between)
+  double stick_x = 0;                         // the left stick, -1 to 1, right positive
+  double stick_y = 0;                         // -1 to 1, down positive
+};
+
+// A button counts as pressed from half way down; a stick points nowhere nearer the middle than this.
+inline constexpr double kButtonPressedAt = 0.5;
+inline constexpr double kStickDeadZone = 0.4;
+
+// A held key's repeat. A host cannot read the desktop's own setting (SDL and the browsers show
+// none), so this is the usual desktop default: the first repeat half a second after the press,
+// then thirty a second.
+inline constexpr std::int64_t kRepeatDelay_us = 500'000;
+inline constexpr std::int64_t kRepeatPeriod_us = 33'333;
+
+// The keystroke of a button; nothing for the d-pad's buttons, which are a direction.
+std::optional<Keystroke> KeystrokeOfButton(PadButton button);
+
+// The thruster of a direction. On the text screen (the help pager and the prompts) the upper and
+// lower halves turn pages instead: PgUp and PgDn.
+std::optional<Keystroke> KeystrokeOfDirection(PadDirection direction, bool text_screen);
+
+// The d-pad's buttons win over the stick, whose eight sectors of 45 degrees start at its dead zone.
+PadDirection DirectionOf(const PadState& state);
+
+// A held input's repeat timing, on whatever monotonic clock the host keeps.
+class KeyRepeat {
+ public:
+  void Press(std::int64_t now_us);
+  void Release();
+  // Whether a repeat is due by now; one at most a call, so a late host does not burst.
+  bool Due(std::int64_t now_us);
+  std::optional<std::int64_t> next_us() const { return next_us_; }
+
+ private:
+  std::optional<std::int64_t> next_us_;
+};
+
+// One pad: the keystrokes of its changes and of its held direction's repeats.
+class Pad {
+ public:
+  // The keystrokes of a new state: each button newly pressed, then a newly held direction.
+  std::vector<Keystroke> Change(const PadState& state, bool text_screen, std::int64_t now_us);
+  // The held direction's repeat, when one is due.
+  std::optional<Keystroke> Repeat(bool text_screen, std::int64_t now_us);
+  std::optional<std::int64_t> next_repeat_us() const { return repeat_.next_us(); }
+  const PadState& state() const { return state_; }
+
+ private:
+  PadState state_;
+  PadDirection direction_ = PadDirection::kNone;
+  KeyRepeat repeat_;
+};
+
+}  // namespace zoomling

@@ -1,0 +1,53 @@
+#pragma once
+// The game pads plugged in, through SDL's game controller API: their events become keystrokes by
+// the shared pad map, and their held directions repeat on the wall clock. Pads come and go while
+// the game runs; each one acts on its own.
+
+#include <SDL_events.h>
+#include <SDL_gamecontroller.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "hosts/common/pad_map.h"
+
+namespace zoomling {
+
+class WindowGamepads {
+ public:
+  // Nothing, after one line on stderr, when SDL has no game controller support here.
+  static std::unique_ptr<WindowGamepads> Open();
+
+  WindowGamepads(const WindowGamepads&) = delete;
+  WindowGamepads& operator=(const WindowGamepads&) = delete;
+  ~WindowGamepads();
+
+  // Takes in a pad's event; other events are left alone.
+  void Handle(const SDL_Event& event);
+  // The keystrokes of the events taken in since the last call, then the held directions' repeats
+  // due by now. The events of one report (a stick's two axes, a thumb rolled onto a corner of the
+  // d-pad) count as one change, so letting go of a diagonal fires no straight thruster on the way.
+  std::vector<Keystroke> Keystrokes(bool text_screen, std::int64_t wall_us);
+  std::optional<std::int64_t> NextRepeatWall_us() const;
+
+ private:
+  WindowGamepads() = default;
+
+  struct OpenPad {
+    SDL_GameController* controller = nullptr;
+    Pad pad;
+    PadState now;
+    // Each button as far as it went since the last keystrokes, so a tap inside one batch counts.
+    PadState furthest;
+  };
+
+  void Add(int device_index);
+  void Remove(SDL_JoystickID instance);
+
+  std::map<SDL_JoystickID, OpenPad> pads_;
+};
+
+}  // namespace zoomling

@@ -1,0 +1,317 @@
+// Game pads in the window host, as SDL's virtual pads on its stand-in video driver: each control's
+// keystrokes in the buffer and the recording, a held direction's repeat, pads that come and go.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hosts/common/key_names.h"
+#include "hosts/common/pad_map.h"
+#include "hosts/window/window_host.h"
+#include "hosts/window/window_pacing.h"
+#include "shell/platform/graphics.h"
+#include "shell/platform/pc.h"
+
+namespace zoomling {
+namespace {
+
+// A pad as SDL's game controller API sees it, plugged in while it lives.
+class VirtualPad {
+ public:
+  VirtualPad() {
+    SDL_VirtualJoystickDesc description{};
+    description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    description.naxes = SDL_CONTROLLER_AXIS_MAX;
+    description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    description.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+    description.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+    description.name = "virtual pad";
+    const int device_index = SDL_JoystickAttachVirtualEx(&description);
+    EXPECT_GE(device_index, 0) << SDL_GetError();
+    joystick_ = SDL_JoystickOpen(device_index);
+    EXPECT_NE(joystick_, nullptr) << SDL_GetError();
+    // A trigger at rest lies at the bottom of the joystick's range.
+    Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_JOYSTICK_AXIS_MIN);
+    Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, SDL_JOYSTICK_AXIS_MIN);
+  }
+  VirtualPad(const VirtualPad&) = delete;
+  VirtualPad& operator=(const VirtualPad&) = delete;
+  ~VirtualPad() { Unplug(); }
+
+  void Button(SDL_GameControllerButton button, bool pressed) {
+    SDL_JoystickSetVirtualButton(joystick_, button, pressed ? SDL_PRESSED : SDL_RELEASED);
+  }
+  void Axis(SDL_GameControllerAxis axis, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick_, axis, value); }
+  SDL_JoystickID instance() const { return SDL_JoystickInstanceID(joystick_); }
+
+  void Unplug() {
+    // A host that has ended has taken SDL, and every pad with it, down.
+    if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0) joystick_ = nullptr;
+    if (joystick_ == nullptr) return;
+    const SDL_JoystickID instance = SDL_JoystickInstanceID(joystick_);
+    SDL_JoystickClose(joystick_);
+    joystick_ = nullptr;
+    for (int device_index = 0; device_index < SDL_NumJoysticks(); ++device_index) {
+      if (SDL_JoystickGetDeviceInstanceID(device_index) == instance) SDL_JoystickDetachVirtual(device_index);
+    }
+  }
+
+ private:
+  SDL_Joystick* joystick_ = nullptr;
+};
+
+class WindowGamepadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The stand-in window never has the keyboard focus, without which SDL keeps pads quiet.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    directory_ =
+        std::filesystem::temp_directory_path() / ("window_gamepad_test_" + std::to_string(getpid()) + "_" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(directory_);
+    std::filesystem::create_directories(directory_);
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  std::unique_ptr<Host> MakeHost(const std::string& record_path = "") {
+    WindowHostSettings settings;
+    settings.record_path = record_path;
+    std::unique_ptr<Host> host = MakeWindowHost(settings);
+    EXPECT_NE(host, nullptr);
+    return host;
+  }
+
+  // The names of the keystrokes waiting, which are taken out of the buffer.
+  static std::vector<std::string> Take(Pc& pc) {
+    std::vector<std::string> names;
+    for (const Keystroke keystroke : pc.keyboard.keystrokes) names.push_back(NameOfKeystroke(keystroke));
+    pc.keyboard.keystrokes.clear();
+    return names;
+  }
+
+  static void EnterGraphics() {
+    std::int16_t driver = 0;
+    std::int16_t mode = 0;
+    InitGraph(driver, mode, "");
+  }
+
+  std::filesystem::path directory_;
+};
+
+constexpr std::uint64_t kSettle_us = 20'000;
+using Names = std::vector<std::string>;
+
+TEST_F(WindowGamepadTest, EachButtonAndDirectionGivesItsKeystrokes) {
+  // Plugged in before the game starts.
+  SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+  VirtualPad pad;
+  const std::string record = (directory_ / "session.txt").string();
+  std::unique_ptr<Host> host = MakeHost(record);
+  Pc pc(*host, PcSettings{});
+  const PcBinding binding(pc);
+  EnterGraphics();
+  ASSERT_TRUE(pc.video.graphics_mode);
+  pc.AdvanceBy(kSettle_us);
+
+  const std::vector<std::pair<SDL_GameControllerButton, std::string>> buttons = {
+      {SDL_CONTROLLER_BUTTON_A, "Ins"},          {SDL_CONTROLLER_BUTTON_X, "Del"},
+      {SDL_CONTROLLER_BUTTON_B, "Esc"},          {SDL_CONTROLLER_BUTTON_Y, "?"},
+      {SDL_CONTROLLER_BUTTON_START, "Esc"},      {SDL_CONTROLLER_BUTTON_BACK, "s"},
+      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "["}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "]"},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, "Up"},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Down"},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "Left"}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "Right"},
+      {SDL_CONTROLLER_BUTTON_GUIDE, ""},         {SDL_CONTROLLER_BUTTON_LEFTSTICK, ""},
+  };
+  for (const auto& [button, name] : buttons) {
+    pad.Button(button, true);
+    pc.AdvanceBy(kSettle_us);
+    pad.Button(button, false);
+    pc.AdvanceBy(kSettle_us);
+    EXPECT_EQ(Take(pc), name.empty() ? Names{} : Names{name}) << SDL_GameControllerGetStringForButton(button);
+  }
+
+  const std::vector<std::pair<SDL_GameControllerAxis, std::string>> triggers = {
+      {SDL_CONTROLLER_AXIS_TRIGGERLEFT, ","}, {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, "."}};
+  for (const auto& [axis, name] : triggers) {
+    pad.Axis(axis, SDL_JOYSTICK_AXIS_MAX);
+    pc.AdvanceBy(kSettle_us);
+    pad.Axis(axis, SDL_JOYSTICK_AXIS_MIN);
+    pc.AdvanceBy(kSettle_us);
+    EXPECT_EQ(Take(pc), Names{name}) << SDL_GameControllerGetStringForAxis(axis);
+  }
+
+  struct Diagonal {
+    SDL_GameControllerButton vertical;
+    SDL_GameControllerButton horizontal;
+    std::string name;
+  };
+  const Diagonal diagonals[] = {
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_LEFT, "Home"},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "PgUp"},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT, "End"},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "PgDn"},
+  };
+  for (const Diagonal& diagonal : diagonals) {
+    // Both buttons land in one update, as a thumb rolled onto a corner would do it in one report.
+    pad.Button(diagonal.vertical, true);
+    pad.Button(diagonal.horizontal, true);
+    pc.AdvanceBy(kSettle_us);
+    pad.Button(diagonal.vertical, false);
+    pad.Button(diagonal.horizontal, false);
+    pc.AdvanceBy(kSettle_us);
+    EXPECT_EQ(Take(pc), Names{diagonal.name}) << "no straight thruster on the way in or out";
+  }
+
+  struct StickPush {
+    Sint16 x;
+    Sint16 y;
+    std::string name;
+  };
+  constexpr Sint16 kFull = SDL_JOYSTICK_AXIS_MAX;
+  constexpr Sint16 kLeast = -SDL_JOYSTICK_AXIS_MAX;
+  const StickPush pushes[] = {
+      {0, kLeast, "Up"},      {kFull, kLeast, "PgUp"},  {kFull, 0, "Right"},
+      {kFull, kFull, "PgDn"}, {0, kFull, "Down"},       {kLeast, kFull, "End"},
+      {kLeast, 0, "Left"},    {kLeast, kLeast, "Home"}, {kFull / 4, 0, ""},
+  };
+  for (const StickPush& push : pushes) {
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, push.x);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, push.y);
+    pc.AdvanceBy(kSettle_us);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    pc.AdvanceBy(kSettle_us);
+    EXPECT_EQ(Take(pc), push.name.empty() ? Names{} : Names{push.name}) << push.x << ", " << push.y;
+  }
+
+  // On the text screen the d-pad's up and down turn the help's pages.
+  RestoreCrtMode();
+  ASSERT_FALSE(pc.video.graphics_mode);
+  for (const auto& [button, name] :
+       {std::pair{SDL_CONTROLLER_BUTTON_DPAD_DOWN, "PgDn"}, std::pair{SDL_CONTROLLER_BUTTON_DPAD_UP, "PgUp"},
+        std::pair{SDL_CONTROLLER_BUTTON_DPAD_LEFT, "Left"}}) {
+    pad.Button(button, true);
+    pc.AdvanceBy(kSettle_us);
+    pad.Button(button, false);
+    pc.AdvanceBy(kSettle_us);
+    EXPECT_EQ(Take(pc), Names{name});
+  }
+
+  host->Finish(pc, 0);
+  std::ifstream file(record);
+  std::stringstream text;
+  text << file.rdbuf();
+  for (const char* line : {" key Ins\n", " key ?\n", " key ,\n", " key Home\n", " key PgDn\n"}) {
+    EXPECT_NE(text.str().find(line), std::string::npos) << "the recording lacks" << line;
+  }
+}
+
+TEST_F(WindowGamepadTest, AHeldDirectionRepeatsUntilReleased) {
+  std::unique_ptr<Host> host = MakeHost();
+  Pc pc(*host, PcSettings{});
+  const PcBinding binding(pc);
+  EnterGraphics();
+  pc.AdvanceBy(kSettle_us);
+  // Plugged in while the game runs.
+  VirtualPad pad;
+  pc.AdvanceBy(kSettle_us);
+
+  const std::int64_t press_wall_us = WallClock_us();
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+  Names held;
+  // In steps that the buffer of 15 holds at thirty repeats a second.
+  for (int step = 0; step < 10; ++step) {
+    pc.AdvanceBy(100'000);
+    for (const std::string& name : Take(pc)) held.push_back(name);
+  }
+  const std::int64_t held_us = WallClock_us() - press_wall_us;
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+  pc.AdvanceBy(kSettle_us);
+  Take(pc);
+
+  EXPECT_EQ(held, Names(held.size(), "Right"));
+  // The press, then repeats from the delay on: a host that wakes late loses a few, never gains.
+  const auto most = static_cast<std::size_t>(1 + (held_us - kRepeatDelay_us) / kRepeatPeriod_us + 1);
+  EXPECT_GE(held.size(), 3u);
+  EXPECT_LE(held.size(), most);
+
+  pc.AdvanceBy(2 * kRepeatDelay_us);
+  EXPECT_EQ(Take(pc), Names{}) << "a released direction stops repeating";
+}
+
+TEST_F(WindowGamepadTest, ATapBetweenTwoLooksCounts) {
+  std::unique_ptr<Host> host = MakeHost();
+  Pc pc(*host, PcSettings{});
+  const PcBinding binding(pc);
+  EnterGraphics();
+  VirtualPad pad;
+  pc.AdvanceBy(kSettle_us);
+  for (const auto button : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_DPAD_UP}) {
+    for (const Uint32 type : {SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP}) {
+      SDL_Event event{};
+      event.type = type;
+      event.cbutton.which = pad.instance();
+      event.cbutton.button = static_cast<Uint8>(button);
+      event.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      SDL_PushEvent(&event);
+    }
+  }
+  pc.AdvanceBy(kSettle_us);
+  EXPECT_EQ(Take(pc), (Names{"Ins", "Up"}));
+  pc.AdvanceBy(kRepeatDelay_us + 2 * kRepeatPeriod_us);
+  EXPECT_EQ(Take(pc), Names{}) << "a tapped direction does not repeat";
+}
+
+TEST_F(WindowGamepadTest, PadsAllActAndAnUnpluggedOneStopsAtOnce) {
+  std::unique_ptr<Host> host = MakeHost();
+  Pc pc(*host, PcSettings{});
+  const PcBinding binding(pc);
+  EnterGraphics();
+  VirtualPad first;
+  VirtualPad second;
+  pc.AdvanceBy(kSettle_us);
+
+  first.Button(SDL_CONTROLLER_BUTTON_A, true);
+  pc.AdvanceBy(kSettle_us);
+  second.Button(SDL_CONTROLLER_BUTTON_Y, true);
+  pc.AdvanceBy(kSettle_us);
+  EXPECT_EQ(Take(pc), (Names{"Ins", "?"}));
+
+  // Both held: both repeat.
+  first.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  second.Axis(SDL_CONTROLLER_AXIS_LEFTY, SDL_JOYSTICK_AXIS_MAX);
+  pc.AdvanceBy(kRepeatDelay_us + 5 * kRepeatPeriod_us);
+  const Names both = Take(pc);
+  EXPECT_GE(std::count(both.begin(), both.end(), "Left"), 2) << both.size();
+  EXPECT_GE(std::count(both.begin(), both.end(), "Down"), 2) << both.size();
+
+  // Unplugged while held: the first pad falls silent, the second goes on.
+  first.Unplug();
+  pc.AdvanceBy(kSettle_us);
+  Take(pc);
+  pc.AdvanceBy(10 * kRepeatPeriod_us);
+  const Names after = Take(pc);
+  EXPECT_EQ(std::count(after.begin(), after.end(), "Left"), 0);
+  EXPECT_GE(std::count(after.begin(), after.end(), "Down"), 2);
+
+  // A pad plugged in again acts as a new one.
+  VirtualPad again;
+  pc.AdvanceBy(kSettle_us);
+  again.Button(SDL_CONTROLLER_BUTTON_X, true);
+  pc.AdvanceBy(kSettle_us);
+  const Names plugged = Take(pc);
+  EXPECT_EQ(std::count(plugged.begin(), plugged.end(), "Del"), 1);
+}
+
+}  // namespace
+}  // namespace zoomling
