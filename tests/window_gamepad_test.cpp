@@ -99,6 +99,13 @@ class WindowGamepadTest : public ::testing::Test {
     return names;
   }
 
+  // Lets the host look at the pads: one that lags behind the wall clock looks only once a
+  // millisecond, and a change undone before it looks is, to SDL, no change.
+  static void Settle(Pc& pc) {
+    SDL_Delay(2);
+    pc.AdvanceBy(20'000);
+  }
+
   static void EnterGraphics() {
     std::int16_t driver = 0;
     std::int16_t mode = 0;
@@ -108,7 +115,6 @@ class WindowGamepadTest : public ::testing::Test {
   std::filesystem::path directory_;
 };
 
-constexpr std::uint64_t kSettle_us = 20'000;
 using Names = std::vector<std::string>;
 
 TEST_F(WindowGamepadTest, EachButtonAndDirectionGivesItsKeystrokes) {
@@ -121,7 +127,7 @@ TEST_F(WindowGamepadTest, EachButtonAndDirectionGivesItsKeystrokes) {
   const PcBinding binding(pc);
   EnterGraphics();
   ASSERT_TRUE(pc.video.graphics_mode);
-  pc.AdvanceBy(kSettle_us);
+  Settle(pc);
 
   const std::vector<std::pair<SDL_GameControllerButton, std::string>> buttons = {
       {SDL_CONTROLLER_BUTTON_A, "Ins"},          {SDL_CONTROLLER_BUTTON_X, "Del"},
@@ -134,9 +140,9 @@ TEST_F(WindowGamepadTest, EachButtonAndDirectionGivesItsKeystrokes) {
   };
   for (const auto& [button, name] : buttons) {
     pad.Button(button, true);
-    pc.AdvanceBy(kSettle_us);
+    Settle(pc);
     pad.Button(button, false);
-    pc.AdvanceBy(kSettle_us);
+    Settle(pc);
     EXPECT_EQ(Take(pc), name.empty() ? Names{} : Names{name}) << SDL_GameControllerGetStringForButton(button);
   }
 
@@ -144,9 +150,9 @@ TEST_F(WindowGamepadTest, EachButtonAndDirectionGivesItsKeystrokes) {
       {SDL_CONTROLLER_AXIS_TRIGGERLEFT, ","}, {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, "."}};
   for (const auto& [axis, name] : triggers) {
     pad.Axis(axis, SDL_JOYSTICK_AXIS_MAX);
-    pc.AdvanceBy(kSettle_us);
+    Settle(pc);
     pad.Axis(axis, SDL_JOYSTICK_AXIS_MIN);
-    pc.AdvanceBy(kSettle_us);
+    Settle(pc);
     EXPECT_EQ(Take(pc), Names{name}) << SDL_GameControllerGetStringForAxis(axis);
   }
 
@@ -165,10 +171,10 @@ TEST_F(WindowGamepadTest, EachButtonAndDirectionGivesItsKeystrokes) {
     // Both buttons land in one update, as a thumb rolled onto a corner would do it in one report.
     pad.Button(diagonal.vertical, true);
     pad.Button(diagonal.horizontal, true);
-    pc.AdvanceBy(kSettle_us);
+    Settle(pc);
     pad.Button(diagonal.vertical, false);
     pad.Button(diagonal.horizontal, false);
-    pc.AdvanceBy(kSettle_us);
+    Settle(pc);
     EXPECT_EQ(Take(pc), Names{diagonal.name}) << "no straight thruster on the way in or out";
   }
 
@@ -187,10 +193,10 @@ TEST_F(WindowGamepadTest, EachButtonAndDirectionGivesItsKeystrokes) {
   for (const StickPush& push : pushes) {
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, push.x);
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, push.y);
-    pc.AdvanceBy(kSettle_us);
+    Settle(pc);
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
-    pc.AdvanceBy(kSettle_us);
+    Settle(pc);
     EXPECT_EQ(Take(pc), push.name.empty() ? Names{} : Names{push.name}) << push.x << ", " << push.y;
   }
 
@@ -201,9 +207,9 @@ TEST_F(WindowGamepadTest, EachButtonAndDirectionGivesItsKeystrokes) {
        {std::pair{SDL_CONTROLLER_BUTTON_DPAD_DOWN, "PgDn"}, std::pair{SDL_CONTROLLER_BUTTON_DPAD_UP, "PgUp"},
         std::pair{SDL_CONTROLLER_BUTTON_DPAD_LEFT, "Left"}}) {
     pad.Button(button, true);
-    pc.AdvanceBy(kSettle_us);
+    Settle(pc);
     pad.Button(button, false);
-    pc.AdvanceBy(kSettle_us);
+    Settle(pc);
     EXPECT_EQ(Take(pc), Names{name});
   }
 
@@ -221,10 +227,10 @@ TEST_F(WindowGamepadTest, AHeldDirectionRepeatsUntilReleased) {
   Pc pc(*host, PcSettings{});
   const PcBinding binding(pc);
   EnterGraphics();
-  pc.AdvanceBy(kSettle_us);
+  Settle(pc);
   // Plugged in while the game runs.
   VirtualPad pad;
-  pc.AdvanceBy(kSettle_us);
+  Settle(pc);
 
   const std::int64_t press_wall_us = WallClock_us();
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
@@ -236,7 +242,7 @@ TEST_F(WindowGamepadTest, AHeldDirectionRepeatsUntilReleased) {
   }
   const std::int64_t held_us = WallClock_us() - press_wall_us;
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
-  pc.AdvanceBy(kSettle_us);
+  Settle(pc);
   Take(pc);
 
   EXPECT_EQ(held, Names(held.size(), "Right"));
@@ -255,7 +261,7 @@ TEST_F(WindowGamepadTest, ATapBetweenTwoLooksCounts) {
   const PcBinding binding(pc);
   EnterGraphics();
   VirtualPad pad;
-  pc.AdvanceBy(kSettle_us);
+  Settle(pc);
   for (const auto button : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_DPAD_UP}) {
     for (const Uint32 type : {SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP}) {
       SDL_Event event{};
@@ -266,7 +272,7 @@ TEST_F(WindowGamepadTest, ATapBetweenTwoLooksCounts) {
       SDL_PushEvent(&event);
     }
   }
-  pc.AdvanceBy(kSettle_us);
+  Settle(pc);
   EXPECT_EQ(Take(pc), (Names{"Ins", "Up"}));
   pc.AdvanceBy(kRepeatDelay_us + 2 * kRepeatPeriod_us);
   EXPECT_EQ(Take(pc), Names{}) << "a tapped direction does not repeat";
@@ -279,12 +285,12 @@ TEST_F(WindowGamepadTest, PadsAllActAndAnUnpluggedOneStopsAtOnce) {
   EnterGraphics();
   VirtualPad first;
   VirtualPad second;
-  pc.AdvanceBy(kSettle_us);
+  Settle(pc);
 
   first.Button(SDL_CONTROLLER_BUTTON_A, true);
-  pc.AdvanceBy(kSettle_us);
+  Settle(pc);
   second.Button(SDL_CONTROLLER_BUTTON_Y, true);
-  pc.AdvanceBy(kSettle_us);
+  Settle(pc);
   EXPECT_EQ(Take(pc), (Names{"Ins", "?"}));
 
   // Both held: both repeat.
@@ -297,7 +303,7 @@ TEST_F(WindowGamepadTest, PadsAllActAndAnUnpluggedOneStopsAtOnce) {
 
   // Unplugged while held: the first pad falls silent, the second goes on.
   first.Unplug();
-  pc.AdvanceBy(kSettle_us);
+  Settle(pc);
   Take(pc);
   pc.AdvanceBy(10 * kRepeatPeriod_us);
   const Names after = Take(pc);
@@ -306,9 +312,9 @@ TEST_F(WindowGamepadTest, PadsAllActAndAnUnpluggedOneStopsAtOnce) {
 
   // A pad plugged in again acts as a new one.
   VirtualPad again;
-  pc.AdvanceBy(kSettle_us);
+  Settle(pc);
   again.Button(SDL_CONTROLLER_BUTTON_X, true);
-  pc.AdvanceBy(kSettle_us);
+  Settle(pc);
   const Names plugged = Take(pc);
   EXPECT_EQ(std::count(plugged.begin(), plugged.end(), "Del"), 1);
 }
