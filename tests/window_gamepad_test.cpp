@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -75,24 +76,27 @@ class WindowGamepadTest : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // The stand-in window never has the keyboard focus, without which SDL keeps pads quiet.
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
-    directory_ =
-        std::filesystem::temp_directory_path() / ("window_gamepad_test_" + std::to_string(getpid()) + "_" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(directory_);
-    std::filesystem::create_directories(directory_);
   }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
+};
 
-  std::unique_ptr<Host> MakeHost(const std::string& record_path = "") {
+// A machine on a window host, in a graphics mode.
+struct PadRun {
+  explicit PadRun(const std::string& record_path = "") : host(Open(record_path)), pc(*host, PcSettings{}), binding(pc) {
+    std::int16_t driver = 0;
+    std::int16_t mode = 0;
+    InitGraph(driver, mode, "");
+  }
+
+  static std::unique_ptr<Host> Open(const std::string& record_path) {
     WindowHostSettings settings;
     settings.record_path = record_path;
     std::unique_ptr<Host> host = MakeWindowHost(settings);
-    EXPECT_NE(host, nullptr);
+    if (!host) throw std::runtime_error("no window host");
     return host;
   }
 
   // The names of the keystrokes waiting, which are taken out of the buffer.
-  static std::vector<std::string> Take(Pc& pc) {
+  std::vector<std::string> Take() {
     std::vector<std::string> names;
     for (const Keystroke keystroke : pc.keyboard.keystrokes) names.push_back(NameOfKeystroke(keystroke));
     pc.keyboard.keystrokes.clear();
@@ -101,18 +105,14 @@ class WindowGamepadTest : public ::testing::Test {
 
   // Lets the host look at the pads: one that lags behind the wall clock looks only once a
   // millisecond, and a change undone before it looks is, to SDL, no change.
-  static void Settle(Pc& pc) {
+  void Settle() {
     SDL_Delay(2);
     pc.AdvanceBy(20'000);
   }
 
-  static void EnterGraphics() {
-    std::int16_t driver = 0;
-    std::int16_t mode = 0;
-    InitGraph(driver, mode, "");
-  }
-
-  std::filesystem::path directory_;
+  std::unique_ptr<Host> host;
+  Pc pc;
+  PcBinding binding;
 };
 
 using Names = std::vector<std::string>;
@@ -121,13 +121,11 @@ TEST_F(WindowGamepadTest, EachButtonAndDirectionGivesItsKeystrokes) {
   // Plugged in before the game starts.
   SDL_InitSubSystem(SDL_INIT_JOYSTICK);
   VirtualPad pad;
-  const std::string record = (directory_ / "session.txt").string();
-  std::unique_ptr<Host> host = MakeHost(record);
-  Pc pc(*host, PcSettings{});
-  const PcBinding binding(pc);
-  EnterGraphics();
-  ASSERT_TRUE(pc.video.graphics_mode);
-  Settle(pc);
+  const std::filesystem::path record =
+      std::filesystem::temp_directory_path() / ("window_gamepad_test_" + std::to_string(getpid()) + ".txt");
+  PadRun run(record.string());
+  ASSERT_TRUE(run.pc.video.graphics_mode);
+  run.Settle();
 
   const std::vector<std::pair<SDL_GameControllerButton, std::string>> buttons = {
       {SDL_CONTROLLER_BUTTON_A, "Ins"},          {SDL_CONTROLLER_BUTTON_X, "Del"},
@@ -140,20 +138,20 @@ TEST_F(WindowGamepadTest, EachButtonAndDirectionGivesItsKeystrokes) {
   };
   for (const auto& [button, name] : buttons) {
     pad.Button(button, true);
-    Settle(pc);
+    run.Settle();
     pad.Button(button, false);
-    Settle(pc);
-    EXPECT_EQ(Take(pc), name.empty() ? Names{} : Names{name}) << SDL_GameControllerGetStringForButton(button);
+    run.Settle();
+    EXPECT_EQ(run.Take(), name.empty() ? Names{} : Names{name}) << SDL_GameControllerGetStringForButton(button);
   }
 
   const std::vector<std::pair<SDL_GameControllerAxis, std::string>> triggers = {
       {SDL_CONTROLLER_AXIS_TRIGGERLEFT, ","}, {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, "."}};
   for (const auto& [axis, name] : triggers) {
     pad.Axis(axis, SDL_JOYSTICK_AXIS_MAX);
-    Settle(pc);
+    run.Settle();
     pad.Axis(axis, SDL_JOYSTICK_AXIS_MIN);
-    Settle(pc);
-    EXPECT_EQ(Take(pc), Names{name}) << SDL_GameControllerGetStringForAxis(axis);
+    run.Settle();
+    EXPECT_EQ(run.Take(), Names{name}) << SDL_GameControllerGetStringForAxis(axis);
   }
 
   struct Diagonal {
@@ -171,11 +169,11 @@ TEST_F(WindowGamepadTest, EachButtonAndDirectionGivesItsKeystrokes) {
     // Both buttons land in one update, as a thumb rolled onto a corner would do it in one report.
     pad.Button(diagonal.vertical, true);
     pad.Button(diagonal.horizontal, true);
-    Settle(pc);
+    run.Settle();
     pad.Button(diagonal.vertical, false);
     pad.Button(diagonal.horizontal, false);
-    Settle(pc);
-    EXPECT_EQ(Take(pc), Names{diagonal.name}) << "no straight thruster on the way in or out";
+    run.Settle();
+    EXPECT_EQ(run.Take(), Names{diagonal.name}) << "no straight thruster on the way in or out";
   }
 
   struct StickPush {
@@ -193,57 +191,55 @@ TEST_F(WindowGamepadTest, EachButtonAndDirectionGivesItsKeystrokes) {
   for (const StickPush& push : pushes) {
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, push.x);
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, push.y);
-    Settle(pc);
+    run.Settle();
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
-    Settle(pc);
-    EXPECT_EQ(Take(pc), push.name.empty() ? Names{} : Names{push.name}) << push.x << ", " << push.y;
+    run.Settle();
+    EXPECT_EQ(run.Take(), push.name.empty() ? Names{} : Names{push.name}) << push.x << ", " << push.y;
   }
 
   // On the text screen the d-pad's up and down turn the help's pages.
   RestoreCrtMode();
-  ASSERT_FALSE(pc.video.graphics_mode);
+  ASSERT_FALSE(run.pc.video.graphics_mode);
   for (const auto& [button, name] :
        {std::pair{SDL_CONTROLLER_BUTTON_DPAD_DOWN, "PgDn"}, std::pair{SDL_CONTROLLER_BUTTON_DPAD_UP, "PgUp"},
         std::pair{SDL_CONTROLLER_BUTTON_DPAD_LEFT, "Left"}}) {
     pad.Button(button, true);
-    Settle(pc);
+    run.Settle();
     pad.Button(button, false);
-    Settle(pc);
-    EXPECT_EQ(Take(pc), Names{name});
+    run.Settle();
+    EXPECT_EQ(run.Take(), Names{name});
   }
 
-  host->Finish(pc, 0);
+  run.host->Finish(run.pc, 0);
   std::ifstream file(record);
   std::stringstream text;
   text << file.rdbuf();
+  std::filesystem::remove(record);
   for (const char* line : {" key Ins\n", " key ?\n", " key ,\n", " key Home\n", " key PgDn\n"}) {
     EXPECT_NE(text.str().find(line), std::string::npos) << "the recording lacks" << line;
   }
 }
 
 TEST_F(WindowGamepadTest, AHeldDirectionRepeatsUntilReleased) {
-  std::unique_ptr<Host> host = MakeHost();
-  Pc pc(*host, PcSettings{});
-  const PcBinding binding(pc);
-  EnterGraphics();
-  Settle(pc);
+  PadRun run;
+  run.Settle();
   // Plugged in while the game runs.
   VirtualPad pad;
-  Settle(pc);
+  run.Settle();
 
   const std::int64_t press_wall_us = WallClock_us();
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
   Names held;
   // In steps that the buffer of 15 holds at thirty repeats a second.
   for (int step = 0; step < 10; ++step) {
-    pc.AdvanceBy(100'000);
-    for (const std::string& name : Take(pc)) held.push_back(name);
+    run.pc.AdvanceBy(100'000);
+    for (const std::string& name : run.Take()) held.push_back(name);
   }
   const std::int64_t held_us = WallClock_us() - press_wall_us;
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
-  Settle(pc);
-  Take(pc);
+  run.Settle();
+  run.Take();
 
   EXPECT_EQ(held, Names(held.size(), "Right"));
   // The press, then repeats from the delay on: a host that wakes late loses a few, never gains.
@@ -251,17 +247,14 @@ TEST_F(WindowGamepadTest, AHeldDirectionRepeatsUntilReleased) {
   EXPECT_GE(held.size(), 3u);
   EXPECT_LE(held.size(), most);
 
-  pc.AdvanceBy(2 * kRepeatDelay_us);
-  EXPECT_EQ(Take(pc), Names{}) << "a released direction stops repeating";
+  run.pc.AdvanceBy(2 * kRepeatDelay_us);
+  EXPECT_EQ(run.Take(), Names{}) << "a released direction stops repeating";
 }
 
 TEST_F(WindowGamepadTest, ATapBetweenTwoLooksCounts) {
-  std::unique_ptr<Host> host = MakeHost();
-  Pc pc(*host, PcSettings{});
-  const PcBinding binding(pc);
-  EnterGraphics();
+  PadRun run;
   VirtualPad pad;
-  Settle(pc);
+  run.Settle();
   for (const auto button : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_DPAD_UP}) {
     for (const Uint32 type : {SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP}) {
       SDL_Event event{};
@@ -272,50 +265,47 @@ TEST_F(WindowGamepadTest, ATapBetweenTwoLooksCounts) {
       SDL_PushEvent(&event);
     }
   }
-  Settle(pc);
-  EXPECT_EQ(Take(pc), (Names{"Ins", "Up"}));
-  pc.AdvanceBy(kRepeatDelay_us + 2 * kRepeatPeriod_us);
-  EXPECT_EQ(Take(pc), Names{}) << "a tapped direction does not repeat";
+  run.Settle();
+  EXPECT_EQ(run.Take(), (Names{"Ins", "Up"}));
+  run.pc.AdvanceBy(kRepeatDelay_us + 2 * kRepeatPeriod_us);
+  EXPECT_EQ(run.Take(), Names{}) << "a tapped direction does not repeat";
 }
 
 TEST_F(WindowGamepadTest, PadsAllActAndAnUnpluggedOneStopsAtOnce) {
-  std::unique_ptr<Host> host = MakeHost();
-  Pc pc(*host, PcSettings{});
-  const PcBinding binding(pc);
-  EnterGraphics();
+  PadRun run;
   VirtualPad first;
   VirtualPad second;
-  Settle(pc);
+  run.Settle();
 
   first.Button(SDL_CONTROLLER_BUTTON_A, true);
-  Settle(pc);
+  run.Settle();
   second.Button(SDL_CONTROLLER_BUTTON_Y, true);
-  Settle(pc);
-  EXPECT_EQ(Take(pc), (Names{"Ins", "?"}));
+  run.Settle();
+  EXPECT_EQ(run.Take(), (Names{"Ins", "?"}));
 
   // Both held: both repeat.
   first.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
   second.Axis(SDL_CONTROLLER_AXIS_LEFTY, SDL_JOYSTICK_AXIS_MAX);
-  pc.AdvanceBy(kRepeatDelay_us + 5 * kRepeatPeriod_us);
-  const Names both = Take(pc);
+  run.pc.AdvanceBy(kRepeatDelay_us + 5 * kRepeatPeriod_us);
+  const Names both = run.Take();
   EXPECT_GE(std::count(both.begin(), both.end(), "Left"), 2) << both.size();
   EXPECT_GE(std::count(both.begin(), both.end(), "Down"), 2) << both.size();
 
   // Unplugged while held: the first pad falls silent, the second goes on.
   first.Unplug();
-  Settle(pc);
-  Take(pc);
-  pc.AdvanceBy(10 * kRepeatPeriod_us);
-  const Names after = Take(pc);
+  run.Settle();
+  run.Take();
+  run.pc.AdvanceBy(10 * kRepeatPeriod_us);
+  const Names after = run.Take();
   EXPECT_EQ(std::count(after.begin(), after.end(), "Left"), 0);
   EXPECT_GE(std::count(after.begin(), after.end(), "Down"), 2);
 
   // A pad plugged in again acts as a new one.
   VirtualPad again;
-  Settle(pc);
+  run.Settle();
   again.Button(SDL_CONTROLLER_BUTTON_X, true);
-  Settle(pc);
-  const Names plugged = Take(pc);
+  run.Settle();
+  const Names plugged = run.Take();
   EXPECT_EQ(std::count(plugged.begin(), plugged.end(), "Del"), 1);
 }
 

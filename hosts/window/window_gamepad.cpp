@@ -12,20 +12,19 @@ namespace {
 
 constexpr double kFullAxis = SDL_JOYSTICK_AXIS_MAX;
 
-constexpr std::array<std::pair<SDL_GameControllerButton, PadButton>, 12> kButtons = {{
-    {SDL_CONTROLLER_BUTTON_A, PadButton::kSouth},
-    {SDL_CONTROLLER_BUTTON_B, PadButton::kEast},
-    {SDL_CONTROLLER_BUTTON_X, PadButton::kWest},
-    {SDL_CONTROLLER_BUTTON_Y, PadButton::kNorth},
-    {SDL_CONTROLLER_BUTTON_BACK, PadButton::kBack},
-    {SDL_CONTROLLER_BUTTON_START, PadButton::kStart},
-    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadButton::kLeftShoulder},
-    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadButton::kRightShoulder},
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::kDpadUp},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::kDpadDown},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::kDpadLeft},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::kDpadRight},
-}};
+constexpr std::array<std::pair<SDL_GameControllerButton, PadButton>, 12> kButtons = {
+    {{SDL_CONTROLLER_BUTTON_A, PadButton::kSouth},
+     {SDL_CONTROLLER_BUTTON_B, PadButton::kEast},
+     {SDL_CONTROLLER_BUTTON_X, PadButton::kWest},
+     {SDL_CONTROLLER_BUTTON_Y, PadButton::kNorth},
+     {SDL_CONTROLLER_BUTTON_BACK, PadButton::kBack},
+     {SDL_CONTROLLER_BUTTON_START, PadButton::kStart},
+     {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadButton::kLeftShoulder},
+     {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadButton::kRightShoulder},
+     {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::kDpadUp},
+     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::kDpadDown},
+     {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::kDpadLeft},
+     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::kDpadRight}}};
 
 double AxisFraction(Sint16 value) { return std::clamp(value / kFullAxis, -1.0, 1.0); }
 
