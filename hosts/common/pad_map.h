@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/platform/pc.h"
+#include "shell/platform/time_units.h"
 
 namespace zoomling {
 
@@ -49,8 +50,8 @@ inline constexpr double kStickDeadZone = 0.4;
 // A held key's repeat. A host cannot read the desktop's own setting (SDL and the browsers show
 // none), so this is the usual desktop default: the first repeat half a second after the press,
 // then thirty a second.
-inline constexpr std::int64_t kRepeatDelay_us = 500'000;
-inline constexpr std::int64_t kRepeatPeriod_us = 33'333;
+inline constexpr std::int64_t kRepeatDelay_us = 500 * kMicrosecondsPerMillisecond;
+inline constexpr std::int64_t kRepeatPeriod_us = kMicrosecondsPerSecond / 30;
 
 // The keystroke of a button; nothing for the d-pad's buttons, which are a direction.
 std::optional<Keystroke> KeystrokeOfButton(PadButton button);
