@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "hosts/common/environment.h"
+#include "hosts/common/event_trace.h"
+#include "hosts/common/script.h"
+#include "hosts/common/script_player.h"
 #include "hosts/common/speaker_renderer.h"
 #include "hosts/common/wav_file.h"
-#include "hosts/common/script.h"
 #include "shell/platform/host.h"
-#include "shell/platform/replacing_file.h"
 
 namespace zoomling {
 
@@ -40,23 +41,19 @@ class HeadlessHost : public Host {
   void Finish(const Pc& pc, int exit_status) override;
 
  private:
-  void RunDueCommands(Pc& pc, std::uint64_t until_us);
-  void TakeShot(Pc& pc, const ScriptCommand& command);
-  void DumpScreen(const Pc& pc, const ScriptCommand& command);
   void UpdateNextEvent();
-  void Trace(std::uint64_t time_us, const char* event);
   void RenderSoundUntil(std::uint64_t time_us);
 
   HeadlessSettings settings_;
   std::atomic<bool> never_stopped_{false};
   const std::atomic<bool>* stop_requested_ = nullptr;
-  std::size_t next_command_ = 0;
+  ScriptPlayer player_;
   std::uint64_t limit_us_ = 0;
   std::uint64_t next_event_us_ = 0;  // the earliest time AdvanceTo has anything to do
   bool script_exhausted_ = false;
   bool finished_ = false;
 
-  ReplacingFile trace_;
+  EventTrace trace_;
 
   bool recording_sound_ = false;
   SpeakerRenderer renderer_;

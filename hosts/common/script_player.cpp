@@ -1,0 +1,81 @@
+#include "hosts/common/script_player.h"
+
+#include <iostream>
+
+#include "hosts/common/terminal_text.h"
+#include "shell/platform/cp437.h"
+#include "shell/platform/pc.h"
+#include "shell/platform/program_exit.h"
+#include "shell/platform/replacing_file.h"
+#include "shell/platform/screen_image.h"
+
+namespace zoomling {
+namespace {
+
+// Keeps a scripted picture at its own time when the command falls inside a longer step.
+class TimeShift {
+ public:
+  TimeShift(Pc& pc, std::uint64_t time_us) : pc_(pc), saved_us_(pc.now_us) { pc.now_us = time_us; }
+  ~TimeShift() { pc_.now_us = saved_us_; }
+  TimeShift(const TimeShift&) = delete;
+  TimeShift& operator=(const TimeShift&) = delete;
+
+ private:
+  Pc& pc_;
+  std::uint64_t saved_us_;
+};
+
+void TakeShot(Pc& pc, const ScriptCommand& command, const char* host_name) {
+  const TimeShift shift(pc, command.time_us);
+  if (!WritePng(ComposeScreen(pc), command.path)) {
+    std::cerr << host_name << ": cannot write the shot " << ForTerminal(command.path) << "\n";
+  }
+}
+
+void DumpScreen(const Pc& pc, const ScriptCommand& command, const char* host_name) {
+  std::string dump;
+  if (!pc.video.graphics_mode) {
+    for (int row = 0; row < kTextRows; ++row) {
+      std::string bytes(kTextColumns, ' ');
+      for (int column = 0; column < kTextColumns; ++column) {
+        bytes[static_cast<std::size_t>(column)] =
+            static_cast<char>(pc.text.cells[static_cast<std::size_t>(row * kTextColumns + column)].character);
+      }
+      dump += Cp437ToUtf8(bytes);
+      dump += '\n';
+    }
+  }
+  if (!ReplaceFile(command.path, dump)) {
+    std::cerr << host_name << ": cannot write the screen " << ForTerminal(command.path) << "\n";
+  }
+}
+
+}  // namespace
+
+void ScriptPlayer::PlayUntil(Pc& pc, std::uint64_t until_us) {
+  const auto& commands = script_.commands;
+  while (next_command_ < commands.size() && commands[next_command_].time_us <= until_us) {
+    const ScriptCommand& command = commands[next_command_++];
+    switch (command.action) {
+      case ScriptAction::kKeys:
+        for (Keystroke keystroke : command.keystrokes) {
+          if (delivery_) {
+            delivery_(pc, keystroke);
+          } else {
+            pc.EnterKeystroke(keystroke);
+          }
+        }
+        break;
+      case ScriptAction::kShot:
+        TakeShot(pc, command, host_name_);
+        break;
+      case ScriptAction::kScreen:
+        DumpScreen(pc, command, host_name_);
+        break;
+      case ScriptAction::kQuit:
+        throw ProgramExit{0};
+    }
+  }
+}
+
+}  // namespace zoomling
