@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "hosts/common/picture_scaling.h"
+#include "hosts/common/script.h"
 #include "hosts/window/window_pacing.h"
 #include "shell/platform/console.h"
 #include "shell/platform/graphics.h"
@@ -43,9 +44,10 @@ class WindowHostTest : public ::testing::Test {
     std::filesystem::remove_all(directory_);
   }
 
-  std::unique_ptr<Host> MakeHost(const std::string& record_path = "") {
+  std::unique_ptr<Host> MakeHost(const std::string& record_path = "", std::optional<Script> replay = std::nullopt) {
     WindowHostSettings settings;
     settings.record_path = record_path;
+    settings.replay = std::move(replay);
     settings.start_time_of_day_us = kDefaultStartTimeOfDay_us;
     std::unique_ptr<Host> host = MakeWindowHost(settings);
     EXPECT_NE(host, nullptr);
@@ -85,9 +87,71 @@ class WindowHostTest : public ::testing::Test {
     return reinterpret_cast<const std::uint32_t*>(row)[x] & 0x00FFFFFF;
   }
 
+  static std::string WindowTitle() { return SDL_GetWindowTitle(SDL_GetWindowFromID(1)); }
+
+  static std::string Buffered(const Pc& pc) {
+    std::string codes;
+    for (const Keystroke keystroke : pc.keyboard.keystrokes) codes += static_cast<char>(keystroke.code);
+    return codes;
+  }
+
   std::filesystem::path directory_;
   std::filesystem::path previous_directory_;
 };
+
+TEST_F(WindowHostTest, AReplayHasTheKeyboardUntilItIsUsedUpThenThePlayerTakesOver) {
+  std::unique_ptr<Host> host = MakeHost("session.txt", ParseScript("0 clock 08:15:00.00\n100 key a\n200 type bc\n"));
+  Pc pc(*host, PcSettings{});
+  const PcBinding binding(pc);
+  EXPECT_NE(WindowTitle().find("replay"), std::string::npos) << WindowTitle();
+
+  PushKeyDown(SDL_SCANCODE_Z, SDLK_z);
+  PushText("z");
+  PushKeyDown(SDL_SCANCODE_UP, SDLK_UP);
+  PushKeyDown(SDL_SCANCODE_F12, SDLK_F12);  // the host keys still work
+  pc.AdvanceBy(150'000);
+  EXPECT_EQ(Buffered(pc), "a");
+  EXPECT_TRUE(std::filesystem::exists("zoomling-001.png"));
+
+  pc.AdvanceBy(100'000);
+  EXPECT_EQ(Buffered(pc), "abc");
+  EXPECT_EQ(WindowTitle(), "Zoomling");
+  PushKeyDown(SDL_SCANCODE_Z, SDLK_z);
+  PushText("z");
+  pc.AdvanceBy(20'000);
+  EXPECT_EQ(Buffered(pc), "abcz");
+
+  host->Finish(pc, 0);
+  // A replay that was taken over records as one session: the recording's keys as they entered the
+  // buffer, then the player's.
+  EXPECT_EQ(Read("session.txt"),
+            "# A Zoomling session: replay it with ZOOMLING_HOST=headless ZOOMLING_SCRIPT=this-file\n"
+            "0 clock 12:00:00.00\n"
+            "150.000 key a\n"
+            "250.000 key b\n"
+            "250.000 key c\n"
+            "270.000 key z\n");
+}
+
+TEST_F(WindowHostTest, EscTwiceWithinASecondStopsWatching) {
+  std::unique_ptr<Host> host = MakeHost("", ParseScript("60000 key a\n"));
+  Pc pc(*host, PcSettings{});
+  const PcBinding binding(pc);
+  PushKeyDown(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+  pc.AdvanceBy(20'000);
+  // A second later the first Esc no longer counts.
+  pc.AdvanceBy(1'100'000);
+  PushKeyDown(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+  pc.AdvanceBy(20'000);
+  EXPECT_TRUE(pc.keyboard.keystrokes.empty());
+  PushKeyDown(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+  try {
+    pc.AdvanceBy(20'000);
+    ADD_FAILURE() << "Esc twice did not stop the replay";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.exit_status, 0);
+  }
+}
 
 TEST_F(WindowHostTest, KeysEnterTheBufferAndTheRecordingAtTheirVirtualTime) {
   std::unique_ptr<Host> host = MakeHost("session.txt");

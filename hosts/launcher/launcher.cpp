@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "hosts/common/environment.h"
+#include "hosts/common/script.h"
 #include "hosts/common/terminal_text.h"
 #include "hosts/headless/headless_host.h"
-#include "hosts/common/script.h"
 #include "hosts/window/window_host.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
@@ -80,6 +80,17 @@ std::uint64_t LocalTimeOfDay_us() {
   return since_midnight_us / kMicrosecondsPerHundredth * kMicrosecondsPerHundredth;
 }
 
+// False, after a line on stderr, when the script cannot be read or is not valid.
+bool ReadScript(const std::string& path, Script& script) {
+  try {
+    script = ReadScriptFile(path);
+    return true;
+  } catch (const ScriptError& error) {
+    std::cerr << "zoomer: ZOOMLING_SCRIPT=" << ForTerminal(path) << ": " << ForTerminal(error.what()) << "\n";
+    return false;
+  }
+}
+
 int RunProgram(Host& host, PcSettings settings, void (*program)()) {
   Pc pc(host, std::move(settings));
   const PcBinding binding(pc);
@@ -101,14 +112,8 @@ int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*
   headless.trace_path = environment.trace_path;
   headless.wav_path = environment.wav_path;
   headless.time_limit_ms = environment.time_limit_ms;
-  if (!environment.script_path.empty()) {
-    try {
-      headless.script = ReadScriptFile(environment.script_path);
-    } catch (const ScriptError& error) {
-      std::cerr << "zoomer: ZOOMLING_SCRIPT=" << ForTerminal(environment.script_path) << ": "
-                << ForTerminal(error.what()) << "\n";
-      return kBadSetupStatus;
-    }
+  if (!environment.script_path.empty() && !ReadScript(environment.script_path, headless.script)) {
+    return kBadSetupStatus;
   }
   // The script's own clock wins over the variable's.
   settings.start_time_of_day_us = headless.script.start_time_of_day_us.value_or(
@@ -126,11 +131,17 @@ int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*
 }
 
 int RunWindowed(const HostEnvironment& environment, PcSettings settings, void (*program)()) {
-  settings.start_time_of_day_us = LocalTimeOfDay_us();
-  const WindowHostSettings window{.fullscreen = environment.fullscreen,
-                                  .volume_percent = environment.volume_percent,
-                                  .record_path = environment.record_path,
-                                  .start_time_of_day_us = settings.start_time_of_day_us};
+  WindowHostSettings window{.fullscreen = environment.fullscreen,
+                            .volume_percent = environment.volume_percent,
+                            .record_path = environment.record_path,
+                            .trace_path = environment.trace_path};
+  if (!environment.script_path.empty()) {
+    if (!ReadScript(environment.script_path, window.replay.emplace())) return kBadSetupStatus;
+  }
+  // A replay starts at the clock of its recording.
+  settings.start_time_of_day_us =
+      window.replay && window.replay->start_time_of_day_us ? *window.replay->start_time_of_day_us : LocalTimeOfDay_us();
+  window.start_time_of_day_us = settings.start_time_of_day_us;
   std::unique_ptr<Host> host = MakeWindowHost(window);
   if (host == nullptr) return kBadSetupStatus;
   return RunProgram(*host, std::move(settings), program);

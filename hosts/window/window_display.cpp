@@ -216,6 +216,8 @@ void WindowDisplay::ToggleFullscreen() {
   Redraw();
 }
 
+void WindowDisplay::SetTitle(const char* title) { SDL_SetWindowTitle(window_, title); }
+
 void WindowDisplay::ReadRefreshRate() {
   SDL_DisplayMode mode{};
   int rate_hz = kAssumedRefreshRate_hz;

@@ -39,6 +39,7 @@ class WindowDisplay {
   // Draws the whole window again (uncovered, resized, fullscreen toggled).
   void Redraw();
   void ToggleFullscreen();
+  void SetTitle(const char* title);
   // The display the window is on may have changed: its refresh rate with it.
   void ReadRefreshRate();
 

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "hosts/common/event_trace.h"
+#include "hosts/common/script_player.h"
 #include "hosts/common/terminal_text.h"
 #include "hosts/window/window_audio.h"
 #include "hosts/window/window_display.h"
@@ -32,6 +36,11 @@ constexpr std::int64_t kBusyServiceInterval_us = 1000;
 constexpr std::uint64_t kBlinkStepsPerSecondNumerator = 70;
 constexpr std::uint64_t kBlinkStepsPerSecondDenominator = 8;
 constexpr double kFullVolumePercent = 100.0;
+// Esc twice within this stops watching a replay.
+constexpr std::int64_t kStopWatchingInterval_us = kMicrosecondsPerSecond;
+constexpr std::uint8_t kEscape = 27;
+constexpr char kReplayTitle[] = "Zoomling (replay: Esc twice stops it)";
+constexpr char kTitle[] = "Zoomling";
 
 std::uint64_t BlinkStepAt(std::uint64_t time_us) {
   return time_us * kBlinkStepsPerSecondNumerator / (kBlinkStepsPerSecondDenominator * kMicrosecondsPerSecond);
@@ -91,11 +100,17 @@ class ColorProbe {
 class WindowHost : public Host {
  public:
   WindowHost(std::unique_ptr<WindowDisplay> display, std::unique_ptr<WindowAudio> audio,
-             std::unique_ptr<WindowGamepads> gamepads, std::unique_ptr<SessionRecord> record)
+             std::unique_ptr<WindowGamepads> gamepads, std::unique_ptr<SessionRecord> record,
+             std::unique_ptr<EventTrace> trace, std::optional<Script> replay)
       : display_(std::move(display)),
         audio_(std::move(audio)),
         gamepads_(std::move(gamepads)),
-        record_(std::move(record)) {
+        record_(std::move(record)),
+        trace_(std::move(trace)),
+        replaying_(replay.has_value()),
+        player_(std::move(replay).value_or(Script{}), "window",
+                [this](Pc& pc, Keystroke keystroke) { Deliver(pc, keystroke); }) {
+    if (replaying_) display_->SetTitle(kReplayTitle);
     // The machine starts at virtual time 0 now.
     pacer_.Start(0, WallClock_us());
     if (audio_) audio_->Play(pacer_.wall_minus_virtual_us());
@@ -113,6 +128,7 @@ class WindowHost : public Host {
   }
 
   void AdvanceTo(Pc& pc) override {
+    if (pc.now_us >= player_.next_time_us()) PlayReplay(pc);
     const std::int64_t wall_us = WallClock_us();
     if (pacer_.ForgetExcessLag(pc.now_us, wall_us) && audio_) audio_->Play(pacer_.wall_minus_virtual_us());
     const bool drew_since_sleeping = pc.screen_generation != generation_when_last_asleep_;
@@ -127,14 +143,24 @@ class WindowHost : public Host {
   bool KeystrokesMayArrive(const Pc&) override { return true; }
 
   void SpeakerChanged(const Pc& pc) override {
+    if (trace_) trace_->SpeakerChanged(pc);
     if (audio_) audio_->Change(pc.now_us, pc.speaker_hz);
   }
 
-  void ModeEntered(const Pc&) override { picture_changed_ = true; }
+  void ModeEntered(const Pc& pc) override {
+    if (trace_) trace_->ModeEntered(pc);
+    picture_changed_ = true;
+  }
 
-  void KeyRead(const Pc&, std::uint8_t) override {}
+  void KeyRead(const Pc& pc, std::uint8_t code) override {
+    if (trace_) trace_->KeyRead(pc, code);
+  }
 
-  void Finish(const Pc&, int) override {
+  void Finish(const Pc& pc, int exit_status) override {
+    if (trace_) {
+      if (!trace_->Exit(pc, exit_status)) std::fputs("window: cannot write the trace (ZOOMLING_TRACE)\n", stderr);
+      trace_.reset();
+    }
     if (record_) {
       if (quit_time_us_) record_->AddQuit(*quit_time_us_);
       std::string error;
@@ -147,6 +173,20 @@ class WindowHost : public Host {
   }
 
  private:
+  // The recorded keystrokes that are due; once they are used up, the real keyboard takes over.
+  void PlayReplay(Pc& pc) {
+    try {
+      player_.PlayUntil(pc, pc.now_us);
+    } catch (const ProgramExit&) {
+      quit_time_us_ = pc.now_us;
+      throw;
+    }
+    if (replaying_ && player_.used_up()) {
+      replaying_ = false;
+      display_->SetTitle(kTitle);
+    }
+  }
+
   // Sleeps until the wall clock reaches virtual time, waking for window events, for pictures
   // whose turn comes, for blink phases and for pads' repeats.
   void SleepUntilCaughtUp(Pc& pc) {
@@ -171,7 +211,10 @@ class WindowHost : public Host {
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) HandleEvent(pc, event);
     if (gamepads_) {
-      for (const Keystroke keystroke : gamepads_->Keystrokes(TextScreen(pc), wall_us)) Deliver(pc, keystroke);
+      // A replay has the machine's keyboard to itself: meanwhile the pads' keystrokes go nowhere.
+      for (const Keystroke keystroke : gamepads_->Keystrokes(TextScreen(pc), wall_us)) {
+        if (!replaying_) Deliver(pc, keystroke);
+      }
     }
     PresentIfDue(pc, wall_us, game_waiting);
   }
@@ -187,7 +230,7 @@ class WindowHost : public Host {
         HandleKeyDown(pc, event.key.keysym);
         break;
       case SDL_TEXTINPUT:
-        if (text_is_owned) break;
+        if (text_is_owned || replaying_) break;
         for (const Keystroke keystroke : KeystrokesOfText(event.text.text)) Deliver(pc, keystroke);
         break;
       case SDL_WINDOWEVENT:
@@ -208,7 +251,12 @@ class WindowHost : public Host {
   void HandleKeyDown(Pc& pc, const SDL_Keysym& key) {
     const KeyDownMeaning meaning = MeaningOfKeyDown(key);
     text_is_owned_ = meaning.owns_its_text;
-    if (meaning.keystroke) Deliver(pc, *meaning.keystroke);
+    if (replaying_) {
+      if (meaning.keystroke && meaning.keystroke->code == kEscape && !meaning.keystroke->extended)
+        StopWatchingOnSecondEscape(pc);
+    } else if (meaning.keystroke) {
+      Deliver(pc, *meaning.keystroke);
+    }
     switch (meaning.host_action) {
       case HostKeyAction::kToggleFullscreen:
         display_->ToggleFullscreen();
@@ -219,6 +267,16 @@ class WindowHost : public Host {
       case HostKeyAction::kNone:
         break;
     }
+  }
+
+  // While a replay plays, the real keyboard only has the host keys, and Esc twice to stop watching.
+  void StopWatchingOnSecondEscape(Pc& pc) {
+    const std::int64_t wall_us = WallClock_us();
+    if (last_escape_wall_us_ && wall_us - *last_escape_wall_us_ <= kStopWatchingInterval_us) {
+      quit_time_us_ = pc.now_us;
+      throw ProgramExit{0};
+    }
+    last_escape_wall_us_ = wall_us;
   }
 
   void Deliver(Pc& pc, Keystroke keystroke) {
@@ -305,6 +363,10 @@ class WindowHost : public Host {
   std::unique_ptr<WindowAudio> audio_;
   std::unique_ptr<WindowGamepads> gamepads_;
   std::unique_ptr<SessionRecord> record_;
+  std::unique_ptr<EventTrace> trace_;
+  bool replaying_ = false;
+  ScriptPlayer player_;
+  std::optional<std::int64_t> last_escape_wall_us_;
   WallClockPacer pacer_;
   std::int64_t last_service_wall_us_ = 0;
   std::uint64_t generation_when_last_asleep_ = 0;
@@ -331,6 +393,15 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
       return nullptr;
     }
   }
+  std::unique_ptr<EventTrace> trace;
+  if (!settings.trace_path.empty()) {
+    trace = std::make_unique<EventTrace>();
+    if (!trace->Create(settings.trace_path)) {
+      std::fprintf(stderr, "window: ZOOMLING_TRACE=%s: cannot create it: %s\n",
+                   ForTerminal(settings.trace_path).c_str(), std::strerror(errno));
+      return nullptr;
+    }
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "window: no display (%s); ZOOMLING_HOST=headless runs without one\n", SDL_GetError());
     return nullptr;
@@ -343,7 +414,8 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
   std::unique_ptr<WindowAudio> audio = WindowAudio::Open(settings.volume_percent / kFullVolumePercent);
   std::unique_ptr<WindowGamepads> gamepads = WindowGamepads::Open();
   SDL_StartTextInput();
-  return std::make_unique<WindowHost>(std::move(display), std::move(audio), std::move(gamepads), std::move(record));
+  return std::make_unique<WindowHost>(std::move(display), std::move(audio), std::move(gamepads), std::move(record),
+                                      std::move(trace), settings.replay);
 }
 
 }  // namespace zoomling

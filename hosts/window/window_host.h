@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "hosts/common/script.h"
 #include "shell/platform/host.h"
 
 namespace zoomling {
@@ -13,7 +15,10 @@ struct WindowHostSettings {
   bool fullscreen = false;
   int volume_percent = 40;
   std::string record_path;  // empty: no recording
+  std::string trace_path;   // empty: no trace
   std::uint64_t start_time_of_day_us = 0;
+  // A recorded session to watch: its keystrokes replace the real keyboard's until it is used up.
+  std::optional<Script> replay;
 };
 
 // Opens the window and the audio device; nullptr, with a line on stderr, when no window can be had.

@@ -58,7 +58,8 @@ GameRunResult RunGame(const GameRunOptions& options) {
   }
   std::ofstream(result.directory / "script.txt", std::ios::binary) << options.script;
 
-  std::vector<std::string> environment = {"ZOOMLING_HOST=headless", "ZOOMLING_SCRIPT=script.txt", "PATH=/usr/bin:/bin"};
+  std::vector<std::string> environment = {"ZOOMLING_HOST=" + options.host, "ZOOMLING_SCRIPT=script.txt",
+                                          "PATH=/usr/bin:/bin"};
   if (options.record_trace) environment.push_back("ZOOMLING_TRACE=trace.txt");
   if (options.record_wav) environment.push_back("ZOOMLING_WAV=run.wav");
   for (const auto& [name, value] : options.environment) environment.push_back(name + "=" + value);

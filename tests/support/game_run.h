@@ -1,5 +1,5 @@
 #pragma once
-// Runs the built game on the headless host in a fresh directory of its own, as a player would
+// Runs the built game (on the headless host unless told otherwise) in a fresh directory of its own, as a player would
 // start it, and keeps what it left: exit status, stderr, trace, files, and what the run cost the
 // computer (wall time, peak memory). Tests and benchmarks both start the game this way.
 
@@ -14,6 +14,7 @@
 namespace zoomling::testing {
 
 struct GameRunOptions {
+  std::string host = "headless";                                 // ZOOMLING_HOST
   std::string script;                                            // the ZOOMLING_SCRIPT text
   std::vector<std::string> arguments;                            // after the program name
   std::vector<std::pair<std::string, std::string>> environment;  // extra ZOOMLING_* variables

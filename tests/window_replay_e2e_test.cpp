@@ -1,0 +1,99 @@
+// A session played in the window host and recorded there replays in the window exactly as it
+// replays headless: the same trace, event for event, as the session itself left.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "hosts/launcher/launcher.h"
+#include "shell/main_program.h"
+#include "tests/support/game_run.h"
+
+namespace zoomling::testing {
+namespace {
+
+void PushKey(SDL_Scancode scancode, SDL_Keycode sym, const char* text = nullptr) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.scancode = scancode;
+  event.key.keysym.sym = sym;
+  SDL_PushEvent(&event);
+  if (text == nullptr) return;
+  SDL_Event typed{};
+  typed.type = SDL_TEXTINPUT;
+  std::snprintf(typed.text.text, sizeof typed.text.text, "%s", text);
+  SDL_PushEvent(&typed);
+}
+
+// A player at the keyboard: a key that ends the logo, a few thrusts, then the window closed.
+void Play() {
+  using std::chrono::milliseconds;
+  while (SDL_WasInit(SDL_INIT_VIDEO) == 0) std::this_thread::sleep_for(milliseconds(5));
+  std::this_thread::sleep_for(milliseconds(400));
+  PushKey(SDL_SCANCODE_X, SDLK_x, "x");
+  std::this_thread::sleep_for(milliseconds(4400));
+  PushKey(SDL_SCANCODE_UP, SDLK_UP);
+  PushKey(SDL_SCANCODE_UP, SDLK_UP);
+  std::this_thread::sleep_for(milliseconds(300));
+  PushKey(SDL_SCANCODE_LEFT, SDLK_LEFT);
+  std::this_thread::sleep_for(milliseconds(700));
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+}
+
+// The game in this test's own process image (forked), in the window host on SDL's stand-in
+// drivers, with SDL events for keys: the way a recording is made at a real keyboard.
+int RecordSession(const std::filesystem::path& directory) {
+  std::filesystem::copy_file(SourceDir() / "file_id.diz", directory / "file_id.diz");
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    setenv("ZOOMLING_HOST", "window", 1);
+    setenv("ZOOMLING_RECORD", "session.txt", 1);
+    setenv("ZOOMLING_TRACE", "trace.txt", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::thread player(Play);
+    player.detach();
+    char name[] = "zoomer";
+    char* argv[] = {name, nullptr};
+    _exit(RunOnHost(1, argv, RunMainProgram));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(WindowReplay, ARecordingReplaysInTheWindowAsHeadless) {
+  std::string directory = (std::filesystem::temp_directory_path() / "zoomling-session-XXXXXX").string();
+  ASSERT_NE(mkdtemp(directory.data()), nullptr);
+  const RunDirectory owned(directory);
+  ASSERT_EQ(RecordSession(directory), 0);
+  const GameRunResult session{.directory = directory};
+  const std::string recording = session.ReadFile("session.txt");
+  const TraceEvents played = ParseTrace(session.ReadFile("trace.txt"));
+  ASSERT_NE(recording.find(" key Up\n"), std::string::npos) << recording;
+  ASSERT_NE(recording.find(" quit\n"), std::string::npos) << recording;
+  ASSERT_FALSE(EventsNamed(played, "key").empty());
+
+  const GameRunResult headless = RunGame({.script = recording});
+  const GameRunResult window = RunGame({.host = "window",
+                                        .script = recording,
+                                        .environment = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}});
+  EXPECT_EQ(headless.exit_status, 0) << headless.stderr_text;
+  EXPECT_EQ(window.exit_status, 0) << window.stderr_text;
+  EXPECT_EQ(headless.trace, played);
+  EXPECT_EQ(window.trace, played);
+}
+
+}  // namespace
+}  // namespace zoomling::testing
