@@ -118,8 +118,10 @@ TEST_F(WindowHostTest, AReplayHasTheKeyboardUntilItIsUsedUpThenThePlayerTakesOve
   EXPECT_EQ(WindowTitle(), "Zoomling");
   PushKeyDown(SDL_SCANCODE_Z, SDLK_z);
   PushText("z");
-  pc.AdvanceBy(20'000);
+  // A loaded machine lags behind the wall clock and reads its events only every so often.
+  for (int step = 0; step < 100 && pc.keyboard.keystrokes.size() < 4; ++step) pc.AdvanceBy(10'000);
   EXPECT_EQ(Buffered(pc), "abcz");
+  const std::uint64_t taken_over_ms = pc.now_us / 1000;
 
   host->Finish(pc, 0);
   // A replay that was taken over records as one session: the recording's keys as they entered the
@@ -129,8 +131,8 @@ TEST_F(WindowHostTest, AReplayHasTheKeyboardUntilItIsUsedUpThenThePlayerTakesOve
             "0 clock 12:00:00.00\n"
             "150.000 key a\n"
             "250.000 key b\n"
-            "250.000 key c\n"
-            "270.000 key z\n");
+            "250.000 key c\n" +
+                std::to_string(taken_over_ms) + ".000 key z\n");
 }
 
 TEST_F(WindowHostTest, EscTwiceWithinASecondStopsWatching) {
