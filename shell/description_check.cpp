@@ -30,10 +30,10 @@ bool AnswerIsYes(std::uint8_t key) { return key == 'y' || key == 'Y'; }
 
 void RebuildDescriptionFile() {
   world.textFile.Rewrite(kDescriptionFileName);
-  for (int line = 0; line < kDescriptionLineCount - 1; ++line) {
+  for (std::size_t line = 0; line + 1 < descriptionLines.size(); ++line) {
     world.textFile.WriteLn(descriptionLines[line]);
   }
-  world.textFile.Write(descriptionLines[kDescriptionLineCount - 1]);
+  world.textFile.Write(descriptionLines.back());
   world.textFile.Close();
 }
 
@@ -47,7 +47,7 @@ void CheckDescriptionFile() {
   for (world.loopIndex = 1; world.loopIndex <= kDescriptionLineCount; ++world.loopIndex) {
     world.lineBuffer = world.textFile.ReadLn();
     WriteLn(world.lineBuffer);
-    const std::string_view expected = descriptionLines[world.loopIndex - 1];
+    const std::string_view expected = descriptionLines[static_cast<std::size_t>(world.loopIndex - 1)];
     Write(expected);
     Write(" - ");
     if (world.lineBuffer == expected) {

@@ -23,7 +23,8 @@ struct Shown {
 };
 
 Shown ShownAt(const RgbImage& image, int x, int y) {
-  const std::size_t at = (static_cast<std::size_t>(y) * image.width + x) * 3;
+  const std::size_t at =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 3;
   return {image.rgb[at], image.rgb[at + 1], image.rgb[at + 2]};
 }
 
@@ -112,7 +113,7 @@ TEST_F(VgaArena, EasyPaletteRampsFromBlueToRedWithTheReservedColourBlack) {
   const std::array<std::uint8_t, 16> rising = {0, 4, 8, 12, 16, 21, 25, 29, 33, 37, 42, 46, 50, 54, 58, 63};
   const std::array<std::uint8_t, 16> blue = {0, 63, 58, 54, 50, 46, 42, 37, 33, 29, 25, 21, 16, 12, 8, 4};
   const VideoMemory& video = machine.pc.video;
-  for (int i = 1; i <= 13; ++i) {
+  for (std::size_t i = 1; i <= 13; ++i) {
     EXPECT_EQ(video.palette_map[i], i) << "entry " << i;
     EXPECT_EQ(video.color_registers[i], (Rgb6{rising[i], 0, blue[i]})) << "register " << i;
   }
@@ -183,7 +184,8 @@ TEST_F(VgaArena, DrawArenaRepairsTheFrameAndLeavesThePalette) {
   EXPECT_EQ(GetPixel(320, 240), 5);
   EXPECT_EQ(GetPixel(7, 100), 0);
   for (int y = 0; y <= 479; ++y) {
-    for (int x : {0, 3, 7, 11, 15, 624, 631, 639}) ASSERT_EQ(GetPixel(x, y), reset_pixels[y * 640 + x]);
+    for (int x : {0, 3, 7, 11, 15, 624, 631, 639})
+      ASSERT_EQ(GetPixel(x, y), reset_pixels[static_cast<std::size_t>(y * 640 + x)]);
   }
   EXPECT_EQ(machine.pc.video.palette_map, reset.palette_map);
   EXPECT_EQ(machine.pc.video.color_registers, reset.color_registers);

@@ -63,8 +63,8 @@ TEST_F(AnnounceBoutTest, PlaysTheRingTonesTwiceAndFiveBeepsWhateverTheSoundSetti
       expected.push_back({at_us + 250000, 0});
       at_us += 500000;
     }
-    const std::vector<testing::SpeakerEvent> heard(machine.host.speaker_events.begin() + first,
-                                                   machine.host.speaker_events.end());
+    const std::vector<testing::SpeakerEvent> heard(
+        machine.host.speaker_events.begin() + static_cast<std::ptrdiff_t>(first), machine.host.speaker_events.end());
     ASSERT_EQ(heard.size(), expected.size()) << "sound " << sound_on;
     for (std::size_t i = 0; i < expected.size(); ++i) {
       EXPECT_EQ(heard[i].frequency_hz, expected[i].frequency_hz) << i;

@@ -210,7 +210,8 @@ TEST_F(CollisionTest, ThePointToneSweepsUpInStepsScaledByThePrecision) {
     EXPECT_EQ(events[first].frequency_hz, 0) << "silenced before the rings";
     const std::vector<std::uint16_t> tones = TonesFrom(events, first + 1);
     ASSERT_GE(tones.size(), 99u);
-    for (int step = 2; step <= 100; ++step) EXPECT_EQ(tones[step - 2], 10 * step) << c.precision;
+    for (int step = 2; step <= 100; ++step)
+      EXPECT_EQ(tones[static_cast<std::size_t>(step - 2)], 10 * step) << c.precision;
     const std::size_t at_20_hz = first + 1;
     const std::size_t at_1000_hz = at_20_hz + 98;
     ASSERT_EQ(events[at_1000_hz].frequency_hz, 1000);

@@ -15,7 +15,7 @@ namespace {
 std::string ExpectedLines(int count, const std::string& separator = "\r\n") {
   std::string bytes;
   for (int line = 0; line < count; ++line) {
-    bytes += descriptionLines[line];
+    bytes += descriptionLines[static_cast<std::size_t>(line)];
     if (line < count - 1) bytes += separator;
   }
   return bytes;

@@ -19,9 +19,9 @@ std::string ShippedFile() {
 
 std::string ExpectedFile() {
   std::string bytes;
-  for (int line = 0; line < kDescriptionLineCount; ++line) {
+  for (std::size_t line = 0; line < descriptionLines.size(); ++line) {
     bytes += descriptionLines[line];
-    if (line < kDescriptionLineCount - 1) bytes += "\r\n";
+    if (line + 1 < descriptionLines.size()) bytes += "\r\n";
   }
   return bytes;
 }
@@ -37,7 +37,7 @@ TEST(DescriptionFile, LinesAreA45ByteBoxOfSingleLines) {
   EXPECT_EQ(descriptionLines[0].back(), '\xBF');
   EXPECT_EQ(descriptionLines[9].front(), '\xC0');
   EXPECT_EQ(descriptionLines[9].back(), '\xD9');
-  for (int line = 1; line < 9; ++line) {
+  for (std::size_t line = 1; line < 9; ++line) {
     EXPECT_EQ(descriptionLines[line].front(), '\xB3');
     EXPECT_EQ(descriptionLines[line].back(), '\xB3');
   }

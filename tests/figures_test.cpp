@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/platform/graphics.h"
+#include "shell/platform/scan_codes.h"
 #include "shell/platform/speaker.h"
 #include "shell/world_state.h"
 #include "tests/support/test_machine.h"
@@ -16,8 +17,6 @@ namespace zoomling {
 namespace {
 
 constexpr int kCallerColor = 7;
-constexpr std::uint8_t kInsCode = 0x52;
-constexpr std::uint8_t kDelCode = 0x53;
 
 class FiguresTest : public ::testing::Test {
  protected:
@@ -114,7 +113,8 @@ TEST_F(FiguresTest, WithoutADiagonalFactorTheDiagonalMarksCollapse) {
   DrawPlayer();
   const std::vector<std::uint8_t> body_alone = machine.pc.video.pixels;
   world.diagonalFactor = 0.0;
-  for (std::uint8_t key : {'G', 'I', 'O', 'Q', 'R'}) {
+  const std::uint8_t diagonal_keys[] = {'G', 'I', 'O', 'Q', 'R'};
+  for (const std::uint8_t key : diagonal_keys) {
     SetFillStyle(kSolidFill, 0);
     Bar(0, 0, 639, 479);
     world.lastKey = key;
@@ -143,7 +143,8 @@ TEST_F(FiguresTest, TheConeShowsTheVelocity) {
 
 // Erasing draws again in colour 0 and gives the caller its colour back.
 TEST_F(FiguresTest, DrawnThenErasedOnBlackLeavesEveryPixelBlack) {
-  for (std::uint8_t key : {'\0', 'a', 'G', 'H', 'I', 'K', 'M', 'O', 'P', 'Q', 'R'}) {
+  const std::uint8_t keys[] = {'\0', 'a', 'G', 'H', 'I', 'K', 'M', 'O', 'P', 'Q', 'R'};
+  for (const std::uint8_t key : keys) {
     SCOPED_TRACE(std::string("key ") + std::to_string(key));
     PlacePlayer(200.5, 150.5, 12.3, -7.6);
     world.orbX = 400.5;
@@ -164,11 +165,11 @@ TEST_F(FiguresTest, DrawnThenErasedOnBlackLeavesEveryPixelBlack) {
 }
 
 TEST_F(FiguresTest, TheStopCrossSweepsFrom1600To1700Hz) {
-  world.lastKey = kInsCode;
+  world.lastKey = scan_code::kIns;
   const std::uint64_t start_us = machine.pc.now_us;
   DrawPlayer();
   std::vector<std::uint16_t> sweep;
-  for (int frequency_hz = 1600; frequency_hz <= 1700; ++frequency_hz) sweep.push_back(frequency_hz);
+  for (std::uint16_t frequency_hz = 1600; frequency_hz <= 1700; ++frequency_hz) sweep.push_back(frequency_hz);
   EXPECT_EQ(TonesPlayed(), sweep);
   EXPECT_EQ(machine.pc.now_us - start_us, 101u * 20'000u);
   EXPECT_EQ(machine.host.speaker_events[1].time_us - machine.host.speaker_events[0].time_us, 20'000u);
@@ -191,7 +192,7 @@ std::vector<std::uint16_t> BurstTones() {
 // the cone that follows is in the top colour whatever the caller set.
 TEST_F(FiguresTest, TheRefreshBurstClimbsThroughTheRamp) {
   PlacePlayer(320, 240, 0, 20);
-  world.lastKey = kDelCode;
+  world.lastKey = scan_code::kDel;
   const std::uint64_t start_us = machine.pc.now_us;
   DrawPlayer();
   const int ring_colors[] = {0, 0, 1, 1, 2, 2,  2,  3,  3,  4,  4,  5,  5,  5,  6,  6,  7,  7,
@@ -210,7 +211,7 @@ TEST_F(FiguresTest, TheRefreshBurstClimbsThroughTheRamp) {
 // The burst sets its own colours, so the erase draws it again instead of removing it.
 TEST_F(FiguresTest, ErasingTheBurstDrawsItAgain) {
   PlacePlayer(320, 240, 20, -10);
-  world.lastKey = kDelCode;
+  world.lastKey = scan_code::kDel;
   DrawPlayer();
   const std::vector<std::uint8_t> drawn = machine.pc.video.pixels;
   machine.host.speaker_events.clear();
@@ -227,7 +228,7 @@ TEST_F(FiguresTest, EscDrawsTheCompleteSet) {
   world.lastKey = kEscKey;
   DrawPlayer();
   std::vector<std::uint16_t> expected;
-  for (int frequency_hz = 1600; frequency_hz <= 1700; ++frequency_hz) expected.push_back(frequency_hz);
+  for (std::uint16_t frequency_hz = 1600; frequency_hz <= 1700; ++frequency_hz) expected.push_back(frequency_hz);
   const std::vector<std::uint16_t> burst = BurstTones();
   expected.insert(expected.end(), burst.begin(), burst.end());
   EXPECT_EQ(TonesPlayed(), expected);

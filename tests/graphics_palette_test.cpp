@@ -133,7 +133,8 @@ TEST(GraphicsPalette, SetPaletteIgnoresEntriesAndRegistersOutOfRange) {
   for (const Case& c : cases) {
     TestMachine machine;
     auto expected = machine.pc.video.palette_map;
-    if (c.changed_entry >= 0) expected[c.changed_entry] = static_cast<std::uint8_t>(c.shown_register);
+    if (c.changed_entry >= 0)
+      expected[static_cast<std::size_t>(c.changed_entry)] = static_cast<std::uint8_t>(c.shown_register);
     SetPalette(c.entry, c.color_register);
     EXPECT_EQ(machine.pc.video.palette_map, expected) << c.entry << " " << c.color_register;
   }

@@ -21,7 +21,7 @@ std::vector<std::pair<int, int>> PixelsOf(const Pc& pc, int color) {
   std::vector<std::pair<int, int>> found;
   for (int y = 0; y < pc.video.mode.height; ++y) {
     for (int x = 0; x < pc.video.mode.width; ++x) {
-      if (pc.video.pixels[y * pc.video.mode.width + x] == color) found.emplace_back(x, y);
+      if (pc.video.pixels[static_cast<std::size_t>(y * pc.video.mode.width + x)] == color) found.emplace_back(x, y);
     }
   }
   return found;
@@ -150,8 +150,9 @@ TEST(GraphicsPrimitives, ClippingKeepsTheVisiblePartExact) {
     int differences = 0, set = 0;
     for (int y = 0; y < 480; ++y) {
       for (int x = 0; x < 640; ++x) {
-        differences += screen[y * 640 + x] != big[(y + kMargin) * kWide + x + kMargin];
-        set += screen[y * 640 + x];
+        const auto at = static_cast<std::size_t>(y * 640 + x);
+        differences += screen[at] != big[static_cast<std::size_t>((y + kMargin) * kWide + x + kMargin)];
+        set += screen[at];
       }
     }
     EXPECT_EQ(differences, 0) << c.what;

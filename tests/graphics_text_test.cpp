@@ -21,7 +21,7 @@ Box InkBox(const Pc& pc) {
   Box box;
   for (int y = 0; y < pc.video.mode.height; ++y) {
     for (int x = 0; x < pc.video.mode.width; ++x) {
-      if (pc.video.pixels[y * pc.video.mode.width + x] == 0) continue;
+      if (pc.video.pixels[static_cast<std::size_t>(y * pc.video.mode.width + x)] == 0) continue;
       box.left = std::min(box.left, x), box.right = std::max(box.right, x);
       box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
     }

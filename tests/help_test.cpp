@@ -23,12 +23,14 @@ constexpr std::uint16_t kAlertBeepStart_hz = 220;
 std::string RowText(const Pc& pc, int row) {
   std::string text;
   for (int column = 1; column <= kTextColumns; ++column) {
-    text += static_cast<char>(pc.text.cells[(row - 1) * kTextColumns + column - 1].character);
+    text += static_cast<char>(pc.text.cells[static_cast<std::size_t>((row - 1) * kTextColumns + column - 1)].character);
   }
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-std::uint8_t RowAttribute(const Pc& pc, int row) { return pc.text.cells[(row - 1) * kTextColumns].attribute; }
+std::uint8_t RowAttribute(const Pc& pc, int row) {
+  return pc.text.cells[static_cast<std::size_t>((row - 1) * kTextColumns)].attribute;
+}
 
 // Remembers the page header whenever the pager takes a key, and the alert line whenever an
 // alert starts its beep.
@@ -143,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"PgDn", "PgDn", "PgDn", "PgDn", "PgDn", "PgDn", "PgDn", "Esc"},
                                  Headers({1, 2, 3, 4, 5, 6, 7, 7}),
                                  {kBottomAlert}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(ShowHelpTest, TopOfTextAlertIsFollowedByPageOneAgain) {
   HelpMachine machine;
@@ -280,7 +282,9 @@ TEST(WriteHelpPageTest, PagesOutsideTheDocumentWriteNothing) {
   HelpMachine machine;
   RestoreCrtMode();
   ClrScr();
-  for (std::int16_t page : {0, 8, 99, -1}) WriteHelpPage(page);
+  for (const std::int16_t page : {std::int16_t{0}, std::int16_t{8}, std::int16_t{99}, std::int16_t{-1}}) {
+    WriteHelpPage(page);
+  }
   EXPECT_EQ(WhereX(), 1);
   EXPECT_EQ(WhereY(), 1);
 }

@@ -17,7 +17,7 @@ constexpr std::uint64_t kRetracePeriod_us = kMicrosecondsPerSecond / 70;
 
 // The colour a pixel shows: its colour number through the palette map to a colour register.
 Rgb6 Shown(const Pc& pc, int x, int y) {
-  const int color = GetPixel(x, y);
+  const auto color = static_cast<std::size_t>(GetPixel(x, y));
   return pc.video.color_registers[pc.video.palette_map[color]];
 }
 
@@ -70,7 +70,7 @@ TEST(ShowLogoTest, SettlesIntoWhitePetalsBrownAndGoldRingsOnBlack) {
   EXPECT_EQ(Shown(machine.pc, 84 - 63, 96), kGold);
   EXPECT_EQ(Shown(machine.pc, 400, 400), kBlack);
   const Rgb6 expected_registers[] = {kBlack, {21, 21, 21}, {42, 42, 42}, kWhite, kBrown, kGold};
-  for (int color_register = 0; color_register < 6; ++color_register) {
+  for (std::size_t color_register = 0; color_register < 6; ++color_register) {
     EXPECT_EQ(machine.pc.video.color_registers[color_register], expected_registers[color_register]) << color_register;
   }
 }
@@ -116,7 +116,7 @@ TEST(FadeLogoTest, EndsWithTheSixRegistersBlack) {
   ResetWorldState();
   ShowLogo();
   FadeLogo();
-  for (int color_register = 0; color_register < 6; ++color_register) {
+  for (std::size_t color_register = 0; color_register < 6; ++color_register) {
     EXPECT_EQ(machine.pc.video.color_registers[color_register], kBlack) << color_register;
   }
   EXPECT_EQ(GetPixel(84, 60), 3) << "the drawing stays; only the colours go";

@@ -82,7 +82,7 @@ TEST_F(MatchEndTest, EachVerdictLoadsItsOwnRamp) {
   const int whitening[] = {0, 0, 0, 0, 0, 0, 0, 0, 8, 16, 25, 33, 42, 50, 58, 63};
   for (char letter : {'Y', 'T', 'O'}) {
     LoadVerdictPalette(letter);
-    for (int i = 0; i <= 15; ++i) {
+    for (std::size_t i = 0; i <= 15; ++i) {
       const Rgb6 color = machine.pc.video.color_registers[i];
       const int own = letter == 'Y' ? color.red : letter == 'T' ? color.green : color.blue;
       const int first_other = letter == 'Y' ? color.green : color.red;

@@ -18,7 +18,8 @@ using testing::TestMachine;
 std::string RowText(const Pc& pc, int row, int column, std::size_t length) {
   std::string text;
   for (std::size_t i = 0; i < length; ++i) {
-    text += static_cast<char>(pc.text.cells[(row - 1) * kTextColumns + column - 1 + static_cast<int>(i)].character);
+    text +=
+        static_cast<char>(pc.text.cells[static_cast<std::size_t>((row - 1) * kTextColumns + column - 1) + i].character);
   }
   return text;
 }

@@ -165,7 +165,7 @@ TEST_P(MotionTest, TheStepNeverSilencesTheSpeaker) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBodies, MotionTest, ::testing::Values(Mover::kPlayer, Mover::kOrb),
-                         [](const auto& info) { return NameOf(info.param); });
+                         [](const auto& param_info) { return NameOf(param_info.param); });
 
 // The limits follow the mode: 320 x 200 in four colours keeps the centre within 8 ... 311.
 TEST(MotionLimits, FollowTheCurrentMode) {

@@ -45,7 +45,7 @@ TEST(PictureScaling, NearestNeighbourShowsEverySourceRowWhenEnlarging) {
 
 TEST(PictureScaling, WholeScalingRepeatsEachRowEqually) {
   const std::vector<int> rows = NearestSourceIndices(200, 600);
-  for (int row = 0; row < 600; ++row) EXPECT_EQ(rows[row], row / 3);
+  for (std::size_t row = 0; row < 600; ++row) EXPECT_EQ(rows[row], static_cast<int>(row / 3));
 }
 
 TEST(PictureScaling, ShrinkingDropsRowsEvenly) {

@@ -122,9 +122,9 @@ std::string KeysAt(double time_ms, const std::string& keys) {
 // other two are equal, from pure shades of it in the lower half to whitened ones above.
 void ExpectVerdictRamp(const RgbImage& image, Channel channel, const char* name) {
   ASSERT_GT(image.width, 0) << name;
-  const int own = static_cast<int>(channel);
-  const int other = (own + 1) % 3;
-  const int third = (own + 2) % 3;
+  const auto own = static_cast<std::size_t>(channel);
+  const std::size_t other = (own + 1) % 3;
+  const std::size_t third = (own + 2) % 3;
   bool pure_shade = false;
   bool whitened_shade = false;
   for (std::size_t i = 0; i < image.rgb.size(); i += 3) {

@@ -18,7 +18,7 @@ namespace {
 // A 6-bit colour register component as an 8-bit picture component, give or take the scaling.
 void ExpectShown(const RgbImage& picture, int x, int y, std::vector<int> rgb6) {
   const auto shown = PixelAt(picture, x, y);
-  for (int i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_NEAR(shown[i], rgb6[i] * 255 / 63, 4) << "component " << i << " at " << x << "," << y;
   }
 }

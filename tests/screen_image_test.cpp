@@ -28,7 +28,8 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c) {
 }
 
 Rgb At(const RgbImage& image, int x, int y) {
-  const std::size_t i = (static_cast<std::size_t>(y) * image.width + x) * 3;
+  const std::size_t i =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 3;
   return {image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]};
 }
 
@@ -84,7 +85,7 @@ class TextScreenImage : public ::testing::Test {
     machine.pc.text.cursor_row = 25;
   }
   void SetCell(int column, int row, std::uint8_t character, std::uint8_t attribute) {
-    machine.pc.text.cells[(row - 1) * kTextColumns + column - 1] = {character, attribute};
+    machine.pc.text.cells[static_cast<std::size_t>((row - 1) * kTextColumns + column - 1)] = {character, attribute};
   }
   // The colours in a cell, counted.
   std::map<std::tuple<int, int, int>, int> CellColours(const RgbImage& image, int column, int row) {

@@ -24,7 +24,7 @@ std::vector<std::string> ScreenRows(const std::string& dump) {
 // Text at a 1-based column of a screen row (dumps are UTF-8: compare ASCII texts only).
 bool RowHasAt(const std::vector<std::string>& rows, int row, int column, const std::string& text) {
   if (row < 1 || row > static_cast<int>(rows.size())) return false;
-  return rows[row - 1].compare(column - 1, text.size(), text) == 0;
+  return rows[static_cast<std::size_t>(row - 1)].compare(static_cast<std::size_t>(column - 1), text.size(), text) == 0;
 }
 
 // The first bout's announcement starts with its rings' tone of 350 Hz. A key during the logo

@@ -40,7 +40,9 @@ class TitleTest : public ::testing::Test {
     world.lastKey = 'z';
   }
 
-  Rgb6 Register(int color_register) const { return machine.pc.video.color_registers[color_register]; }
+  Rgb6 Register(int color_register) const {
+    return machine.pc.video.color_registers[static_cast<std::size_t>(color_register)];
+  }
 
   int EventsAt(std::uint16_t frequency_hz) const {
     const auto& events = machine.host.speaker_events;
@@ -119,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckPointCase{"DuringShadowToMagenta", 9900, kRed, kWhite, kBlue, kMagenta, false, false},
                       CheckPointCase{"DuringLongTones", 11500, kRed, kWhite, kBlue, kMagenta, true, false},
                       CheckPointCase{"DuringWarble", 14500, kRed, kWhite, kBlue, kMagenta, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(TitleTest, TitleEndsBlueOverMagentaWithTheExtrusionAndVersionLabel) {
   machine.PressAt(14500 * 1000, "x");
@@ -184,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, TitleWaitTest,
                          ::testing::Values(WaitKeyCase{"QuestionMark", {"?", "Esc"}, {'?', 27}},
                                            WaitKeyCase{"F5", {"F5", "Esc"}, {0, '?', 27}},
                                            WaitKeyCase{"OtherKey", {"x"}, {'x'}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Unattended, title and story alternate pass after pass; when a key finally ends the loop the
 // closing rise plays once, not once per pass.

@@ -43,7 +43,7 @@ TEST_F(VerdictScreenTest, EachEndingLoadsItsOwnPalette) {
       const Rgb6 expected = letter == 'O'   ? Color(ramp[n], ramp[n], ramp[n])
                             : letter == 'Y' ? Color(red_rising[n], whitening[n], whitening[n])
                                             : Color(red_falling[n], 0, ramp[n]);
-      EXPECT_EQ(machine.pc.video.color_registers[i], expected) << letter << " register " << i;
+      EXPECT_EQ(machine.pc.video.color_registers[static_cast<std::size_t>(i)], expected) << letter << " register " << i;
     }
   }
 }
@@ -67,7 +67,9 @@ TEST(VerdictScreenSphere, DiscsShrinkTowardsTheUpperRight) {
     world.graphMode = machine.pc.video.mode.mode;
     ShowPrevailer('O');
     const int width = GetMaxX() + 1;
-    auto pixel = [&](int x, int y) { return static_cast<int>(machine.pc.video.pixels[y * width + x]); };
+    auto pixel = [&](int x, int y) {
+      return static_cast<int>(machine.pc.video.pixels[static_cast<std::size_t>(y * width + x)]);
+    };
     for (std::size_t n = 0; n < c.radii.size(); ++n) {
       const int color = static_cast<int>(n) + 1;
       const int radius = c.radii[n];
@@ -86,7 +88,7 @@ int RowsWithColor(const testing::TestMachine& machine, int color, int first_row,
   int rows = 0;
   for (int y = first_row; y <= last_row; ++y) {
     for (int x = GetMaxColor() + 1; x < width - GetMaxColor() - 1; ++x) {
-      if (machine.pc.video.pixels[y * width + x] == color) {
+      if (machine.pc.video.pixels[static_cast<std::size_t>(y * width + x)] == color) {
         ++rows;
         break;
       }
@@ -128,7 +130,7 @@ TEST_F(VerdictScreenTest, TheWinnersNameIsWrittenAtAQuarterOfTheWidth) {
     int rightmost = -1;
     for (int y = first_row; y <= last_row; ++y) {
       for (int x = GetMaxColor() + 1; x < width - GetMaxColor() - 1; ++x) {
-        if (machine.pc.video.pixels[y * width + x] != text_color) continue;
+        if (machine.pc.video.pixels[static_cast<std::size_t>(y * width + x)] != text_color) continue;
         leftmost = std::min(leftmost, x);
         rightmost = std::max(rightmost, x);
       }

@@ -256,7 +256,7 @@ TEST_F(WindowHostTest, ShowsTheFrameScaledToFourToThreeInItsColours) {
   const std::vector<int> source_rows = NearestSourceIndices(350, 480);
   constexpr std::uint32_t kRed = 0xAA0000;  // register 4 of the default palette
   for (int y = 0; y < 480; ++y) {
-    ASSERT_EQ(ShownPixel(320, y), source_rows[y] >= 175 ? kRed : 0u) << y;
+    ASSERT_EQ(ShownPixel(320, y), source_rows[static_cast<std::size_t>(y)] >= 175 ? kRed : 0u) << y;
   }
 
   // A palette change recolours what is on the screen without drawing anything.

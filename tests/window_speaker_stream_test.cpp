@@ -30,7 +30,9 @@ std::vector<std::int16_t> FillChunk(SpeakerStream& stream, std::int64_t start_us
 }
 
 bool Silent(const std::vector<std::int16_t>& samples, std::size_t begin, std::size_t end) {
-  return std::all_of(samples.begin() + begin, samples.begin() + end, [](std::int16_t sample) { return sample == 0; });
+  return std::all_of(samples.begin() + static_cast<std::ptrdiff_t>(begin),
+                     samples.begin() + static_cast<std::ptrdiff_t>(end),
+                     [](std::int16_t sample) { return sample == 0; });
 }
 
 TEST(WindowSpeakerStream, ChunksAskedForOnAJitteryClockGiveTheTimelineSampleForSample) {

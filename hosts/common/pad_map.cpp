@@ -44,7 +44,7 @@ PadDirection DirectionOfDpad(const PadState& state) {
       {PadDirection::kUp, PadDirection::kNone, PadDirection::kDown},
       {PadDirection::kUpRight, PadDirection::kRight, PadDirection::kDownRight},
   }};
-  return kDirections[x + 1][y + 1];
+  return kDirections[static_cast<std::size_t>(x + 1)][static_cast<std::size_t>(y + 1)];
 }
 
 PadDirection DirectionOfStick(const PadState& state) {

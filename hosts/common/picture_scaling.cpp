@@ -23,7 +23,8 @@ std::vector<int> NearestSourceIndices(int source_size, int target_size) {
   std::vector<int> indices(static_cast<std::size_t>(std::max(target_size, 0)));
   for (int target = 0; target < target_size; ++target) {
     // The source pixel under the centre of the target pixel.
-    indices[target] = static_cast<int>((2 * std::int64_t{target} + 1) * source_size / (2 * std::int64_t{target_size}));
+    indices[static_cast<std::size_t>(target)] =
+        static_cast<int>((2 * std::int64_t{target} + 1) * source_size / (2 * std::int64_t{target_size}));
   }
   return indices;
 }

@@ -71,7 +71,7 @@ WindowDisplay::~WindowDisplay() {
 void WindowDisplay::ResizeSource(int width, int height) {
   source_width_ = width;
   source_height_ = height;
-  source_.assign(static_cast<std::size_t>(width) * height, 0);
+  source_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
   source_color_numbers_.clear();
   source_rgb_.clear();
 }
@@ -86,17 +86,18 @@ void WindowDisplay::AddChangedRow(int row, RowRuns& runs) const {
 
 void WindowDisplay::ShowColorNumbers(int width, int height, const std::vector<std::uint8_t>& color_numbers,
                                      const ColorTable& colors) {
-  const std::size_t pixel_count = static_cast<std::size_t>(width) * height;
+  const auto row_width = static_cast<std::size_t>(width);
+  const std::size_t pixel_count = row_width * static_cast<std::size_t>(height);
   if (width <= 0 || height <= 0 || color_numbers.size() != pixel_count) return;
   if (width != source_width_ || height != source_height_) ResizeSource(width, height);
   const bool whole = source_color_numbers_.size() != pixel_count || colors != source_colors_;
   source_rgb_.clear();
   RowRuns runs;
   for (int row = 0; row < height; ++row) {
-    const std::size_t begin = static_cast<std::size_t>(row) * width;
-    if (!whole && std::memcmp(&color_numbers[begin], &source_color_numbers_[begin], width) == 0) continue;
-    for (std::size_t pixel = begin; pixel < begin + width; ++pixel) source_[pixel] = colors[color_numbers[pixel]];
-    if (!whole) std::memcpy(&source_color_numbers_[begin], &color_numbers[begin], width);
+    const std::size_t begin = static_cast<std::size_t>(row) * row_width;
+    if (!whole && std::memcmp(&color_numbers[begin], &source_color_numbers_[begin], row_width) == 0) continue;
+    for (std::size_t pixel = begin; pixel < begin + row_width; ++pixel) source_[pixel] = colors[color_numbers[pixel]];
+    if (!whole) std::memcpy(&source_color_numbers_[begin], &color_numbers[begin], row_width);
     AddChangedRow(row, runs);
   }
   if (runs.empty()) return;
@@ -108,17 +109,18 @@ void WindowDisplay::ShowColorNumbers(int width, int height, const std::vector<st
 }
 
 void WindowDisplay::ShowImage(const RgbImage& image) {
-  const std::size_t pixel_count = static_cast<std::size_t>(image.width) * image.height;
+  const auto row_width = static_cast<std::size_t>(image.width);
+  const std::size_t pixel_count = row_width * static_cast<std::size_t>(image.height);
   if (image.width <= 0 || image.height <= 0 || image.rgb.size() != pixel_count * kRgbBytes) return;
   if (image.width != source_width_ || image.height != source_height_) ResizeSource(image.width, image.height);
   const bool whole = source_rgb_.size() != image.rgb.size();
   source_color_numbers_.clear();
-  const std::size_t row_bytes = static_cast<std::size_t>(image.width) * kRgbBytes;
+  const std::size_t row_bytes = row_width * kRgbBytes;
   RowRuns runs;
   for (int row = 0; row < image.height; ++row) {
-    const std::size_t begin = row * row_bytes;
+    const std::size_t begin = static_cast<std::size_t>(row) * row_bytes;
     if (!whole && std::memcmp(&image.rgb[begin], &source_rgb_[begin], row_bytes) == 0) continue;
-    std::uint32_t* target = &source_[static_cast<std::size_t>(row) * image.width];
+    std::uint32_t* target = &source_[static_cast<std::size_t>(row) * row_width];
     for (std::size_t byte = begin; byte < begin + row_bytes; byte += kRgbBytes) *target++ = Xrgb(&image.rgb[byte]);
     if (!whole) std::memcpy(&source_rgb_[begin], &image.rgb[begin], row_bytes);
     AddChangedRow(row, runs);
@@ -161,13 +163,14 @@ void WindowDisplay::DrawRows(int first_target_row, int last_target_row) {
   int previous_source_row = -1;
   for (int row = first_target_row; row <= last_target_row; ++row) {
     auto* target_row = reinterpret_cast<std::uint32_t*>(pixels + (picture_.y + row) * target->pitch) + picture_.x;
-    const int source_row = source_row_of_[row];
+    const int source_row = source_row_of_[static_cast<std::size_t>(row)];
     if (source_row == previous_source_row) {
-      std::memcpy(target_row, previous_row, picture_.width * sizeof(std::uint32_t));
+      std::memcpy(target_row, previous_row, static_cast<std::size_t>(picture_.width) * sizeof(std::uint32_t));
     } else {
-      const std::uint32_t* source = &source_[static_cast<std::size_t>(source_row) * source_width_];
+      const std::uint32_t* source =
+          &source_[static_cast<std::size_t>(source_row) * static_cast<std::size_t>(source_width_)];
       for (int column = 0; column < picture_.width; ++column) {
-        target_row[column] = kOpaque | source[source_column_of_[column]];
+        target_row[column] = kOpaque | source[source_column_of_[static_cast<std::size_t>(column)]];
       }
     }
     previous_row = target_row;

@@ -80,7 +80,7 @@ std::optional<Utf8Character> DecodeFront(std::string_view text) {
 char32_t Cp437ToUnicode(std::uint8_t byte) { return byte == 0 ? U' ' : kUnicodeOf[byte]; }
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t code_point) {
-  for (int byte = 1; byte < 256; ++byte) {
+  for (std::size_t byte = 1; byte < kUnicodeOf.size(); ++byte) {
     if (kUnicodeOf[byte] == code_point) return static_cast<std::uint8_t>(byte);
   }
   return std::nullopt;

@@ -37,7 +37,7 @@ constexpr std::array<Rgb6, kColorRegisters> DefaultRegisters() {
     auto level = [i](int strong_bit, int weak_bit) {
       return static_cast<std::uint8_t>(((i >> strong_bit) & 1) * kTwoThirds + ((i >> weak_bit) & 1) * kOneThird);
     };
-    registers[i] = {level(2, 5), level(1, 4), level(0, 3)};
+    registers[static_cast<std::size_t>(i)] = {level(2, 5), level(1, 4), level(0, 3)};
   }
   return registers;
 }
@@ -160,7 +160,7 @@ void DrawBitmapText(const Frame& frame, Point origin, std::string_view text, std
     if (left >= frame.width) break;
     for (int row = 0; row < kSmallGlyphHeight; ++row) {
       for (int column = 0; column < kBitmapGlyphWidth; ++column) {
-        if (((glyph[row] << column) & 0x80) == 0) continue;
+        if (((glyph[static_cast<std::size_t>(row)] << column) & 0x80) == 0) continue;
         const Point corner{left + column * size, origin.y + row * size};
         FillRect(frame, corner, {corner.x + size - 1, corner.y + size - 1}, color);
       }
@@ -313,7 +313,7 @@ void PutPixel(int x, int y, int color) {
 int GetPixel(int x, int y) {
   const Frame frame = TheFrame();
   if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) return 0;
-  return frame.pixels[static_cast<std::size_t>(y) * frame.width + x];
+  return frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
 }
 
 void MoveTo(int x, int y) {
@@ -384,15 +384,16 @@ void FloodFill(int x, int y, int border_color) {
 
 void SetPalette(int entry, int color_register) {
   if (entry < 0 || entry >= kPaletteEntries || color_register < 0) return;
-  ThePc().video.palette_map[entry] = static_cast<std::uint8_t>(color_register & kRegisterMask);
+  ThePc().video.palette_map[static_cast<std::size_t>(entry)] =
+      static_cast<std::uint8_t>(color_register & kRegisterMask);
   ScreenChanged();
 }
 
 void SetRGBPalette(int color_register, int red, int green, int blue) {
   if (color_register < 0 || color_register >= kColorRegisters) return;
-  ThePc().video.color_registers[color_register] = {static_cast<std::uint8_t>(red & kComponentMask),
-                                                   static_cast<std::uint8_t>(green & kComponentMask),
-                                                   static_cast<std::uint8_t>(blue & kComponentMask)};
+  ThePc().video.color_registers[static_cast<std::size_t>(color_register)] = {
+      static_cast<std::uint8_t>(red & kComponentMask), static_cast<std::uint8_t>(green & kComponentMask),
+      static_cast<std::uint8_t>(blue & kComponentMask)};
   ScreenChanged();
 }
 

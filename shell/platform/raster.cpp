@@ -260,9 +260,9 @@ void FloodFillRegion(Frame frame, Point seed, std::uint8_t border_color, std::ui
   const int width = frame.width;
   const std::uint8_t* pixels = frame.pixels;
   // Filled pixels are remembered apart from their colour, which may be anything but the border.
-  std::vector<bool> filled(static_cast<std::size_t>(width) * frame.height, false);
+  std::vector<bool> filled(static_cast<std::size_t>(width) * static_cast<std::size_t>(frame.height), false);
   auto fillable = [&](int x, int y) {
-    const std::size_t at = static_cast<std::size_t>(y) * width + x;
+    const auto at = static_cast<std::size_t>(y * width + x);
     return !filled[at] && pixels[at] != border_color;
   };
   std::vector<std::pair<int, int>> seeds{{static_cast<int>(seed.x), static_cast<int>(seed.y)}};

@@ -66,7 +66,7 @@ std::uint8_t EightBit(std::uint8_t six_bit) {
 }
 
 void Put(RgbImage& image, int x, int y, Rgb8 color) {
-  std::uint8_t* at = &image.rgb[(static_cast<std::size_t>(y) * image.width + x) * 3];
+  std::uint8_t* at = &image.rgb[static_cast<std::size_t>(y * image.width + x) * 3];
   at[0] = color.red;
   at[1] = color.green;
   at[2] = color.blue;
@@ -87,7 +87,8 @@ RgbImage ComposeGraphics(const VideoMemory& video) {
   image.rgb.assign(pixel_count * 3, 0);
   if (video.pixels.size() != pixel_count) return image;
   std::array<Rgb8, 256> shown{};
-  for (int pixel = 0; pixel < 256; ++pixel) shown[pixel] = ColorOfPixel(video, static_cast<std::uint8_t>(pixel));
+  for (std::size_t pixel = 0; pixel < shown.size(); ++pixel)
+    shown[pixel] = ColorOfPixel(video, static_cast<std::uint8_t>(pixel));
   for (std::size_t i = 0; i < pixel_count; ++i) {
     const Rgb8 color = shown[video.pixels[i]];
     image.rgb[3 * i] = color.red;
@@ -99,13 +100,13 @@ RgbImage ComposeGraphics(const VideoMemory& video) {
 
 RgbImage ComposeText(const TextScreen& text, std::uint64_t now_us) {
   RgbImage image{kTextScreenWidth, kTextScreenHeight, {}};
-  image.rgb.assign(static_cast<std::size_t>(image.width) * image.height * 3, 0);
+  image.rgb.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3, 0);
   const std::uint64_t frame = now_us * kFramesPerSecond / kMicrosecondsPerSecond;
   const bool blinking_shown = (frame / kCharacterBlinkHalfFrames) % 2 == 0;
   const bool cursor_shown = (frame / kCursorBlinkHalfFrames) % 2 == 0;
   for (int row = 0; row < kTextRows; ++row) {
     for (int column = 0; column < kTextColumns; ++column) {
-      const TextCell& cell = text.cells[row * kTextColumns + column];
+      const TextCell& cell = text.cells[static_cast<std::size_t>(row * kTextColumns + column)];
       const Rgb8 foreground = kTextColors[cell.attribute & 0x0F];
       const Rgb8 background = kTextColors[(cell.attribute >> 4) & 0x07];
       const bool glyph_shown = (cell.attribute & kBlinkBit) == 0 || blinking_shown;
@@ -113,7 +114,7 @@ RgbImage ComposeText(const TextScreen& text, std::uint64_t now_us) {
       const auto glyph = TextGlyph(cell.character);
       const bool runs_on = cell.character >= kFirstLineDrawing && cell.character <= kLastLineDrawing;
       for (int line = 0; line < kTextGlyphHeight; ++line) {
-        const int bits = glyph_shown ? glyph[line] : 0;
+        const int bits = glyph_shown ? glyph[static_cast<std::size_t>(line)] : 0;
         for (int dot = 0; dot < kCellWidth; ++dot) {
           const int source_dot = dot < kBitmapGlyphWidth ? dot : (runs_on ? kBitmapGlyphWidth - 1 : -1);
           const bool lit =

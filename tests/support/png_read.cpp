@@ -16,7 +16,8 @@ std::optional<RgbImage> ReadPng(const std::filesystem::path& path) {
 }
 
 std::array<std::uint8_t, 3> PixelAt(const RgbImage& image, int x, int y) {
-  const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + x) * 3;
+  const std::size_t at =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 3;
   return {image.rgb[at], image.rgb[at + 1], image.rgb[at + 2]};
 }
 

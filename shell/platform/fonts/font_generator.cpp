@@ -45,7 +45,7 @@ using Glyph = std::vector<std::uint8_t>;  // one byte a row
 struct ConsoleFont {
   int height = 0;
   std::vector<Glyph> glyphs;
-  std::map<char32_t, int> glyph_of;  // Unicode character -> glyph index
+  std::map<char32_t, std::size_t> glyph_of;  // Unicode character -> glyph index
 };
 
 std::vector<std::uint8_t> ReadGzipFile(const std::string& path) {
@@ -79,11 +79,12 @@ ConsoleFont ReadConsoleFont(const std::string& path, int expected_height) {
   }
   if ((mode & (kModeHasTable | kModeHasSequences)) == 0) throw std::runtime_error(path + ": no Unicode table");
   const std::size_t glyph_count = (mode & kMode512) ? 512 : 256;
+  const auto glyph_height = static_cast<std::size_t>(font.height);
   std::size_t at = 4;
-  if (bytes.size() < at + glyph_count * font.height) throw std::runtime_error(path + ": cut short");
-  for (std::size_t i = 0; i < glyph_count; ++i, at += font.height) {
+  if (bytes.size() < at + glyph_count * glyph_height) throw std::runtime_error(path + ": cut short");
+  for (std::size_t i = 0; i < glyph_count; ++i, at += glyph_height) {
     font.glyphs.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                             bytes.begin() + static_cast<std::ptrdiff_t>(at + font.height));
+                             bytes.begin() + static_cast<std::ptrdiff_t>(at + glyph_height));
   }
   std::size_t glyph = 0;
   bool in_sequence = false;
@@ -96,7 +97,7 @@ ConsoleFont ReadConsoleFont(const std::string& path, int expected_height) {
     } else if (entry == kSequenceStart) {
       in_sequence = true;  // combining sequences name no single character
     } else if (!in_sequence) {
-      font.glyph_of.emplace(entry, static_cast<int>(glyph));
+      font.glyph_of.emplace(entry, glyph);
     }
   }
   return font;
@@ -126,7 +127,8 @@ std::optional<Glyph> FindGlyph(const std::vector<const ConsoleFont*>& fonts, cha
     if (auto glyph = Lookup(fonts, U'\u00AC')) {
       for (std::uint8_t& row : *glyph) {
         std::uint8_t mirrored = 0;
-        for (int bit = 0; bit < 8; ++bit) mirrored |= ((row >> bit) & 1) << (7 - bit);
+        for (int bit = 0; bit < 8; ++bit)
+          mirrored = static_cast<std::uint8_t>(mirrored | ((row >> bit) & 1) << (7 - bit));
         row = mirrored;
       }
       return glyph;
@@ -138,7 +140,7 @@ std::optional<Glyph> FindGlyph(const std::vector<const ConsoleFont*>& fonts, cha
 // An 8 x 8 glyph from the 8 x 16 one: each pair of rows merged, so thin strokes survive.
 Glyph DeriveSmallGlyph(const Glyph& text_glyph) {
   Glyph small(kSmallHeight);
-  for (int row = 0; row < kSmallHeight; ++row) small[row] = text_glyph[2 * row] | text_glyph[2 * row + 1];
+  for (std::size_t row = 0; row < small.size(); ++row) small[row] = text_glyph[2 * row] | text_glyph[2 * row + 1];
   return small;
 }
 
@@ -198,8 +200,8 @@ std::vector<StrokeGlyph> ReadHersheyFont(const std::string& path) {
     glyph.right = data[1] - kHersheyOrigin;
     bool pen_down = false;
     for (int pair = 1; pair < pairs; ++pair) {
-      const char x = data[2 * pair];
-      const char y = data[2 * pair + 1];
+      const char x = data[2 * static_cast<std::size_t>(pair)];
+      const char y = data[2 * static_cast<std::size_t>(pair) + 1];
       if (x == ' ' && y == 'R') {
         pen_down = false;
         continue;
