@@ -11,7 +11,12 @@ inline int Round(double value) {
   if (std::isnan(value)) return 0;
   if (value >= kFarOffScreen) return kFarOffScreen;
   if (value <= -kFarOffScreen) return -kFarOffScreen;
-  return static_cast<int>(std::lround(value));
+  // Whole part and fraction are exact at these magnitudes; quicker than a call to lround.
+  const auto whole = static_cast<int>(value);
+  const double fraction = value - whole;
+  if (fraction >= 0.5) return whole + 1;
+  if (fraction <= -0.5) return whole - 1;
+  return whole;
 }
 
 }  // namespace zoomling

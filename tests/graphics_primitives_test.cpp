@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "shell/platform/graphics.h"
@@ -249,6 +250,103 @@ TEST(GraphicsPrimitives, ArcsRunCounterClockwiseFromZeroDegreesRight) {
     TestMachine whole_turn;
     Ellipse(320, 240, 90, 450, 40, 30);
     EXPECT_EQ(PixelsOf(whole_turn.pc, 15), pixels);
+  }
+}
+
+// An arc or a sector is its whole ellipse's outline or area cut down to the pixels whose direction
+// Arc::Contains accepts (the centre always): compared pixel by pixel, over the arguments the game
+// draws with, all angles near the quadrants' edges and random ellipses on and off the frame.
+TEST(GraphicsPrimitives, ArcsAndSectorsAreTheirEllipsePixelsWhoseDirectionIsOnTheArc) {
+  constexpr int kWidth = 160;
+  constexpr int kHeight = 120;
+  struct Case {
+    Point centre;
+    int x_radius;
+    int y_radius;
+    int start_deg;
+    int end_deg;
+  };
+  std::vector<Case> cases;
+  for (const int start : {0, 1, 30, 44, 45, 89, 90, 91, 150, 179, 180, 181, 269, 270, 271, 330, 359, -30, -90, -150}) {
+    for (const int span : {0, 1, 2, 44, 45, 60, 89, 90, 91, 119, 120, 179, 180, 181, 240, 269, 270, 300, 359, 360}) {
+      cases.push_back({{80, 60}, 45, 45, start, start + span});
+      cases.push_back({{80, 60}, 70, 33, start, start + span});
+      cases.push_back({{80, 60}, 0, 12, start, start + span});
+      cases.push_back({{3, 117}, 30, 0, start, start + span});
+    }
+  }
+  std::mt19937 random(12345);
+  auto between = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  for (int i = 0; i < 3000; ++i) {
+    const int radius_scale = i % 3 == 0 ? 2000 : 90;
+    cases.push_back({{between(-100, 260), between(-100, 220)},
+                     between(0, radius_scale),
+                     between(0, radius_scale),
+                     between(-720, 720),
+                     between(-720, 720)});
+  }
+  for (const Case& c : cases) {
+    const Arc arc = Arc::Between(c.start_deg, c.end_deg);
+    auto on_arc = [&](int x, int y) {
+      const std::int64_t dx = x - c.centre.x;
+      const std::int64_t dy = y - c.centre.y;
+      return (dx == 0 && dy == 0) || arc.Contains(static_cast<double>(dx) * (2.0 * c.y_radius + 1),
+                                                  static_cast<double>(-dy) * (2.0 * c.x_radius + 1));
+    };
+    std::vector<std::uint8_t> whole_outline(kWidth * kHeight, 0), whole_area(kWidth * kHeight, 0);
+    std::vector<std::uint8_t> outline(kWidth * kHeight, 0), sector(kWidth * kHeight, 0);
+    DrawEllipseArc({whole_outline.data(), kWidth, kHeight}, c.centre, c.x_radius, c.y_radius, Arc{}, 1);
+    FillEllipseArea({whole_area.data(), kWidth, kHeight}, c.centre, c.x_radius, c.y_radius, 1);
+    DrawEllipseArc({outline.data(), kWidth, kHeight}, c.centre, c.x_radius, c.y_radius, arc, 1);
+    FillEllipseSector({sector.data(), kWidth, kHeight}, c.centre, c.x_radius, c.y_radius, arc, 1);
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const std::size_t at = static_cast<std::size_t>(y) * kWidth + x;
+        const bool wanted = on_arc(x, y);
+        wrong += outline[at] != (whole_outline[at] != 0 && wanted);
+        wrong += sector[at] != (whole_area[at] != 0 && wanted);
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "centre " << c.centre.x << "," << c.centre.y << " radii " << c.x_radius << ","
+                        << c.y_radius << " from " << c.start_deg << " to " << c.end_deg;
+  }
+}
+
+// Each row of a filled ellipse reaches the widest dx with 4 dx^2 Y^2 + 4 dy^2 X^2 <= X^2 Y^2
+// (X and Y the diameters 2r + 1), for radii of every size up to the largest drawn exactly.
+TEST(GraphicsPrimitives, FilledEllipseRowsEndWhereTheirDefinitionSays) {
+  __extension__ typedef __int128 Wide;
+  constexpr int kWidth = 64;
+  std::mt19937_64 random(2024);
+  std::vector<std::pair<std::int64_t, std::int64_t>> radii = {{0, 0}, {1, 1}, {3, 0}, {16382, 16382}, {16383, 16384},
+                                                              {1 << 30, 1 << 30}, {(1 << 30) - 1, 7}};
+  for (int i = 0; i < 400; ++i) {
+    const int bits = 1 + i % 30;
+    radii.emplace_back(random() % (std::uint64_t{1} << bits), random() % (std::uint64_t{1} << (1 + (i * 7) % 30)));
+  }
+  for (const auto& [x_radius, y_radius] : radii) {
+    const Wide x_diameter = 2 * Wide{x_radius} + 1;
+    const Wide y_diameter = 2 * Wide{y_radius} + 1;
+    for (const std::int64_t dy : {std::int64_t{0}, y_radius / 3, y_radius / 2, y_radius - 1, y_radius}) {
+      if (dy < 0) continue;
+      auto inside = [&](Wide dx) {
+        return 4 * dx * dx * y_diameter * y_diameter + 4 * Wide{dy} * dy * x_diameter * x_diameter <=
+               x_diameter * x_diameter * y_diameter * y_diameter;
+      };
+      const double guess = static_cast<double>(x_diameter) / 2 *
+                           std::sqrt(1.0 - std::pow(2.0 * static_cast<double>(dy) / static_cast<double>(y_diameter), 2));
+      Wide reach = static_cast<Wide>(guess);
+      while (reach > 0 && !inside(reach)) --reach;
+      while (inside(reach + 1)) ++reach;
+      // The frame's one row lies dy below the centre, with the row's right end in its middle.
+      std::vector<std::uint8_t> row(kWidth, 0);
+      const std::int64_t centre_x = kWidth / 2 - static_cast<std::int64_t>(reach);
+      FillEllipseArea({row.data(), kWidth, 1}, {centre_x, -dy}, static_cast<int>(x_radius), static_cast<int>(y_radius),
+                      1);
+      EXPECT_EQ(row[kWidth / 2], 1) << x_radius << "," << y_radius << " row " << dy;
+      EXPECT_EQ(row[kWidth / 2 + 1], 0) << x_radius << "," << y_radius << " row " << dy;
+    }
   }
 }
 

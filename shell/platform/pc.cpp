@@ -4,13 +4,6 @@
 #include <utility>
 
 namespace zoomling {
-namespace {
-
-// The one machine the platform services act on; PcBinding sets and restores it.
-Pc* bound_pc = nullptr;
-
-}  // namespace
-
 Pc::Pc(Host& host_of_pc, PcSettings pc_settings) : host(host_of_pc), settings(std::move(pc_settings)) {
   // A PC starts in text mode with an empty screen, grey on black, the cursor at the top left.
   video.graphics_mode = false;
@@ -27,13 +20,10 @@ void Pc::EnterKeystroke(Keystroke keystroke) {
   keyboard.keystrokes.push_back(keystroke);
 }
 
-Pc& ThePc() {
-  if (bound_pc == nullptr) throw std::logic_error("no emulated PC is bound");
-  return *bound_pc;
-}
+void PcBinding::NoneBound() { throw std::logic_error("no emulated PC is bound"); }
 
-PcBinding::PcBinding(Pc& pc) : previous_(bound_pc) { bound_pc = &pc; }
+PcBinding::PcBinding(Pc& pc) : previous_(bound_) { bound_ = &pc; }
 
-PcBinding::~PcBinding() { bound_pc = previous_; }
+PcBinding::~PcBinding() { bound_ = previous_; }
 
 }  // namespace zoomling

@@ -92,9 +92,6 @@ class Pc {
   void EnterKeystroke(Keystroke keystroke);
 };
 
-// The machine the platform services act on.
-Pc& ThePc();
-
 // Binds a machine for the lifetime of this object.
 class PcBinding {
  public:
@@ -104,7 +101,17 @@ class PcBinding {
   PcBinding& operator=(const PcBinding&) = delete;
 
  private:
+  friend Pc& ThePc();
+  [[noreturn]] static void NoneBound();
+  // Every platform call looks it up, so it is read inline.
+  static inline Pc* bound_ = nullptr;
   Pc* previous_;
 };
+
+// The machine the platform services act on.
+inline Pc& ThePc() {
+  if (PcBinding::bound_ == nullptr) PcBinding::NoneBound();
+  return *PcBinding::bound_;
+}
 
 }  // namespace zoomling

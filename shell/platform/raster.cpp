@@ -39,54 +39,90 @@ void Span(const Frame& frame, std::int64_t y, std::int64_t x1, std::int64_t x2, 
   std::memset(frame.pixels + y * frame.width + x1, color, static_cast<std::size_t>(x2 - x1 + 1));
 }
 
-Wide FloorDiv(Wide numerator, Wide divisor) {  // divisor > 0
-  Wide quotient = numerator / divisor;
+template <typename Int>
+Int FloorDiv(Int numerator, Int divisor) {  // divisor > 0
+  Int quotient = numerator / divisor;
   if (numerator % divisor != 0 && numerator < 0) --quotient;
   return quotient;
 }
 
-Wide CeilDiv(Wide numerator, Wide divisor) { return -FloorDiv(-numerator, divisor); }
+template <typename Int>
+Int CeilDiv(Int numerator, Int divisor) {
+  return -FloorDiv<Int>(-numerator, divisor);
+}
 
-// Steps the major coordinate a from a0 through a0 + steps; the minor coordinate moves by
-// minor_sign * round(i * rise / steps), halves upwards. The steps are first cut down to those
-// that land inside the frame, so a line across the whole int range costs no more than one
-// across the screen.
-template <typename PlotFn>
-void WalkLine(std::int64_t a0, std::int64_t b0, std::int64_t steps, std::int64_t rise, int minor_sign,
-              std::int64_t a_limit, std::int64_t b_limit, PlotFn plot) {
-  Wide first = std::max<Wide>(0, -Wide{a0});
-  Wide last = std::min<Wide>(steps, Wide{a_limit} - 1 - a0);
-  Wide lowest_offset = minor_sign > 0 ? -Wide{b0} : Wide{b0} - (b_limit - 1);
-  Wide highest_offset = minor_sign > 0 ? Wide{b_limit} - 1 - b0 : Wide{b0};
-  lowest_offset = std::max<Wide>(lowest_offset, 0);
-  highest_offset = std::min<Wide>(highest_offset, rise);
-  if (lowest_offset > highest_offset || first > last) return;
-  if (steps == 0) {
-    plot(a0, b0);
-    return;
-  }
-  const Wide twice_steps = Wide{2} * steps;
+// The part of a line that lands inside the frame: steps first ... last, and where the minor
+// coordinate stands at the first (offset, and the error term as a remainder of 2 * steps).
+struct LineWalk {
+  std::int64_t first = 0;
+  std::int64_t last = -1;
+  std::int64_t offset = 0;
+  std::int64_t remainder = 0;
+};
+
+// The minor coordinate moves by minor_sign * round(i * rise / steps), halves upwards. The steps
+// are cut down to those that land inside the frame, so a line across the whole int range costs
+// no more than one across the screen. Int holds every product of two coordinate distances.
+template <typename Int>
+LineWalk ClipLine(std::int64_t a0, std::int64_t b0, std::int64_t steps, std::int64_t rise, int minor_sign,
+                  std::int64_t a_limit, std::int64_t b_limit) {
+  Int first = std::max<Int>(0, -Int{a0});
+  Int last = std::min<Int>(steps, Int{a_limit} - 1 - a0);
+  Int lowest_offset = minor_sign > 0 ? -Int{b0} : Int{b0} - (b_limit - 1);
+  Int highest_offset = minor_sign > 0 ? Int{b_limit} - 1 - b0 : Int{b0};
+  lowest_offset = std::max<Int>(lowest_offset, 0);
+  highest_offset = std::min<Int>(highest_offset, rise);
+  if (lowest_offset > highest_offset || first > last) return {};
+  if (steps == 0) return {0, 0, 0, 0};
+  const Int twice_steps = Int{2} * steps;
   if (rise > 0) {
-    first = std::max(first, CeilDiv(twice_steps * lowest_offset - steps, Wide{2} * rise));
-    last = std::min(last, CeilDiv(twice_steps * (highest_offset + 1) - steps, Wide{2} * rise) - 1);
+    first = std::max(first, CeilDiv<Int>(twice_steps * lowest_offset - steps, Int{2} * rise));
+    last = std::min(last, CeilDiv<Int>(twice_steps * (highest_offset + 1) - steps, Int{2} * rise) - 1);
   }
-  if (first > last) return;
-  const Wide start = Wide{2} * first * rise + steps;
-  auto offset = static_cast<std::int64_t>(start / twice_steps);
-  auto remainder = static_cast<std::int64_t>(start % twice_steps);
-  const auto twice_steps_64 = static_cast<std::int64_t>(twice_steps);
-  for (auto i = static_cast<std::int64_t>(first); i <= static_cast<std::int64_t>(last); ++i) {
-    plot(a0 + i, b0 + minor_sign * offset);
-    remainder += 2 * rise;
-    if (remainder >= twice_steps_64) {
-      remainder -= twice_steps_64;
-      ++offset;
+  if (first > last) return {};
+  const Int start = Int{2} * first * rise + steps;
+  return {static_cast<std::int64_t>(first), static_cast<std::int64_t>(last),
+          static_cast<std::int64_t>(start / twice_steps), static_cast<std::int64_t>(start % twice_steps)};
+}
+
+// Lines whose coordinates and lengths stay below this (every line the game draws) clip in 64-bit
+// arithmetic; longer ones need 128 bits.
+constexpr std::int64_t kShortLineLimit = std::int64_t{1} << 28;
+
+// Steps the major coordinate a from a0 through a0 + steps, setting the pixels inside the frame.
+// A step along a moves major_stride bytes through the frame, one along b minor_stride.
+void WalkLine(const Frame& frame, std::int64_t a0, std::int64_t b0, std::int64_t steps, std::int64_t rise,
+              int minor_sign, std::int64_t a_limit, std::int64_t b_limit, std::int64_t major_stride,
+              std::int64_t minor_stride, std::uint8_t color) {
+  // Most lines lie wholly inside the frame: nothing to clip, and a remainder of half a step.
+  const bool inside = a0 >= 0 && a0 + steps < a_limit && b0 >= 0 && b0 < b_limit && b0 + minor_sign * rise >= 0 &&
+                      b0 + minor_sign * rise < b_limit;
+  const bool short_line = steps < kShortLineLimit && rise < kShortLineLimit && a0 > -kShortLineLimit &&
+                          a0 < kShortLineLimit && b0 > -kShortLineLimit && b0 < kShortLineLimit;
+  const LineWalk walk = inside       ? LineWalk{0, steps, 0, steps}
+                        : short_line ? ClipLine<std::int64_t>(a0, b0, steps, rise, minor_sign, a_limit, b_limit)
+                                     : ClipLine<Wide>(a0, b0, steps, rise, minor_sign, a_limit, b_limit);
+  if (walk.first > walk.last) return;
+  // Every pixel from here on is inside the frame: the clipping above is exact.
+  std::int64_t at = (a0 + walk.first) * major_stride + (b0 + minor_sign * walk.offset) * minor_stride;
+  const std::int64_t minor_step = minor_sign * minor_stride;
+  const std::int64_t twice_steps = 2 * steps;
+  const std::int64_t twice_rise = 2 * rise;
+  std::int64_t remainder = walk.remainder;
+  for (std::int64_t i = walk.first; i <= walk.last; ++i) {
+    frame.pixels[at] = color;
+    at += major_stride;
+    remainder += twice_rise;
+    if (remainder >= twice_steps) {
+      remainder -= twice_steps;
+      at += minor_step;
     }
   }
 }
 
+// The starting guess is within a few units for every argument; the loops make it exact.
 std::uint64_t SquareRootFloor(std::uint64_t value) {
-  auto root = static_cast<std::uint64_t>(std::sqrt(static_cast<long double>(value)));
+  auto root = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(value)));
   while (root > 0 && root * root > value) --root;
   while ((root + 1) * (root + 1) <= value) ++root;
   return root;
@@ -108,32 +144,120 @@ class EllipseRows {
   std::int64_t HalfWidth(std::int64_t row_offset) const {
     const std::int64_t dy = row_offset < 0 ? -row_offset : row_offset;
     if (dy > y_radius_) return -1;
+    if (Small()) {
+      const std::int64_t y_squared = y_diameter_ * y_diameter_;
+      const std::int64_t reach = x_diameter_ * x_diameter_ * (y_squared - 4 * dy * dy) / (4 * y_squared);
+      return static_cast<std::int64_t>(SquareRootFloor(static_cast<std::uint64_t>(reach)));
+    }
     const Wide x_squared = Wide{x_diameter_} * x_diameter_;
     const Wide y_squared = Wide{y_diameter_} * y_diameter_;
     const Wide reach = x_squared * (y_squared - Wide{4} * dy * dy) / (Wide{4} * y_squared);
     return static_cast<std::int64_t>(SquareRootFloor(static_cast<std::uint64_t>(reach)));
   }
 
+  // The same, given the reach of the row next to it: a small ellipse's rows differ by a few
+  // pixels, found by stepping instead of dividing and taking a square root.
+  std::int64_t HalfWidthNextTo(std::int64_t row_offset, std::int64_t neighbour_reach) const {
+    const std::int64_t dy = row_offset < 0 ? -row_offset : row_offset;
+    if (!Small() || neighbour_reach < 0 || dy > y_radius_) return HalfWidth(row_offset);
+    const std::int64_t x_squared = x_diameter_ * x_diameter_;
+    const std::int64_t y_squared = y_diameter_ * y_diameter_;
+    const std::int64_t room = x_squared * (y_squared - 4 * dy * dy);
+    auto inside = [&](std::int64_t dx) { return 4 * dx * dx * y_squared <= room; };
+    std::int64_t reach = neighbour_reach;
+    while (reach > 0 && !inside(reach)) --reach;
+    while (inside(reach + 1)) ++reach;
+    return reach;
+  }
+
   // The direction of a pixel in the ellipse's own terms, so that a circle's arcs meet the
   // screen's angles and an ellipse's arcs its quadrants.
   bool OnArc(const Arc& arc, std::int64_t dx, std::int64_t dy_down) const {
-    return arc.Contains(static_cast<double>(dx) * static_cast<double>(y_diameter_),
-                        static_cast<double>(-dy_down) * static_cast<double>(x_diameter_));
+    return arc.Contains(DirectionX(dx), DirectionY(dy_down));
+  }
+  bool OnSide(const Arc& arc, Arc::Side side, std::int64_t dx, std::int64_t dy_down) const {
+    return arc.OnSide(side, DirectionX(dx), DirectionY(dy_down));
   }
 
  private:
+  bool Small() const { return x_diameter_ < kSmallDiameter && y_diameter_ < kSmallDiameter; }
+  double DirectionX(std::int64_t dx) const { return static_cast<double>(dx) * static_cast<double>(y_diameter_); }
+  double DirectionY(std::int64_t dy_down) const {
+    return static_cast<double>(-dy_down) * static_cast<double>(x_diameter_);
+  }
+
+  // Below this both diameters' squares multiply within 64 bits.
+  static constexpr std::int64_t kSmallDiameter = std::int64_t{1} << 15;
+
   std::int64_t x_radius_;
   std::int64_t y_radius_;
   std::int64_t x_diameter_;
   std::int64_t y_diameter_;
 };
 
-// Calls visit(y, dy) for each frame row the ellipse covers.
+// Calls visit(y, dy, reach, farther_reach) for each frame row the ellipse covers: the row's
+// HalfWidth and that of its neighbour on the side away from the centre row.
 template <typename VisitFn>
 void ForEachRow(const Frame& frame, Point centre, const EllipseRows& rows, VisitFn visit) {
   const std::int64_t top = std::max<std::int64_t>(0, centre.y - rows.y_radius());
   const std::int64_t bottom = std::min<std::int64_t>(frame.height - 1, centre.y + rows.y_radius());
-  for (std::int64_t y = top; y <= bottom; ++y) visit(y, y - centre.y);
+  if (top > bottom) return;
+  std::int64_t above = rows.HalfWidth(top - centre.y - 1);
+  std::int64_t here = rows.HalfWidthNextTo(top - centre.y, above);
+  for (std::int64_t y = top; y <= bottom; ++y) {
+    const std::int64_t dy = y - centre.y;
+    const std::int64_t below = rows.HalfWidthNextTo(dy + 1, here);
+    visit(y, dy, here, dy <= 0 ? above : below);
+    above = here;
+    here = below;
+  }
+}
+
+// Pixels first ... last of a row; none when first > last.
+struct Run {
+  std::int64_t first = 0;
+  std::int64_t last = -1;
+};
+
+// The part of a run where a test holds that changes at most once along it: all of it, none, a
+// leading part or a trailing part, found by halving instead of testing every pixel.
+template <typename TestFn>
+Run Holding(Run run, TestFn test) {
+  if (run.first > run.last) return run;
+  const bool at_first = test(run.first);
+  if (at_first == test(run.last)) return at_first ? run : Run{};
+  std::int64_t same = run.first;
+  std::int64_t changed = run.last;
+  while (changed - same > 1) {
+    const std::int64_t middle = same + (changed - same) / 2;
+    (test(middle) == at_first ? same : changed) = middle;
+  }
+  return at_first ? Run{run.first, same} : Run{changed, run.last};
+}
+
+// The pixels of a row on one side of the centre that lie on the arc. There each of the arc's
+// side tests is a half-plane that the row crosses at most once.
+void ArcHalfSpan(const Frame& frame, Point centre, const EllipseRows& rows, const Arc& arc, std::int64_t y, Run half,
+                 std::uint8_t color) {
+  const std::int64_t dy = y - centre.y;
+  auto on = [&](Arc::Side side, bool wanted) {
+    return [&, side, wanted](std::int64_t x) { return rows.OnSide(arc, side, x - centre.x, dy) == wanted; };
+  };
+  if (arc.Narrow()) {
+    Run run = Holding(half, on(Arc::Side::kPastStart, true));
+    run = Holding(run, on(Arc::Side::kBeforeEnd, true));
+    run = Holding(run, on(Arc::Side::kTowardMiddle, true));
+    if (run.first <= run.last) Span(frame, y, run.first, run.last, color);
+    return;
+  }
+  Run gap = Holding(half, on(Arc::Side::kPastStart, false));
+  gap = Holding(gap, on(Arc::Side::kBeforeEnd, false));
+  if (gap.first > gap.last) {
+    Span(frame, y, half.first, half.last, color);
+    return;
+  }
+  if (half.first < gap.first) Span(frame, y, half.first, gap.first - 1, color);
+  if (gap.last < half.last) Span(frame, y, gap.last + 1, half.last, color);
 }
 
 void ArcSpan(const Frame& frame, Point centre, const EllipseRows& rows, const Arc& arc, std::int64_t y, std::int64_t x1,
@@ -144,11 +268,13 @@ void ArcSpan(const Frame& frame, Point centre, const EllipseRows& rows, const Ar
   }
   x1 = std::max<std::int64_t>(x1, 0);
   x2 = std::min<std::int64_t>(x2, frame.width - 1);
-  for (std::int64_t x = x1; x <= x2; ++x) {
-    const std::int64_t dx = x - centre.x;
+  if (x1 > x2) return;
+  ArcHalfSpan(frame, centre, rows, arc, y, {x1, std::min(x2, centre.x - 1)}, color);
+  ArcHalfSpan(frame, centre, rows, arc, y, {std::max(x1, centre.x + 1), x2}, color);
+  if (centre.x >= x1 && centre.x <= x2) {
     const std::int64_t dy = y - centre.y;
     // All arcs meet at the centre of an ellipse without width.
-    if ((dx == 0 && dy == 0) || rows.OnArc(arc, dx, dy)) Put(frame, x, y, color);
+    if (dy == 0 || rows.OnArc(arc, 0, dy)) Put(frame, centre.x, y, color);
   }
 }
 
@@ -171,17 +297,25 @@ Arc Arc::Between(int start_deg, int end_deg) {
 }
 
 // Sides of the arc's end rays instead of angles: two products a pixel, no trigonometry.
+bool Arc::OnSide(Side side, double x, double y) const {
+  const double slack = kDirectionSlack * (std::abs(x) + std::abs(y));
+  switch (side) {
+    case Side::kPastStart:
+      return start_x_ * y - start_y_ * x >= -slack;
+    case Side::kBeforeEnd:
+      return x * end_y_ - y * end_x_ >= -slack;
+    case Side::kTowardMiddle:
+      return x * middle_x_ + y * middle_y_ >= -slack;
+  }
+  return false;
+}
+
 bool Arc::Contains(double x, double y) const {
   if (Full()) return true;
-  const double slack = kDirectionSlack * (std::abs(x) + std::abs(y));
-  const double past_start = start_x_ * y - start_y_ * x;  // > 0: counter-clockwise of the start
-  const double before_end = x * end_y_ - y * end_x_;      // > 0: clockwise of the end
-  if (span_deg_ <= kHalfTurnDeg) {
-    // The middle keeps a narrow arc from also taking the rays opposite its own.
-    return past_start >= -slack && before_end >= -slack && x * middle_x_ + y * middle_y_ >= -slack;
+  if (Narrow()) {
+    return OnSide(Side::kPastStart, x, y) && OnSide(Side::kBeforeEnd, x, y) && OnSide(Side::kTowardMiddle, x, y);
   }
-  // A wide arc is everything outside the narrow gap between its end and its start.
-  return !(past_start < -slack && before_end < -slack);
+  return OnSide(Side::kPastStart, x, y) || OnSide(Side::kBeforeEnd, x, y);
 }
 
 void PlotPixel(Frame frame, std::int64_t x, std::int64_t y, std::uint8_t color) {
@@ -197,13 +331,11 @@ void DrawLine(Frame frame, Point from, Point to, std::uint8_t color) {
   if (run >= rise) {
     if (dx < 0) std::swap(from, to);
     const int sign = to.y < from.y ? -1 : 1;
-    WalkLine(from.x, from.y, run, rise, sign, frame.width, frame.height,
-             [&](std::int64_t x, std::int64_t y) { PlotPixel(frame, x, y, color); });
+    WalkLine(frame, from.x, from.y, run, rise, sign, frame.width, frame.height, 1, frame.width, color);
   } else {
     if (dy < 0) std::swap(from, to);
     const int sign = to.x < from.x ? -1 : 1;
-    WalkLine(from.y, from.x, rise, run, sign, frame.height, frame.width,
-             [&](std::int64_t y, std::int64_t x) { PlotPixel(frame, x, y, color); });
+    WalkLine(frame, from.y, from.x, rise, run, sign, frame.height, frame.width, frame.width, 1, color);
   }
 }
 
@@ -220,9 +352,7 @@ void FillRect(Frame frame, Point corner, Point opposite_corner, std::uint8_t col
 void DrawEllipseArc(Frame frame, Point centre, int x_radius, int y_radius, Arc arc, std::uint8_t color) {
   if (x_radius < 0 || y_radius < 0) return;
   const EllipseRows rows(x_radius, y_radius);
-  ForEachRow(frame, centre, rows, [&](std::int64_t y, std::int64_t dy) {
-    const std::int64_t reach = rows.HalfWidth(dy);
-    const std::int64_t farther_reach = rows.HalfWidth((dy < 0 ? -dy : dy) + 1);
+  ForEachRow(frame, centre, rows, [&](std::int64_t y, std::int64_t, std::int64_t reach, std::int64_t farther_reach) {
     // The outline pixels of this row: those whose neighbour away from the centre row is outside.
     const std::int64_t inner = std::min(farther_reach + 1, reach);
     ArcSpan(frame, centre, rows, arc, y, centre.x + inner, centre.x + reach, color);
@@ -233,8 +363,7 @@ void DrawEllipseArc(Frame frame, Point centre, int x_radius, int y_radius, Arc a
 void FillEllipseArea(Frame frame, Point centre, int x_radius, int y_radius, std::uint8_t color) {
   if (x_radius < 0 || y_radius < 0) return;
   const EllipseRows rows(x_radius, y_radius);
-  ForEachRow(frame, centre, rows, [&](std::int64_t y, std::int64_t dy) {
-    const std::int64_t reach = rows.HalfWidth(dy);
+  ForEachRow(frame, centre, rows, [&](std::int64_t y, std::int64_t, std::int64_t reach, std::int64_t) {
     Span(frame, y, centre.x - reach, centre.x + reach, color);
   });
 }
@@ -242,8 +371,7 @@ void FillEllipseArea(Frame frame, Point centre, int x_radius, int y_radius, std:
 void FillEllipseSector(Frame frame, Point centre, int x_radius, int y_radius, Arc arc, std::uint8_t color) {
   if (x_radius < 0 || y_radius < 0) return;
   const EllipseRows rows(x_radius, y_radius);
-  ForEachRow(frame, centre, rows, [&](std::int64_t y, std::int64_t dy) {
-    const std::int64_t reach = rows.HalfWidth(dy);
+  ForEachRow(frame, centre, rows, [&](std::int64_t y, std::int64_t, std::int64_t reach, std::int64_t) {
     ArcSpan(frame, centre, rows, arc, y, centre.x - reach, centre.x + reach, color);
   });
 }

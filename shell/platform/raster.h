@@ -26,6 +26,13 @@ class Arc {
   // Whether a direction (x right, y up) lies on the arc, its ends included.
   bool Contains(double x, double y) const;
 
+  // Contains is made of half-planes, each taken with a hair of slack: counter-clockwise of the
+  // start ray, clockwise of the end ray, toward the middle ray. An arc of at most a half turn is
+  // all three; a wider one is everything past the start or before the end.
+  enum class Side { kPastStart, kBeforeEnd, kTowardMiddle };
+  bool OnSide(Side side, double x, double y) const;
+  bool Narrow() const { return span_deg_ <= kFullTurnDeg / 2; }
+
  private:
   static constexpr int kFullTurnDeg = 360;
   int start_deg_ = 0;
