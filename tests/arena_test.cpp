@@ -124,7 +124,7 @@ TEST_F(VgaArena, EasyPaletteRampsFromBlueToRedWithTheReservedColourBlack) {
   EXPECT_EQ(GetColor(), 14);
 
   // Through the palette, as the player sees the rings.
-  const RgbImage image = ComposeScreen(machine.pc);
+  const RgbImage image = ComposeScreen(machine.pc, machine.pc.now_us);
   const Shown black = ShownAt(image, 0, 240);
   EXPECT_EQ(black, (Shown{0, 0, 0}));
   EXPECT_EQ(ShownAt(image, 14, 240), black);
@@ -144,10 +144,10 @@ TEST_F(VgaArena, EasyPaletteRampsFromBlueToRedWithTheReservedColourBlack) {
 
 TEST_F(VgaArena, ProModeSwapsRedForGreenAndKeepsBlue) {
   ResetScreen();
-  const RgbImage easy = ComposeScreen(machine.pc);
+  const RgbImage easy = ComposeScreen(machine.pc, machine.pc.now_us);
   world.proMode = true;
   ResetScreen();
-  const RgbImage pro = ComposeScreen(machine.pc);
+  const RgbImage pro = ComposeScreen(machine.pc, machine.pc.now_us);
   for (int ring = 1; ring <= 13; ++ring) {
     const Shown easy_ring = ShownAt(easy, ring, 240);
     const Shown pro_ring = ShownAt(pro, ring, 240);
@@ -277,7 +277,7 @@ TEST_F(CgaArena, FrameRingsAndTheBlankedGauge) {
   EXPECT_EQ(GetColor(), 0);
 
   // Fixed colours: loading register 0 with red shows nothing.
-  const RgbImage image = ComposeScreen(machine.pc);
+  const RgbImage image = ComposeScreen(machine.pc, machine.pc.now_us);
   EXPECT_EQ(ShownAt(image, 320, 100), (Shown{0, 0, 0}));
   const Shown ring = ShownAt(image, 1, 100);
   EXPECT_GT(ring.red + ring.green + ring.blue, 0);

@@ -302,7 +302,7 @@ TEST(GraphicsPrimitives, ArcsAndSectorsAreTheirEllipsePixelsWhoseDirectionIsOnTh
     int wrong = 0;
     for (int y = 0; y < kHeight; ++y) {
       for (int x = 0; x < kWidth; ++x) {
-        const std::size_t at = static_cast<std::size_t>(y) * kWidth + x;
+        const auto at = static_cast<std::size_t>(y * kWidth + x);
         const bool wanted = on_arc(x, y);
         wrong += outline[at] != (whole_outline[at] != 0 && wanted);
         wrong += sector[at] != (whole_area[at] != 0 && wanted);

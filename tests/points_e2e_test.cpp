@@ -70,7 +70,7 @@ RgbImage VerdictScreenOf(char verdict_letter) {
   ResetWorldState();
   world.graphMode = machine.pc.video.mode.mode;
   ShowPrevailer(verdict_letter);
-  return ComposeScreen(machine.pc);
+  return ComposeScreen(machine.pc, machine.pc.now_us);
 }
 
 // After a point found in the key handling the frame's motion steps start both bodies from rest,

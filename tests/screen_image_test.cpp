@@ -41,7 +41,7 @@ TEST(ScreenImage, GraphicsShowThroughThePalette) {
   SetRGBPalette(3, 1, 21, 42);
   SetPalette(4, 3);
   PutPixel(3, 0, 4);
-  const RgbImage image = ComposeScreen(machine.pc);
+  const RgbImage image = ComposeScreen(machine.pc, machine.pc.now_us);
   ASSERT_EQ(image.width, 640);
   ASSERT_EQ(image.height, 480);
   ASSERT_EQ(image.rgb.size(), 640u * 480 * 3);
@@ -59,7 +59,7 @@ TEST(ScreenImage, FixedColourAdaptersIgnoreThePalette) {
     SetRGBPalette(63, 0, 0, 0);
     SetRGBPalette(1, 63, 0, 0);
     SetPalette(1, 4);
-    const RgbImage image = ComposeScreen(machine.pc);
+    const RgbImage image = ComposeScreen(machine.pc, machine.pc.now_us);
     EXPECT_EQ(image.width, 640);
     EXPECT_EQ(image.height, 200);
     EXPECT_EQ(At(image, 0, 0), (Rgb{255, 255, 255}));
@@ -69,7 +69,7 @@ TEST(ScreenImage, FixedColourAdaptersIgnoreThePalette) {
     TestMachine machine(Adapter::kCga4);
     for (int color = 0; color < 4; ++color) PutPixel(color, 0, color);
     SetRGBPalette(1, 63, 0, 0);
-    const RgbImage image = ComposeScreen(machine.pc);
+    const RgbImage image = ComposeScreen(machine.pc, machine.pc.now_us);
     EXPECT_EQ(image.width, 320);
     EXPECT_EQ(At(image, 0, 0), (Rgb{0, 0, 0}));
     EXPECT_EQ(At(image, 1, 0), (Rgb{85, 255, 255})) << "cyan";
@@ -104,7 +104,7 @@ class TextScreenImage : public ::testing::Test {
 TEST_F(TextScreenImage, CellsUseTheVgaTextColours) {
   SetCell(1, 1, 'A', 0x1E);  // yellow on blue
   SetCell(2, 1, ' ', 0x60);  // brown background
-  const RgbImage image = ComposeScreen(machine.pc);
+  const RgbImage image = ComposeScreen(machine.pc, machine.pc.now_us);
   ASSERT_EQ(image.width, 720);
   ASSERT_EQ(image.height, 400);
   const auto colours = CellColours(image, 1, 1);
@@ -118,7 +118,7 @@ TEST_F(TextScreenImage, CellsUseTheVgaTextColours) {
 TEST_F(TextScreenImage, OnlyLineDrawingRunsIntoTheNinthColumn) {
   SetCell(1, 1, 0xC4, 0x07);  // horizontal line
   SetCell(2, 1, 0xB2, 0x07);  // dark shade, before the line-drawing range
-  const RgbImage image = ComposeScreen(machine.pc);
+  const RgbImage image = ComposeScreen(machine.pc, machine.pc.now_us);
   constexpr Rgb kGrey{170, 170, 170};
   int line_rows = 0, shade_rows = 0;
   for (int y = 0; y < 16; ++y) {
@@ -131,23 +131,31 @@ TEST_F(TextScreenImage, OnlyLineDrawingRunsIntoTheNinthColumn) {
   EXPECT_GT(shade_rows, 0);
 }
 
-TEST_F(TextScreenImage, BlinkingCharactersAndTheCursorFollowVirtualTime) {
-  SetCell(1, 1, 0xDB, 0x8F);  // blinking white block
+// The moment shown sets the phases, not the machine's clock; an image brought to another phase by
+// recomposing the blinking cells and the cursor alone is the image composed whole at that phase.
+TEST_F(TextScreenImage, BlinkingCharactersAndTheCursorFollowTheMomentShown) {
+  SetCell(1, 1, 0xDB, 0x8F);   // blinking white block
+  SetCell(40, 12, 'Z', 0x9E);  // blinking yellow on blue
+  SetCell(41, 12, 'Z', 0x1E);  // the same, steady
   machine.pc.text.cursor_column = 3;
   machine.pc.text.cursor_row = 2;
+  machine.pc.now_us = 5'000'000;
+  RgbImage carried = ComposeScreen(machine.pc, 0);
   struct Phase {
     std::uint64_t frame;
     bool character_shown, cursor_shown;
   };
   for (const Phase& phase : {Phase{0, true, true}, Phase{8, true, false}, Phase{16, false, true},
-                             Phase{24, false, false}, Phase{32, true, true}}) {
-    machine.pc.now_us = phase.frame * 1'000'000 / 70 + 1;
-    const RgbImage image = ComposeScreen(machine.pc);
+                             Phase{24, false, false}, Phase{32, true, true}, Phase{8, true, false}}) {
+    const std::uint64_t shown_us = phase.frame * 1'000'000 / 70 + 1;
+    const RgbImage image = ComposeScreen(machine.pc, shown_us);
     EXPECT_EQ(At(image, 3, 3) == (Rgb{255, 255, 255}), phase.character_shown) << phase.frame;
     const int cursor_x = 2 * 9 + 3, cursor_y = 16;
     EXPECT_EQ(At(image, cursor_x, cursor_y + 14) == (Rgb{170, 170, 170}), phase.cursor_shown) << phase.frame;
     EXPECT_EQ(At(image, cursor_x, cursor_y + 15) == (Rgb{170, 170, 170}), phase.cursor_shown) << phase.frame;
     EXPECT_EQ(At(image, cursor_x, cursor_y + 13), (Rgb{0, 0, 0}));
+    RecomposeBlinkingCells(machine.pc.text, shown_us, carried);
+    EXPECT_TRUE(carried.rgb == image.rgb) << phase.frame;
   }
 }
 

@@ -12,22 +12,9 @@
 namespace zoomling {
 namespace {
 
-// Keeps a scripted picture at its own time when the command falls inside a longer step.
-class TimeShift {
- public:
-  TimeShift(Pc& pc, std::uint64_t time_us) : pc_(pc), saved_us_(pc.now_us) { pc.now_us = time_us; }
-  ~TimeShift() { pc_.now_us = saved_us_; }
-  TimeShift(const TimeShift&) = delete;
-  TimeShift& operator=(const TimeShift&) = delete;
-
- private:
-  Pc& pc_;
-  std::uint64_t saved_us_;
-};
-
-void TakeShot(Pc& pc, const ScriptCommand& command, const char* host_name) {
-  const TimeShift shift(pc, command.time_us);
-  if (!WritePng(ComposeScreen(pc), command.path)) {
+// A command inside a longer step shows the screen at its own time.
+void TakeShot(const Pc& pc, const ScriptCommand& command, const char* host_name) {
+  if (!WritePng(ComposeScreen(pc, command.time_us), command.path)) {
     std::cerr << host_name << ": cannot write the shot " << ForTerminal(command.path) << "\n";
   }
 }

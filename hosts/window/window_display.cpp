@@ -85,7 +85,7 @@ void WindowDisplay::AddChangedRow(int row, RowRuns& runs) const {
 }
 
 void WindowDisplay::ShowColorNumbers(int width, int height, const std::vector<std::uint8_t>& color_numbers,
-                                     const ColorTable& colors) {
+                                     const PixelColors& colors) {
   const auto row_width = static_cast<std::size_t>(width);
   const std::size_t pixel_count = row_width * static_cast<std::size_t>(height);
   if (width <= 0 || height <= 0 || color_numbers.size() != pixel_count) return;

@@ -8,7 +8,6 @@
 
 #include <SDL_video.h>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -18,9 +17,6 @@
 #include "shell/platform/screen_image.h"
 
 namespace zoomling {
-
-// The colour each colour number shows in, as 0x00RRGGBB.
-using ColorTable = std::array<std::uint32_t, 256>;
 
 class WindowDisplay {
  public:
@@ -34,7 +30,7 @@ class WindowDisplay {
   // Shows a frame buffer of colour numbers, row by row, or a composed image; presents nothing
   // when it is the picture already shown.
   void ShowColorNumbers(int width, int height, const std::vector<std::uint8_t>& color_numbers,
-                        const ColorTable& colors);
+                        const PixelColors& colors);
   void ShowImage(const RgbImage& image);
   // Draws the whole window again (uncovered, resized, fullscreen toggled).
   void Redraw();
@@ -66,7 +62,7 @@ class WindowDisplay {
   int source_height_ = 0;
   std::vector<std::uint32_t> source_;
   std::vector<std::uint8_t> source_color_numbers_;
-  ColorTable source_colors_{};
+  PixelColors source_colors_{};
   std::vector<std::uint8_t> source_rgb_;
 
   // The window's side: its surface (owned by SDL), or a surface of ours in the picture's pixel

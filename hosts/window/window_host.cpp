@@ -3,14 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <tuple>
 #include <utility>
-#include <vector>
 
 #include "hosts/common/event_trace.h"
 #include "hosts/common/script_player.h"
@@ -50,52 +47,6 @@ std::uint64_t BlinkStepStart(std::uint64_t step) {
   const std::uint64_t denominator = kBlinkStepsPerSecondNumerator;
   return (step * kBlinkStepsPerSecondDenominator * kMicrosecondsPerSecond + denominator - 1) / denominator;
 }
-
-// Sets the machine's clock to the moment being shown while a picture is composed from it.
-class ShownMoment {
- public:
-  ShownMoment(Pc& pc, std::uint64_t shown_us) : pc_(pc), now_us_(pc.now_us) { pc.now_us = shown_us; }
-  ~ShownMoment() { pc_.now_us = now_us_; }
-  ShownMoment(const ShownMoment&) = delete;
-  ShownMoment& operator=(const ShownMoment&) = delete;
-
- private:
-  Pc& pc_;
-  std::uint64_t now_us_ = 0;
-};
-
-// The colour each colour number shows in, as the screen's composition gives it: composed from a
-// one-row machine that holds every colour number once, with the real machine's palette and mode.
-// So a frame shows through the same colours as a screenshot, without composing the whole frame.
-class ColorProbe {
- public:
-  explicit ColorProbe(Host& host) : machine_(host, PcSettings{}) {
-    for (std::size_t number = 0; number < every_color_number_.size(); ++number) {
-      every_color_number_[number] = static_cast<std::uint8_t>(number);
-    }
-  }
-
-  ColorTable ColorsOf(VideoMemory& video) {
-    // All of the video memory but its frame buffer, which moves out and back instead of being copied.
-    std::vector<std::uint8_t> pixels = std::exchange(video.pixels, {});
-    machine_.video = video;
-    video.pixels = std::move(pixels);
-    machine_.video.mode.width = static_cast<int>(every_color_number_.size());
-    machine_.video.mode.height = 1;
-    machine_.video.pixels.assign(every_color_number_.begin(), every_color_number_.end());
-    const RgbImage row = ComposeScreen(machine_);
-    ColorTable colors{};
-    for (std::size_t number = 0; number < colors.size() && 3 * number + 2 < row.rgb.size(); ++number) {
-      colors[number] = std::uint32_t{row.rgb[3 * number]} << 16 | std::uint32_t{row.rgb[3 * number + 1]} << 8 |
-                       row.rgb[3 * number + 2];
-    }
-    return colors;
-  }
-
- private:
-  Pc machine_;
-  std::array<std::uint8_t, std::tuple_size_v<ColorTable>> every_color_number_{};
-};
 
 class WindowHost : public Host {
  public:
@@ -295,11 +246,6 @@ class WindowHost : public Host {
     return pc.video.graphics_mode ? 0 : BlinkStepAt(shown_us);
   }
 
-  RgbImage ComposeShown(Pc& pc, std::uint64_t shown_us) {
-    const ShownMoment moment(pc, shown_us);
-    return ComposeScreen(pc);
-  }
-
   // A changed picture is shown at most once a refresh. While the game computes it waits a
   // refresh for the drawing to settle; once the game pauses it is shown at once.
   void PresentIfDue(Pc& pc, std::int64_t wall_us, bool game_waiting) {
@@ -317,16 +263,26 @@ class WindowHost : public Host {
       picture_changed_ = false;
       first_unshown_change_wall_us_.reset();
       if (pc.video.graphics_mode) {
-        display_->ShowColorNumbers(pc.video.mode.width, pc.video.mode.height, pc.video.pixels,
-                                   color_probe_.ColorsOf(pc.video));
+        display_->ShowColorNumbers(pc.video.mode.width, pc.video.mode.height, pc.video.pixels, PixelColorsOf(pc.video));
       } else {
-        display_->ShowImage(ComposeShown(pc, shown_us));
+        ShowText(pc, shown_us);
       }
     }
     // An uncovered or resized window has lost all of its picture, not just what changed.
     if (redraw_needed_) display_->Redraw();
     redraw_needed_ = false;
     last_present_wall_us_ = wall_us;
+  }
+
+  // A blink phase changes a few cells of the text screen, and only those are composed again.
+  void ShowText(const Pc& pc, std::uint64_t shown_us) {
+    if (!text_image_generation_ || *text_image_generation_ != pc.screen_generation) {
+      text_image_ = ComposeScreen(pc, shown_us);
+      text_image_generation_ = pc.screen_generation;
+    } else {
+      RecomposeBlinkingCells(pc.text, shown_us, text_image_);
+    }
+    display_->ShowImage(text_image_);
   }
 
   // When a sleeping host must wake for the picture: a change held back by the refresh rate,
@@ -349,7 +305,7 @@ class WindowHost : public Host {
       std::fputs("window: no screenshot: zoomling-001.png to zoomling-999.png all exist\n", stderr);
       return;
     }
-    const RgbImage image = ComposeShown(pc, ShownTime_us(pc, WallClock_us()));
+    const RgbImage image = ComposeScreen(pc, ShownTime_us(pc, WallClock_us()));
     const std::string name = path->filename().string();
     if (WritePng(image, path->string())) {
       std::fprintf(stderr, "window: screenshot %s\n", name.c_str());
@@ -359,7 +315,6 @@ class WindowHost : public Host {
   }
 
   std::unique_ptr<WindowDisplay> display_;
-  ColorProbe color_probe_{*this};
   std::unique_ptr<WindowAudio> audio_;
   std::unique_ptr<WindowGamepads> gamepads_;
   std::unique_ptr<SessionRecord> record_;
@@ -379,6 +334,8 @@ class WindowHost : public Host {
   bool redraw_needed_ = false;
   std::optional<std::int64_t> first_unshown_change_wall_us_;
   std::int64_t last_present_wall_us_ = 0;
+  RgbImage text_image_;  // the text screen as last shown, of the generation below
+  std::optional<std::uint64_t> text_image_generation_;
 };
 
 }  // namespace

@@ -86,52 +86,91 @@ RgbImage ComposeGraphics(const VideoMemory& video) {
   const std::size_t pixel_count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
   image.rgb.assign(pixel_count * 3, 0);
   if (video.pixels.size() != pixel_count) return image;
-  std::array<Rgb8, 256> shown{};
-  for (std::size_t pixel = 0; pixel < shown.size(); ++pixel)
-    shown[pixel] = ColorOfPixel(video, static_cast<std::uint8_t>(pixel));
+  const PixelColors colors = PixelColorsOf(video);
   for (std::size_t i = 0; i < pixel_count; ++i) {
-    const Rgb8 color = shown[video.pixels[i]];
-    image.rgb[3 * i] = color.red;
-    image.rgb[3 * i + 1] = color.green;
-    image.rgb[3 * i + 2] = color.blue;
+    const std::uint32_t color = colors[video.pixels[i]];
+    image.rgb[3 * i] = static_cast<std::uint8_t>(color >> 16);
+    image.rgb[3 * i + 1] = static_cast<std::uint8_t>(color >> 8);
+    image.rgb[3 * i + 2] = static_cast<std::uint8_t>(color);
   }
   return image;
 }
 
-RgbImage ComposeText(const TextScreen& text, std::uint64_t now_us) {
+struct BlinkPhase {
+  bool blinking_shown = false;
+  bool cursor_shown = false;
+};
+
+BlinkPhase BlinkPhaseAt(std::uint64_t shown_us) {
+  const std::uint64_t frame = shown_us * kFramesPerSecond / kMicrosecondsPerSecond;
+  return {(frame / kCharacterBlinkHalfFrames) % 2 == 0, (frame / kCursorBlinkHalfFrames) % 2 == 0};
+}
+
+const TextCell& CellAt(const TextScreen& text, int row, int column) {
+  return text.cells[static_cast<std::size_t>(row * kTextColumns + column)];
+}
+
+bool HasCursor(const TextScreen& text, int row, int column) {
+  return column + 1 == text.cursor_column && row + 1 == text.cursor_row;
+}
+
+void ComposeCell(const TextScreen& text, int row, int column, BlinkPhase phase, RgbImage& image) {
+  const TextCell& cell = CellAt(text, row, column);
+  const Rgb8 foreground = kTextColors[cell.attribute & 0x0F];
+  const Rgb8 background = kTextColors[(cell.attribute >> 4) & 0x07];
+  const bool glyph_shown = (cell.attribute & kBlinkBit) == 0 || phase.blinking_shown;
+  const bool has_cursor = phase.cursor_shown && HasCursor(text, row, column);
+  const auto glyph = TextGlyph(cell.character);
+  const bool runs_on = cell.character >= kFirstLineDrawing && cell.character <= kLastLineDrawing;
+  for (int line = 0; line < kTextGlyphHeight; ++line) {
+    const int bits = glyph_shown ? glyph[static_cast<std::size_t>(line)] : 0;
+    for (int dot = 0; dot < kCellWidth; ++dot) {
+      const int source_dot = dot < kBitmapGlyphWidth ? dot : (runs_on ? kBitmapGlyphWidth - 1 : -1);
+      const bool lit =
+          (source_dot >= 0 && ((bits << source_dot) & 0x80) != 0) || (has_cursor && line >= kCursorFirstRow);
+      Put(image, column * kCellWidth + dot, row * kTextGlyphHeight + line, lit ? foreground : background);
+    }
+  }
+}
+
+RgbImage ComposeText(const TextScreen& text, std::uint64_t shown_us) {
   RgbImage image{kTextScreenWidth, kTextScreenHeight, {}};
   image.rgb.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3, 0);
-  const std::uint64_t frame = now_us * kFramesPerSecond / kMicrosecondsPerSecond;
-  const bool blinking_shown = (frame / kCharacterBlinkHalfFrames) % 2 == 0;
-  const bool cursor_shown = (frame / kCursorBlinkHalfFrames) % 2 == 0;
+  const BlinkPhase phase = BlinkPhaseAt(shown_us);
   for (int row = 0; row < kTextRows; ++row) {
-    for (int column = 0; column < kTextColumns; ++column) {
-      const TextCell& cell = text.cells[static_cast<std::size_t>(row * kTextColumns + column)];
-      const Rgb8 foreground = kTextColors[cell.attribute & 0x0F];
-      const Rgb8 background = kTextColors[(cell.attribute >> 4) & 0x07];
-      const bool glyph_shown = (cell.attribute & kBlinkBit) == 0 || blinking_shown;
-      const bool has_cursor = cursor_shown && column + 1 == text.cursor_column && row + 1 == text.cursor_row;
-      const auto glyph = TextGlyph(cell.character);
-      const bool runs_on = cell.character >= kFirstLineDrawing && cell.character <= kLastLineDrawing;
-      for (int line = 0; line < kTextGlyphHeight; ++line) {
-        const int bits = glyph_shown ? glyph[static_cast<std::size_t>(line)] : 0;
-        for (int dot = 0; dot < kCellWidth; ++dot) {
-          const int source_dot = dot < kBitmapGlyphWidth ? dot : (runs_on ? kBitmapGlyphWidth - 1 : -1);
-          const bool lit =
-              (source_dot >= 0 && ((bits << source_dot) & 0x80) != 0) || (has_cursor && line >= kCursorFirstRow);
-          Put(image, column * kCellWidth + dot, row * kTextGlyphHeight + line, lit ? foreground : background);
-        }
-      }
-    }
+    for (int column = 0; column < kTextColumns; ++column) ComposeCell(text, row, column, phase, image);
   }
   return image;
 }
 
 }  // namespace
 
-RgbImage ComposeScreen(const Pc& pc) {
+PixelColors PixelColorsOf(const VideoMemory& video) {
+  PixelColors colors{};
+  for (std::size_t number = 0; number < colors.size(); ++number) {
+    const Rgb8 color = ColorOfPixel(video, static_cast<std::uint8_t>(number));
+    colors[number] = std::uint32_t{color.red} << 16 | std::uint32_t{color.green} << 8 | color.blue;
+  }
+  return colors;
+}
+
+RgbImage ComposeScreen(const Pc& pc, std::uint64_t shown_us) {
   if (pc.video.graphics_mode) return ComposeGraphics(pc.video);
-  return ComposeText(pc.text, pc.now_us);
+  return ComposeText(pc.text, shown_us);
+}
+
+void RecomposeBlinkingCells(const TextScreen& text, std::uint64_t shown_us, RgbImage& image) {
+  if (image.width != kTextScreenWidth || image.height != kTextScreenHeight) {
+    image = ComposeText(text, shown_us);
+    return;
+  }
+  const BlinkPhase phase = BlinkPhaseAt(shown_us);
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int column = 0; column < kTextColumns; ++column) {
+      const bool blinks = (CellAt(text, row, column).attribute & kBlinkBit) != 0;
+      if (blinks || HasCursor(text, row, column)) ComposeCell(text, row, column, phase, image);
+    }
+  }
 }
 
 bool WritePng(const RgbImage& image, const std::string& path) {

@@ -2,6 +2,7 @@
 // The picture a monitor would show of the machine right now: a graphics mode at its own size
 // through the palette, the text mode at 720 x 400 in 9 x 16 cells with blinking as a VGA does.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 namespace zoomling {
 
 class Pc;
+struct TextScreen;
+struct VideoMemory;
 
 struct RgbImage {
   int width = 0;
@@ -16,7 +19,17 @@ struct RgbImage {
   std::vector<std::uint8_t> rgb;  // width * height * 3 bytes, row by row
 };
 
-RgbImage ComposeScreen(const Pc& pc);  // blink phases follow pc.now_us
+// The picture at the moment shown_us of virtual time, which sets the text mode's blink phases.
+RgbImage ComposeScreen(const Pc& pc, std::uint64_t shown_us);
+
+// The colour, as 0xRRGGBB, that each colour number of the frame buffer shows in, through the
+// palette and the mode as they are: the colours ComposeScreen gives a graphics mode.
+using PixelColors = std::array<std::uint32_t, 256>;
+PixelColors PixelColorsOf(const VideoMemory& video);
+
+// Brings an image that ComposeScreen made of this text screen at another moment to the moment
+// shown_us, recomposing only what a blink phase changes: the blinking characters and the cursor.
+void RecomposeBlinkingCells(const TextScreen& text, std::uint64_t shown_us, RgbImage& image);
 
 // Writes the image as a PNG, whole or not at all. False (with nothing left behind) on failure.
 bool WritePng(const RgbImage& image, const std::string& path);
