@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/platform/dos.h"
+#include "tests/support/test_machine.h"
+
 namespace zoomling {
 namespace {
 
@@ -195,6 +198,26 @@ TEST_F(TextFileTest, AFullDiskKeepsTheOldFile) {
   waitpid(child, &status, 0);
   EXPECT_EQ(Get("kept.txt"), "old\r\n");
   EXPECT_EQ(Entries(), Lines{"kept.txt"});
+}
+
+// A host may give DOS a current directory of its own: relative names and GetDir follow it, and
+// absolute names stay as they are.
+TEST_F(TextFileTest, RelativeNamesAreTakenFromTheCurrentDirectoryOfDos) {
+  testing::TestMachine machine;
+  machine.pc.settings.current_directory = directory_.string();
+  EXPECT_EQ(GetDir(), directory_.string());
+  Put("file_id.diz", "shipped\r\n");
+  TextFile file;
+  file.Reset("file_id.diz");
+  EXPECT_EQ(file.ReadLn(), "shipped");
+  file.Rewrite("zom.bat");
+  file.WriteLn("zoomer 50 2.00");
+  file.Close();
+  EXPECT_EQ(Get("zom.bat"), "zoomer 50 2.00\r\n");
+  file.Reset(PathOf("zom.bat"));
+  EXPECT_EQ(file.ReadLn(), "zoomer 50 2.00");
+  file.Close();
+  EXPECT_EQ(DosPath("/elsewhere/zom.bat"), "/elsewhere/zom.bat");
 }
 
 }  // namespace

@@ -4,15 +4,19 @@
 #include <signal.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "hosts/common/environment.h"
+#include "hosts/common/player_folder.h"
 #include "hosts/common/script.h"
 #include "hosts/common/terminal_text.h"
 #include "hosts/headless/headless_host.h"
@@ -130,6 +134,24 @@ int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*
   return RunProgram(*host, std::move(settings), program);
 }
 
+// Installed, the game keeps the player's files in a folder of the player's own, which DOS sees as
+// its current directory; from the build tree it keeps them in the current directory.
+bool ChoosePlayerFolder(PcSettings& settings) {
+  const std::optional<std::filesystem::path> data_folder = InstalledDataFolder();
+  if (!data_folder) return true;
+  try {
+    const PlayerFolder folder = FindPlayerFolder([](const char* variable) { return std::getenv(variable); });
+    if (!folder.notice.empty()) std::cerr << "zoomer: " << ForTerminal(folder.notice) << "\n";
+    PreparePlayerFolder(folder.path, *data_folder);
+    settings.current_directory = folder.path.string();
+    return true;
+  } catch (const PlayerFolderError& error) {
+    std::cerr << "zoomer: " << ForTerminal(error.what())
+              << "; the game keeps your files there (set XDG_DATA_HOME to a folder you may write to)\n";
+    return false;
+  }
+}
+
 int RunWindowed(const HostEnvironment& environment, PcSettings settings, void (*program)()) {
   WindowHostSettings window{.fullscreen = environment.fullscreen,
                             .volume_percent = environment.volume_percent,
@@ -158,6 +180,7 @@ int RunOnHost(int argc, char** argv, void (*program)()) {
     return kBadSetupStatus;
   }
   PcSettings settings{.adapter = environment.adapter, .arguments = std::vector<std::string>(argv, argv + argc)};
+  if (!ChoosePlayerFolder(settings)) return kBadSetupStatus;
   return environment.host == HostKind::kHeadless ? RunHeadless(environment, std::move(settings), program)
                                                  : RunWindowed(environment, std::move(settings), program);
 }

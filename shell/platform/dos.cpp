@@ -47,9 +47,18 @@ std::string ParamStr(int index) {
 }
 
 std::string GetDir() {
+  const std::string& directory_set = ThePc().settings.current_directory;
+  if (!directory_set.empty()) return directory_set;
   std::error_code error;
   std::filesystem::path directory = std::filesystem::current_path(error);
   return error ? std::string() : directory.string();
+}
+
+std::string DosPath(const std::string& name) {
+  const std::filesystem::path path(name);
+  if (path.is_absolute()) return name;
+  const std::string& directory = ThePc().settings.current_directory;
+  return directory.empty() ? name : (std::filesystem::path(directory) / path).string();
 }
 
 // Free memory is what the heap holds free plus what the system can still give.

@@ -67,6 +67,7 @@ struct PcSettings {
   Adapter adapter = Adapter::kVga;
   std::uint64_t start_time_of_day_us = kDefaultStartTimeOfDay_us;  // since midnight
   std::vector<std::string> arguments;                              // argv[0] first
+  std::string current_directory;                                   // DOS's; empty: the process's own
 };
 
 class Pc {

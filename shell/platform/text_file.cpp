@@ -1,5 +1,6 @@
 #include "shell/platform/text_file.h"
 
+#include "shell/platform/dos.h"
 #include "shell/platform/replacing_file.h"
 
 namespace zoomling {
@@ -24,19 +25,19 @@ TextFile::~TextFile() { Abandon(file_, temporary_path_); }
 
 void TextFile::Reset(const std::string& path) {
   Abandon(file_, temporary_path_);
-  file_ = std::fopen(path.c_str(), "rb");
+  path_ = DosPath(path);
+  file_ = std::fopen(path_.c_str(), "rb");
   mode_ = Mode::kReading;
   at_end_ = file_ == nullptr;
-  path_ = path;
 }
 
 void TextFile::Rewrite(const std::string& path) {
   Abandon(file_, temporary_path_);
   // The new text goes to a file of its own and takes the old one's place only at Close.
-  file_ = OpenReplacement(path, temporary_path_);
+  path_ = DosPath(path);
+  file_ = OpenReplacement(path_, temporary_path_);
   mode_ = Mode::kWriting;
   at_end_ = false;
-  path_ = path;
 }
 
 std::string TextFile::ReadLn() {

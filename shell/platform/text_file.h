@@ -15,6 +15,7 @@ class TextFile {
   TextFile& operator=(const TextFile&) = delete;
   ~TextFile();
 
+  // A relative path is taken from the current directory of DOS (see DosPath).
   void Reset(const std::string& path);    // open for reading; a missing file reads as empty
   void Rewrite(const std::string& path);  // create or truncate, for writing
   std::string ReadLn();                   // up to CR, at most 255 bytes, rest of the line skipped; "" past the end

@@ -82,7 +82,7 @@ GameRunResult RunGame(const GameRunOptions& options) {
     argv.push_back(nullptr);
     for (std::string& variable : environment) envp.push_back(variable.data());
     envp.push_back(nullptr);
-    execve(ZOOMER_PATH, argv.data(), envp.data());
+    execve(options.program.empty() ? ZOOMER_PATH : options.program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   int status = 0;

@@ -17,12 +17,13 @@ struct GameRunOptions {
   std::string host = "headless";                                 // ZOOMLING_HOST
   std::string script;                                            // the ZOOMLING_SCRIPT text
   std::vector<std::string> arguments;                            // after the program name
-  std::vector<std::pair<std::string, std::string>> environment;  // extra ZOOMLING_* variables
+  std::vector<std::pair<std::string, std::string>> environment;  // extra variables (ZOOMLING_*, HOME ...)
   bool ship_description_file = true;                             // copy the shipped file_id.diz into the directory
   bool record_wav = false;                                       // ZOOMLING_WAV=run.wav
   bool record_trace = true;                                      // ZOOMLING_TRACE=trace.txt
   std::vector<std::pair<std::string, std::string>> files;        // written into the directory first
   std::filesystem::path directory;                               // run again where an earlier run left its files
+  std::filesystem::path program;                                 // empty: the built game
 };
 
 // Removes a run's directory when the last result that owns it goes, unless

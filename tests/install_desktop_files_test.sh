@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The installed desktop entry and metainfo validate, and the manual page renders without a warning.
+set -euo pipefail
+prefix=$1
+app_id=io.github.zoomling.Zoomling
+failed=0
+fail() { echo "FAILED: $*"; failed=1; }
+
+desktop-file-validate "$prefix/share/applications/$app_id.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
+
+page=$prefix/share/man/man6/zoomer.6.gz
+warnings=$(gzip -dc "$page" | groff -ww -man -z 2>&1) || fail "groff"
+[ -z "$warnings" ] || fail "groff -ww: $warnings"
+warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null) || fail "man"
+[ -z "$warnings" ] || fail "man --warnings: $warnings"
+for section in NAME SYNOPSIS OPTIONS KEYS ENVIRONMENT FILES "EXIT STATUS"; do
+  LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep -qx "$section" || fail "the manual page has no $section"
+done
+exit $failed
