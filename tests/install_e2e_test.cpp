@@ -168,13 +168,13 @@ TEST_F(InstalledGame, KeepsThePlayersFilesInTheirOwnFolder) {
   EXPECT_EQ(Slurp(folder / "zom.bat"), "zoomer 50 2.00\r\n");
   EXPECT_EQ(Entries(folder), (std::set<std::string>{"file_id.diz", "zom.bat"}));
   EXPECT_TRUE(OnlyHarnessFiles(run.directory));
-  ASSERT_FALSE(run.TraceEvents("graphics").empty()) << "the description check let the game start";
+  ASSERT_FALSE(run.Events("graphics").empty()) << "the description check let the game start";
 
   // The next start checks the file it finds, and offers the rebuild there when it is bad.
   std::ofstream(folder / "file_id.diz", std::ios::binary) << "changed";
   const GameRunResult again = Run("3000 key y\n", {{"HOME", home_.string()}});
   EXPECT_EQ(again.exit_status, 0) << again.stderr_text;
-  EXPECT_TRUE(again.TraceEvents("graphics").empty());
+  EXPECT_TRUE(again.Events("graphics").empty());
   EXPECT_EQ(Slurp(folder / "file_id.diz"), Slurp(SourceDir() / "file_id.diz"));
   EXPECT_TRUE(OnlyHarnessFiles(again.directory));
 }
