@@ -146,7 +146,7 @@ void DrawIcons() {
   RegisterDrivers();
   StartGraphics();
   ShowLogo();
-  const RgbImage picture = ComposeScreen(ThePc());
+  const RgbImage picture = ComposeScreen(ThePc(), ThePc().now_us);
   const Box emblem = FindEmblem(picture);
   if (emblem.right <= emblem.left || emblem.bottom <= emblem.top) {
     std::cerr << "emblem_icons: the logo showed no emblem\n";
