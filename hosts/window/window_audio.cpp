@@ -1,6 +1,5 @@
 #include "hosts/window/window_audio.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "hosts/window/sdl_library.h"
 #include "hosts/window/window_pacing.h"
 
 namespace zoomling {

@@ -1,11 +1,10 @@
 #include "hosts/window/window_display.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "hosts/window/sdl_library.h"
 #include "shell/platform/time_units.h"
 
 namespace zoomling {

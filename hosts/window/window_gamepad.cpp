@@ -1,11 +1,11 @@
 #include "hosts/window/window_gamepad.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <utility>
+
+#include "hosts/window/sdl_library.h"
 
 namespace zoomling {
 namespace {

@@ -1,7 +1,5 @@
 #include "hosts/window/window_host.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include "hosts/common/event_trace.h"
 #include "hosts/common/script_player.h"
 #include "hosts/common/terminal_text.h"
+#include "hosts/window/sdl_library.h"
 #include "hosts/window/window_audio.h"
 #include "hosts/window/window_display.h"
 #include "hosts/window/window_gamepad.h"
@@ -358,6 +357,12 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
                    ForTerminal(settings.trace_path).c_str(), std::strerror(errno));
       return nullptr;
     }
+  }
+  std::string sdl_error;
+  if (!LoadSdl(sdl_error)) {
+    std::fprintf(stderr, "window: cannot load SDL2 (%s); ZOOMLING_HOST=headless runs without it\n",
+                 ForTerminal(sdl_error).c_str());
+    return nullptr;
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "window: no display (%s); ZOOMLING_HOST=headless runs without one\n", SDL_GetError());
