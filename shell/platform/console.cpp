@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "shell/platform/invariant.h"
 #include "shell/platform/number_text.h"
 #include "shell/platform/pc.h"
 
@@ -19,6 +20,8 @@ constexpr std::uint8_t kBackspace = '\b';
 constexpr std::uint8_t kBell = '\a';
 
 TextCell& CellAt(TextScreen& text, int column, int row) {
+  CheckInvariant(column >= 1 && column <= kTextColumns && row >= 1 && row <= kTextRows,
+                 "a text cell beyond the 80 x 25 screen");
   return text.cells[static_cast<std::size_t>((row - 1) * kTextColumns + (column - 1))];
 }
 

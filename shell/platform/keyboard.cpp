@@ -1,6 +1,7 @@
 #include "shell/platform/keyboard.h"
 
 #include "shell/platform/clock.h"
+#include "shell/platform/invariant.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
 
@@ -10,7 +11,10 @@ namespace {
 // The run ends this way when a key is awaited that can never come.
 constexpr int kNoKeystrokeCanArriveStatus = 3;
 
-bool CodeWaiting(const Pc& pc) { return pc.keyboard.scan_code_pending || !pc.keyboard.keystrokes.empty(); }
+bool CodeWaiting(const Pc& pc) {
+  CheckInvariant(pc.keyboard.keystrokes.size() <= kKeyboardBufferSize, "the keyboard buffer holds more than 15 keys");
+  return pc.keyboard.scan_code_pending || !pc.keyboard.keystrokes.empty();
+}
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 
 #include "shell/platform/bitmap_font.h"
 #include "shell/platform/graphics.h"
+#include "shell/platform/invariant.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/time_units.h"
 
@@ -74,7 +75,9 @@ void Put(RgbImage& image, int x, int y, Rgb8 color) {
 
 Rgb8 ColorOfPixel(const VideoMemory& video, std::uint8_t pixel) {
   if (video.mode.programmable_palette) {
-    const Rgb6& shown = video.color_registers[video.palette_map[pixel % kPaletteEntries] % kColorRegisters];
+    const std::uint8_t color_register = video.palette_map[pixel % kPaletteEntries];
+    CheckInvariant(color_register < kColorRegisters, "a palette entry beyond the 64 colour registers");
+    const Rgb6& shown = video.color_registers[color_register];
     return {EightBit(shown.red), EightBit(shown.green), EightBit(shown.blue)};
   }
   if (video.mode.adapter == Adapter::kCga4) return kCga4Colors[pixel % kCga4Colors.size()];
