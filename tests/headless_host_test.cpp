@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "hosts/common/environment.h"
-#include "hosts/launcher/launcher.h"
 #include "shell/platform/clock.h"
 #include "shell/platform/console.h"
 #include "shell/platform/dos.h"
 #include "shell/platform/graphics.h"
+#include "shell/platform/host.h"
 #include "shell/platform/keyboard.h"
 #include "shell/platform/speaker.h"
 #include "shell/platform/time_units.h"

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "hosts/launcher/launcher.h"
 #include "shell/main_program.h"
+#include "shell/platform/host.h"
 #include "tests/support/game_run.h"
 
 namespace zoomling::testing {

@@ -1,5 +1,3 @@
-#include "hosts/launcher/launcher.h"
-
 #include <pthread.h>
 #include <signal.h>
 
@@ -21,6 +19,7 @@
 #include "hosts/common/terminal_text.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/window/window_host.h"
+#include "shell/platform/host.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
 #include "shell/platform/time_units.h"

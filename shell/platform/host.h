@@ -34,4 +34,9 @@ class Host {
   virtual void Finish(const Pc& pc, int exit_status) = 0;
 };
 
+// Chooses the host from the environment, builds the machine and runs the program on it; returns
+// the exit status as the host contract gives it. The launcher (hosts/launcher) defines it, so that
+// the program's entry reaches every host without seeing one.
+int RunOnHost(int argc, char** argv, void (*program)());
+
 }  // namespace zoomling
