@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "hosts/launcher/launcher.h"
 #include "present/logo.h"
 #include "shell/graphics_startup.h"
 #include "shell/platform/graphics.h"
+#include "shell/platform/host.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/screen_image.h"
 #include "shell/world_state.h"
