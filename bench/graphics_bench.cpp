@@ -73,7 +73,8 @@ int main() {
          SetTextStyle(kDefaultFont, kHorizDir, 1);
          OutTextXY(0, 400, "Press ? for help and documentation......");
        }},
-      {"ComposeScreen, 640 x 480 graphics", [&machine] { benchmark::DoNotOptimize(ComposeScreen(machine.pc, machine.pc.now_us)); }},
+      {"ComposeScreen, 640 x 480 graphics",
+       [&machine] { benchmark::DoNotOptimize(ComposeScreen(machine.pc, machine.pc.now_us)); }},
   };
   std::vector<std::uint8_t> frame(640 * 480);
   const double memset_us = MicrosecondsPerCall([&frame] {
@@ -87,8 +88,8 @@ int main() {
     std::printf("%-40s %12.3f %12.2f\n", primitive.name, us, us / memset_us);
   }
   testing::TestMachine text_machine(Adapter::kVga, false);
-  const double text_us =
-      MicrosecondsPerCall([&text_machine] { benchmark::DoNotOptimize(ComposeScreen(text_machine.pc, text_machine.pc.now_us)); });
+  const double text_us = MicrosecondsPerCall(
+      [&text_machine] { benchmark::DoNotOptimize(ComposeScreen(text_machine.pc, text_machine.pc.now_us)); });
   std::printf("%-40s %12.3f %12.2f\n", "ComposeScreen, 720 x 400 text", text_us, text_us / memset_us);
   return 0;
 }

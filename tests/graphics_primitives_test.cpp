@@ -308,8 +308,8 @@ TEST(GraphicsPrimitives, ArcsAndSectorsAreTheirEllipsePixelsWhoseDirectionIsOnTh
         wrong += sector[at] != (whole_area[at] != 0 && wanted);
       }
     }
-    EXPECT_EQ(wrong, 0) << "centre " << c.centre.x << "," << c.centre.y << " radii " << c.x_radius << ","
-                        << c.y_radius << " from " << c.start_deg << " to " << c.end_deg;
+    EXPECT_EQ(wrong, 0) << "centre " << c.centre.x << "," << c.centre.y << " radii " << c.x_radius << "," << c.y_radius
+                        << " from " << c.start_deg << " to " << c.end_deg;
   }
 }
 
@@ -319,8 +319,8 @@ TEST(GraphicsPrimitives, FilledEllipseRowsEndWhereTheirDefinitionSays) {
   __extension__ typedef __int128 Wide;
   constexpr int kWidth = 64;
   std::mt19937_64 random(2024);
-  std::vector<std::pair<std::int64_t, std::int64_t>> radii = {{0, 0}, {1, 1}, {3, 0}, {16382, 16382}, {16383, 16384},
-                                                              {1 << 30, 1 << 30}, {(1 << 30) - 1, 7}};
+  std::vector<std::pair<std::int64_t, std::int64_t>> radii = {
+      {0, 0}, {1, 1}, {3, 0}, {16382, 16382}, {16383, 16384}, {1 << 30, 1 << 30}, {(1 << 30) - 1, 7}};
   for (int i = 0; i < 400; ++i) {
     const int bits = 1 + i % 30;
     radii.emplace_back(random() % (std::uint64_t{1} << bits), random() % (std::uint64_t{1} << (1 + (i * 7) % 30)));
@@ -334,8 +334,9 @@ TEST(GraphicsPrimitives, FilledEllipseRowsEndWhereTheirDefinitionSays) {
         return 4 * dx * dx * y_diameter * y_diameter + 4 * Wide{dy} * dy * x_diameter * x_diameter <=
                x_diameter * x_diameter * y_diameter * y_diameter;
       };
-      const double guess = static_cast<double>(x_diameter) / 2 *
-                           std::sqrt(1.0 - std::pow(2.0 * static_cast<double>(dy) / static_cast<double>(y_diameter), 2));
+      const double guess =
+          static_cast<double>(x_diameter) / 2 *
+          std::sqrt(1.0 - std::pow(2.0 * static_cast<double>(dy) / static_cast<double>(y_diameter), 2));
       Wide reach = static_cast<Wide>(guess);
       while (reach > 0 && !inside(reach)) --reach;
       while (inside(reach + 1)) ++reach;
