@@ -23,7 +23,7 @@ set -euo pipefail
 
 build_dir=${1:-build}
 seconds=${2:-20}
-zoomer=$(realpath "$build_dir/zoomer")
+zoomer=$(realpath "$build_dir/shell/zoomer")
 settle_seconds=4
 
 for tool in Xvfb xdotool; do
