@@ -18,6 +18,7 @@
 #include "shell/platform/graphics.h"
 #include "shell/platform/host.h"
 #include "shell/platform/keyboard.h"
+#include "shell/platform/pc.h"
 #include "shell/platform/speaker.h"
 #include "shell/platform/time_units.h"
 
@@ -235,6 +236,19 @@ void HaltingProgram() { Halt(1); }
 TEST_F(HeadlessHostTest, TheProgramsOwnStatusIsTheRunsStatus) {
   EXPECT_EQ(Run(HaltingProgram), 1);
   EXPECT_EQ(ReadLines("trace.txt"), (Lines{"0.000 exit 1"}));
+}
+
+void BrokenBufferProgram() {
+  Sound(440);
+  ThePc().keyboard.keystrokes.resize(kKeyboardBufferSize + 1);
+  KeyPressed();
+}
+
+// A machine whose invariant breaks ends as an internal error: one line on stderr, the outputs whole.
+TEST_F(HeadlessHostTest, ABrokenInvariantEndsTheRunAsAnInternalError) {
+  EXPECT_EQ(Run(BrokenBufferProgram), 70);
+  EXPECT_EQ(stderr_, "zoomer: internal error: the keyboard buffer holds more than 15 keys\n");
+  EXPECT_EQ(ReadLines("trace.txt"), (Lines{"0.000 tone 440", "0.100 exit 70"}));
 }
 
 void RecordingProgram() {

@@ -29,6 +29,8 @@ TEST(MachineInvariants, ABrokenInvariantEndsTheRunAsAnInternalError) {
       {"the cursor above row 1", [](Pc& pc) { pc.text.cursor_row = 0; }, [](const Pc&) { Write("x"); }},
       {"a palette entry beyond the colour registers", [](Pc& pc) { pc.video.palette_map[3] = kColorRegisters; },
        [](const Pc& pc) { ComposeScreen(pc, pc.now_us); }},
+      {"a frame buffer cut short", [](Pc& pc) { pc.video.pixels.pop_back(); },
+       [](const Pc& pc) { ComposeScreen(pc, pc.now_us); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -88,7 +88,7 @@ RgbImage ComposeGraphics(const VideoMemory& video) {
   RgbImage image{video.mode.width, video.mode.height, {}};
   const std::size_t pixel_count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
   image.rgb.assign(pixel_count * 3, 0);
-  if (video.pixels.size() != pixel_count) return image;
+  CheckInvariant(video.pixels.size() == pixel_count, "a frame buffer of another size than its mode");
   const PixelColors colors = PixelColorsOf(video);
   for (std::size_t i = 0; i < pixel_count; ++i) {
     const std::uint32_t color = colors[video.pixels[i]];
