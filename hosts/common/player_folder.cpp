@@ -1,5 +1,6 @@
 #include "hosts/common/player_folder.h"
 
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,10 +61,16 @@ std::optional<std::filesystem::path> InstalledDataFolder(const std::filesystem::
   return folder;
 }
 
+// Without /proc (a bare chroot), the name the program was started by still leads to it.
 std::optional<std::filesystem::path> InstalledDataFolder() {
   std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::nullopt;
+  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) {
+    const auto* started_as = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+    if (started_as == nullptr) return std::nullopt;
+    program = std::filesystem::canonical(started_as, error);
+    if (error) return std::nullopt;
+  }
   return InstalledDataFolder(program);
 }
 
