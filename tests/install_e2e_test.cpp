@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -135,6 +136,24 @@ TEST(InstallTree, IconsAreTheLogosEmblemAtEverySize) {
       }
     }
   }
+}
+
+// Each screenshot that the metainfo names is one the build took, at the size it states: the help
+// in text mode, the others in the graphics mode.
+TEST(InstallTree, TheMetainfosScreenshotsAreTheOnesTheGameTook) {
+  const std::string metainfo = Slurp(kPrefix / "share/metainfo" / (std::string(kAppId) + ".metainfo.xml"));
+  const std::regex image(
+      R"re(<image type="source" width="(\d+)" height="(\d+)">[^<]*/screenshots/([a-z]+\.png)</image>)re");
+  std::set<std::string> names;
+  for (auto it = std::sregex_iterator(metainfo.begin(), metainfo.end(), image); it != std::sregex_iterator(); ++it) {
+    const std::string name = (*it)[3];
+    names.insert(name);
+    const auto shot = ReadPng(fs::path(ZOOMLING_SCREENSHOT_DIR) / name);
+    ASSERT_TRUE(shot.has_value()) << name;
+    EXPECT_EQ(shot->width, std::stoi((*it)[1])) << name;
+    EXPECT_EQ(shot->height, std::stoi((*it)[2])) << name;
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"logo.png", "title.png", "match.png", "help.png"}));
 }
 
 class InstalledGame : public ::testing::Test {
