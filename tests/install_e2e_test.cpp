@@ -73,6 +73,7 @@ TEST(InstallTree, EveryFileIsInItsPlace) {
       "share/metainfo/" + app_id + ".metainfo.xml",
       "share/man/man6/zoomer.6.gz",
       "share/doc/zoomling/README.md",
+      "share/doc/zoomling/LICENSE",
       "share/doc/zoomling/copyright",
       "share/doc/zoomling/changelog.gz",
   };
