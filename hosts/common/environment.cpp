@@ -76,6 +76,11 @@ HostEnvironment ReadHostEnvironment(const std::function<const char*(const char*)
   environment.trace_path = value_of("ZOOMLING_TRACE");
   environment.wav_path = value_of("ZOOMLING_WAV");
   environment.record_path = value_of("ZOOMLING_RECORD");
+  environment.video_path = value_of("ZOOMLING_VIDEO");
+  if (auto height = value_of("ZOOMLING_VIDEO_HEIGHT"); !height.empty()) {
+    if (height != "480" && height != "720") Reject("ZOOMLING_VIDEO_HEIGHT", height, "480 or 720");
+    environment.video_height = height == "480" ? 480 : 720;
+  }
   if (auto clock = value_of("ZOOMLING_CLOCK"); !clock.empty()) {
     environment.start_time_of_day_us = ParseTimeOfDay(clock);
     if (!environment.start_time_of_day_us) Reject("ZOOMLING_CLOCK", clock, "a time of day HH:MM:SS.cc");

@@ -34,9 +34,13 @@ HeadlessHost::HeadlessHost(HeadlessSettings settings)
     if (!wav_.Create(settings_.wav_path, kSampleRate_hz)) {
       throw EnvironmentError("ZOOMLING_WAV=" + settings_.wav_path + ": cannot create it: " + std::strerror(errno));
     }
-    recording_sound_ = true;
-    samples_.reserve(static_cast<std::size_t>(kSampleRate_hz));
+    recording_wav_ = true;
   }
+  if (!settings_.video_path.empty()) {
+    video_ = std::make_unique<VideoRecorder>(settings_.video_path, settings_.video_height, kSampleRate_hz);
+  }
+  recording_sound_ = recording_wav_ || video_;
+  if (recording_sound_) samples_.reserve(static_cast<std::size_t>(kSampleRate_hz));
   UpdateNextEvent();
 }
 
@@ -46,6 +50,11 @@ void HeadlessHost::AdvanceTo(Pc& pc) {
   // Called at every step of virtual time: nothing but two loads unless something is due.
   if (pc.now_us < next_event_us_ && !stop_requested_->load(std::memory_order_relaxed)) return;
   if (stop_requested_->load(std::memory_order_relaxed)) throw ProgramExit{0};
+  if (video_ && pc.now_us >= video_->next_frame_us()) {
+    // The sound keeps pace with the pictures, so the file interleaves them as it goes.
+    RenderSoundUntil(pc.now_us);
+    video_->CatchUp(pc);
+  }
   player_.PlayUntil(pc, std::min(pc.now_us, limit_us_));
   UpdateNextEvent();
   if (pc.now_us > limit_us_) {
@@ -69,7 +78,8 @@ void HeadlessHost::RenderSoundUntil(std::uint64_t time_us) {
     rendered_us = std::min(time_us, rendered_us + kSoundStretch_us);
     samples_.clear();
     renderer_.RenderUntil(rendered_us, samples_);
-    wav_.Append(samples_);
+    if (recording_wav_) wav_.Append(samples_);
+    if (video_) video_->AddSamples(samples_);
   }
 }
 
@@ -92,8 +102,12 @@ void HeadlessHost::Finish(const Pc& pc, int exit_status) {
   if (!trace_.Exit(pc, exit_status)) {
     std::cerr << "headless: cannot write the trace " << ForTerminal(settings_.trace_path) << "\n";
   }
-  if (recording_sound_) {
-    RenderSoundUntil(pc.now_us);
+  if (recording_sound_) RenderSoundUntil(pc.now_us);
+  if (video_) {
+    video_->Finish(pc);
+    video_.reset();
+  }
+  if (recording_wav_) {
     if (wav_.full()) std::cerr << "headless: the sound was longer than a WAV can hold; its end is cut off\n";
     if (!wav_.Finish()) std::cerr << "headless: cannot write the sound " << ForTerminal(settings_.wav_path) << "\n";
   }

@@ -13,6 +13,7 @@
 #include "hosts/common/script_player.h"
 #include "hosts/common/speaker_renderer.h"
 #include "hosts/common/wav_file.h"
+#include "hosts/headless/video_recorder.h"
 #include "shell/platform/host.h"
 
 namespace zoomling {
@@ -21,6 +22,8 @@ struct HeadlessSettings {
   Script script;
   std::string trace_path;  // empty: no trace
   std::string wav_path;    // empty: no sound file
+  std::string video_path;  // empty: no video
+  int video_height = kDefaultVideoHeight;
   std::uint64_t time_limit_ms = kDefaultTimeLimit_ms;
   // Set from outside (a signal) to end the run at the next step of virtual time.
   const std::atomic<bool>* stop_requested = nullptr;
@@ -58,6 +61,8 @@ class HeadlessHost : public Host {
   bool recording_sound_ = false;
   SpeakerRenderer renderer_;
   WavFile wav_;
+  bool recording_wav_ = false;
+  std::unique_ptr<VideoRecorder> video_;
   std::vector<std::int16_t> samples_;  // reused for every stretch of sound
 };
 

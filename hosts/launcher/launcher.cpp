@@ -114,6 +114,8 @@ int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*
   HeadlessSettings headless;
   headless.trace_path = environment.trace_path;
   headless.wav_path = environment.wav_path;
+  headless.video_path = environment.video_path;
+  headless.video_height = environment.video_height;
   headless.time_limit_ms = environment.time_limit_ms;
   if (!environment.script_path.empty() && !ReadScript(environment.script_path, headless.script)) {
     return kBadSetupStatus;

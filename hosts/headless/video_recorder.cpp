@@ -1,0 +1,186 @@
+#include "hosts/headless/video_recorder.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+#include "hosts/common/environment.h"
+#include "hosts/common/picture_scaling.h"
+#include "hosts/common/terminal_text.h"
+#include "shell/platform/pc.h"
+#include "shell/platform/replacing_file.h"
+#include "shell/platform/screen_image.h"
+#include "shell/platform/time_units.h"
+
+namespace zoomling {
+namespace {
+
+constexpr int kVgaRefreshRate_hz = 70;
+constexpr int kVga480LineRefreshRate_hz = 60;
+constexpr int kHerculesRefreshRate_hz = 50;
+constexpr int kVgaLinesAt60Hz = 480;
+constexpr int kHerculesLines = 348;
+constexpr int kRgbBytes = 3;
+
+[[noreturn]] void Reject(const std::string& path, const std::string& why) {
+  throw EnvironmentError("ZOOMLING_VIDEO=" + path + ": " + why);
+}
+
+// The virtual moment a frame time stands for: the first microsecond at or after it.
+std::uint64_t MicrosecondsOf(std::int64_t ticks) {
+  const auto per_second = static_cast<std::uint64_t>(kMicrosecondsPerSecond);
+  const auto whole_ticks = static_cast<std::uint64_t>(ticks);
+  return (whole_ticks * per_second + kVideoTicksPerSecond - 1) / kVideoTicksPerSecond;
+}
+
+std::int64_t TicksOf(std::uint64_t time_us) {
+  return static_cast<std::int64_t>(time_us * kVideoTicksPerSecond / static_cast<std::uint64_t>(kMicrosecondsPerSecond));
+}
+
+// The loadable encoder lies beside the program, or where it is installed.
+std::vector<std::filesystem::path> EncoderModulePlaces() {
+  std::vector<std::filesystem::path> places;
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) places.push_back(program.parent_path() / kVideoEncoderModule);
+  places.push_back(std::filesystem::path(ZOOMLING_MODULE_DIR) / kVideoEncoderModule);
+  return places;
+}
+
+}  // namespace
+
+int RefreshRate_hz(bool graphics_mode, int mode_height) {
+  if (!graphics_mode) return kVgaRefreshRate_hz;
+  if (mode_height == kVgaLinesAt60Hz) return kVga480LineRefreshRate_hz;
+  if (mode_height == kHerculesLines) return kHerculesRefreshRate_hz;
+  return kVgaRefreshRate_hz;
+}
+
+std::optional<VideoContainer> VideoContainerOf(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+  if (extension == ".webm") return VideoContainer::kWebm;
+  if (extension == ".mp4") return VideoContainer::kMp4;
+  return std::nullopt;
+}
+
+VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rate_hz)
+    : path_(path), width_(height * kAspectWidth / kAspectHeight), height_(height) {
+  const std::optional<VideoContainer> container = VideoContainerOf(path);
+  if (!container) Reject(path, "the name must end in .webm or .mp4");
+  if (std::filesystem::is_directory(path)) Reject(path, "it is a directory");
+  // The encoder writes the file by its name; this handle only syncs and renames it at the end.
+  placeholder_ = OpenReplacement(path, temporary_path_);
+  if (placeholder_ == nullptr) Reject(path, std::string("cannot create it: ") + std::strerror(errno));
+
+  std::string reason = "the video encoder " + std::string(kVideoEncoderModule) + " is not installed";
+  OpenVideoEncoderFunction open = nullptr;
+  for (const std::filesystem::path& place : EncoderModulePlaces()) {
+    module_ = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module_ == nullptr) continue;
+    open = reinterpret_cast<OpenVideoEncoderFunction>(dlsym(module_, kOpenVideoEncoderSymbol));
+    if (open != nullptr) break;
+    reason = place.string() + " is not the video encoder";
+    dlclose(module_);
+    module_ = nullptr;
+  }
+  if (open == nullptr) {
+    DiscardReplacement(placeholder_, temporary_path_);
+    Reject(path, reason);
+  }
+  const VideoEncoderSettings settings{.path = temporary_path_,
+                                      .container = *container,
+                                      .width = width_,
+                                      .height = height_,
+                                      .ticks_per_second = kVideoTicksPerSecond,
+                                      .first_frame_rate_hz = kVga480LineRefreshRate_hz,
+                                      .sample_rate_hz = sample_rate_hz};
+  encoder_.reset(open(settings, reason));
+  if (!encoder_) {
+    DiscardReplacement(placeholder_, temporary_path_);
+    Reject(path, reason);
+  }
+  frame_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * kRgbBytes, 0);
+}
+
+VideoRecorder::~VideoRecorder() {
+  encoder_.reset();
+  DiscardReplacement(placeholder_, temporary_path_);
+  if (module_ != nullptr) dlclose(module_);
+}
+
+void VideoRecorder::Fail() {
+  if (!failed_)
+    std::cerr << "headless: cannot write the video " << ForTerminal(path_) << ": " << ForTerminal(encoder_->error())
+              << "\n";
+  failed_ = true;
+}
+
+void VideoRecorder::CatchUp(const Pc& pc) {
+  while (next_frame_us_ <= pc.now_us) {
+    if (!failed_) {
+      Compose(pc, next_frame_us_);
+      if (!encoder_->AddFrame(frame_, next_frame_ticks_)) Fail();
+    }
+    next_frame_ticks_ += kVideoTicksPerSecond / RefreshRate_hz(pc.video.graphics_mode, pc.video.mode.height);
+    next_frame_us_ = MicrosecondsOf(next_frame_ticks_);
+  }
+}
+
+void VideoRecorder::Compose(const Pc& pc, std::uint64_t shown_us) {
+  // The text screen blinks by the moment shown, so it is composed afresh for every frame.
+  const bool unchanged =
+      composed_ && pc.video.graphics_mode && composed_graphics_mode_ && pc.screen_generation == composed_generation_;
+  if (unchanged) return;
+  const RgbImage image = ComposeScreen(pc, shown_us);
+  composed_ = true;
+  composed_generation_ = pc.screen_generation;
+  composed_graphics_mode_ = pc.video.graphics_mode;
+  if (image.width != source_width_ || image.height != source_height_) {
+    source_width_ = image.width;
+    source_height_ = image.height;
+    source_column_of_ = NearestSourceIndices(image.width, width_);
+    source_row_of_ = NearestSourceIndices(image.height, height_);
+  }
+  const auto row_bytes = static_cast<std::size_t>(width_) * kRgbBytes;
+  for (std::size_t row = 0; row < static_cast<std::size_t>(height_); ++row) {
+    std::uint8_t* target = &frame_[row * row_bytes];
+    if (row > 0 && source_row_of_[row] == source_row_of_[row - 1]) {
+      std::memcpy(target, target - row_bytes, row_bytes);
+      continue;
+    }
+    const std::uint8_t* source =
+        &image.rgb[static_cast<std::size_t>(source_row_of_[row]) * static_cast<std::size_t>(image.width) * kRgbBytes];
+    for (const int column : source_column_of_) {
+      const std::uint8_t* pixel = source + static_cast<std::size_t>(column) * kRgbBytes;
+      *target++ = pixel[0];
+      *target++ = pixel[1];
+      *target++ = pixel[2];
+    }
+  }
+}
+
+void VideoRecorder::AddSamples(std::span<const std::int16_t> samples) {
+  if (!failed_ && !encoder_->AddSamples(samples)) Fail();
+}
+
+bool VideoRecorder::Finish(const Pc& pc) {
+  CatchUp(pc);
+  if (!failed_ && !encoder_->Finish(TicksOf(pc.now_us))) Fail();
+  encoder_.reset();
+  if (failed_) return false;
+  if (!CommitReplacement(placeholder_, temporary_path_, path_)) {
+    std::cerr << "headless: cannot put the video in place as " << ForTerminal(path_) << ": " << std::strerror(errno)
+              << "\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zoomling

@@ -1,0 +1,78 @@
+#pragma once
+// The run as a video (ZOOMLING_VIDEO): a frame at every refresh of the display the mode would
+// have (60 Hz for the 480-line modes, 50 Hz for the Hercules card's 348 lines, 70 Hz for the
+// others and the text mode, as a VGA or a monitor of the card would show them), each frame the
+// screen at that moment of virtual time at the 4:3 shape, scaled sharp to a standard height,
+// with the speaker's sound.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "hosts/headless/video_encoder/video_encoder.h"
+
+namespace zoomling {
+
+class Pc;
+
+inline constexpr int kDefaultVideoHeight = 480;
+// Every refresh rate above is a whole number of these.
+inline constexpr int kVideoTicksPerSecond = 2100;
+
+// The display's refresh rate while it shows this mode.
+int RefreshRate_hz(bool graphics_mode, int mode_height);
+
+// The container a path's extension names (.webm or .mp4, in any case); nothing for another.
+std::optional<VideoContainer> VideoContainerOf(const std::string& path);
+
+class VideoRecorder {
+ public:
+  // The encoder loaded and the file begun. Throws EnvironmentError, naming ZOOMLING_VIDEO, when
+  // either cannot be had.
+  VideoRecorder(const std::string& path, int height, int sample_rate_hz);
+  VideoRecorder(const VideoRecorder&) = delete;
+  VideoRecorder& operator=(const VideoRecorder&) = delete;
+  // Unfinished, it leaves nothing behind.
+  ~VideoRecorder();
+
+  // When the next frame is due.
+  std::uint64_t next_frame_us() const { return next_frame_us_; }
+  // Every frame due by pc.now_us: the screen as it stands, which it has since the last step.
+  void CatchUp(const Pc& pc);
+  void AddSamples(std::span<const std::int16_t> samples);
+  // The last frame lasts until the run's end; then the file is put in place. False, after a line
+  // on stderr, when it could not be written.
+  bool Finish(const Pc& pc);
+
+ private:
+  void Compose(const Pc& pc, std::uint64_t shown_us);
+  void Fail();
+
+  std::string path_;
+  std::string temporary_path_;
+  std::FILE* placeholder_ = nullptr;  // the file being written, open to be synced and renamed
+  void* module_ = nullptr;
+  std::unique_ptr<VideoEncoder> encoder_;
+  bool failed_ = false;
+
+  int width_ = 0;
+  int height_ = 0;
+  std::int64_t next_frame_ticks_ = 0;
+  std::uint64_t next_frame_us_ = 0;
+
+  // What the last composed frame shows, so that an unchanged screen is not composed again.
+  bool composed_ = false;
+  std::uint64_t composed_generation_ = 0;
+  bool composed_graphics_mode_ = false;
+  int source_width_ = 0;
+  int source_height_ = 0;
+  std::vector<int> source_column_of_;
+  std::vector<int> source_row_of_;
+  std::vector<std::uint8_t> frame_;  // width_ x height_ RGB
+};
+
+}  // namespace zoomling
