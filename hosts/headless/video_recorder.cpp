@@ -116,47 +116,52 @@ VideoRecorder::~VideoRecorder() {
 }
 
 void VideoRecorder::Fail() {
-  if (!failed_)
+  if (!failed_) {
     std::cerr << "headless: cannot write the video " << ForTerminal(path_) << ": " << ForTerminal(encoder_->error())
               << "\n";
+  }
   failed_ = true;
 }
 
 void VideoRecorder::CatchUp(const Pc& pc) {
   while (next_frame_us_ <= pc.now_us) {
     if (!failed_) {
-      Compose(pc, next_frame_us_);
-      if (!encoder_->AddFrame(frame_, next_frame_ticks_)) Fail();
+      const bool added = Compose(pc, next_frame_us_) ? encoder_->AddFrame(frame_, next_frame_ticks_)
+                                                     : encoder_->RepeatFrame(next_frame_ticks_);
+      if (!added) Fail();
     }
     next_frame_ticks_ += kVideoTicksPerSecond / RefreshRate_hz(pc.video.graphics_mode, pc.video.mode.height);
     next_frame_us_ = MicrosecondsOf(next_frame_ticks_);
   }
 }
 
-void VideoRecorder::Compose(const Pc& pc, std::uint64_t shown_us) {
+bool VideoRecorder::Compose(const Pc& pc, std::uint64_t shown_us) {
   // The text screen blinks by the moment shown, so it is composed afresh for every frame.
   const bool unchanged =
       composed_ && pc.video.graphics_mode && composed_graphics_mode_ && pc.screen_generation == composed_generation_;
-  if (unchanged) return;
-  const RgbImage image = ComposeScreen(pc, shown_us);
+  if (unchanged) return false;
+  RgbImage image = ComposeScreen(pc, shown_us);
+  const bool same_size = composed_ && image.width == source_width_ && image.height == source_height_;
   composed_ = true;
   composed_generation_ = pc.screen_generation;
   composed_graphics_mode_ = pc.video.graphics_mode;
-  if (image.width != source_width_ || image.height != source_height_) {
+  if (same_size && image.rgb == composed_rgb_) return false;
+  composed_rgb_ = std::move(image.rgb);
+  if (!same_size) {
     source_width_ = image.width;
     source_height_ = image.height;
-    source_column_of_ = NearestSourceIndices(image.width, width_);
-    source_row_of_ = NearestSourceIndices(image.height, height_);
+    source_column_of_ = NearestSourceIndices(source_width_, width_);
+    source_row_of_ = NearestSourceIndices(source_height_, height_);
   }
   const auto row_bytes = static_cast<std::size_t>(width_) * kRgbBytes;
+  const auto source_row_bytes = static_cast<std::size_t>(source_width_) * kRgbBytes;
   for (std::size_t row = 0; row < static_cast<std::size_t>(height_); ++row) {
     std::uint8_t* target = &frame_[row * row_bytes];
     if (row > 0 && source_row_of_[row] == source_row_of_[row - 1]) {
       std::memcpy(target, target - row_bytes, row_bytes);
       continue;
     }
-    const std::uint8_t* source =
-        &image.rgb[static_cast<std::size_t>(source_row_of_[row]) * static_cast<std::size_t>(image.width) * kRgbBytes];
+    const std::uint8_t* source = &composed_rgb_[static_cast<std::size_t>(source_row_of_[row]) * source_row_bytes];
     for (const int column : source_column_of_) {
       const std::uint8_t* pixel = source + static_cast<std::size_t>(column) * kRgbBytes;
       *target++ = pixel[0];
@@ -164,6 +169,7 @@ void VideoRecorder::Compose(const Pc& pc, std::uint64_t shown_us) {
       *target++ = pixel[2];
     }
   }
+  return true;
 }
 
 void VideoRecorder::AddSamples(std::span<const std::int16_t> samples) {

@@ -49,7 +49,8 @@ class VideoRecorder {
   bool Finish(const Pc& pc);
 
  private:
-  void Compose(const Pc& pc, std::uint64_t shown_us);
+  // False when the screen shows what the last frame showed.
+  bool Compose(const Pc& pc, std::uint64_t shown_us);
   void Fail();
 
   std::string path_;
@@ -72,7 +73,8 @@ class VideoRecorder {
   int source_height_ = 0;
   std::vector<int> source_column_of_;
   std::vector<int> source_row_of_;
-  std::vector<std::uint8_t> frame_;  // width_ x height_ RGB
+  std::vector<std::uint8_t> composed_rgb_;  // at the mode's own size
+  std::vector<std::uint8_t> frame_;         // width_ x height_ RGB
 };
 
 }  // namespace zoomling

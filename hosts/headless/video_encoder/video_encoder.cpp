@@ -95,12 +95,18 @@ class FfmpegVideoEncoder : public VideoEncoder {
         static_cast<std::size_t>(settings_.width) * static_cast<std::size_t>(settings_.height) * kRgbBytes) {
       return Fail("a picture of the wrong size");
     }
-    // A frame is encoded once the next one says how long it lasts.
-    if (has_pending_frame_ && !EncodePendingFrame(time_ticks)) return false;
-    if (av_frame_make_writable(picture_) < 0) return Fail("out of memory");
+    if (!RepeatFrame(time_ticks)) return false;
     const std::uint8_t* source[] = {rgb.data()};
     const int source_stride[] = {settings_.width * kRgbBytes};
     sws_scale(scaler_, source, source_stride, 0, settings_.height, picture_->data, picture_->linesize);
+    return true;
+  }
+
+  bool RepeatFrame(std::int64_t time_ticks) override {
+    // A frame is encoded once the next one says how long it lasts.
+    if (has_pending_frame_ && !EncodePendingFrame(time_ticks)) return false;
+    // The encoder may still hold the last picture: a repeat is a copy of it.
+    if (av_frame_make_writable(picture_) < 0) return Fail("out of memory");
     picture_->pts = time_ticks;
     has_pending_frame_ = true;
     return true;
@@ -117,7 +123,11 @@ class FfmpegVideoEncoder : public VideoEncoder {
   bool Finish(std::int64_t end_ticks) override {
     if (has_pending_frame_ && !EncodePendingFrame(std::max(end_ticks, picture_->pts + 1))) return false;
     if (!pending_samples_.empty()) {
-      pending_samples_.resize(static_cast<std::size_t>(audio_->frame_size), 0);
+      // The sound ends where the run does, unless the codec cannot end on a short frame.
+      if ((audio_->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) == 0) {
+        pending_samples_.resize(static_cast<std::size_t>(audio_->frame_size), 0);
+      }
+      sound_->nb_samples = static_cast<int>(pending_samples_.size());
       if (!EncodeSamples()) return false;
     }
     if (!Drain(video_, video_stream_, nullptr) || !Drain(audio_, audio_stream_, nullptr)) return false;
@@ -163,7 +173,7 @@ class FfmpegVideoEncoder : public VideoEncoder {
     picture_->height = video_->height;
     if (av_frame_get_buffer(picture_, 0) < 0) return Fail("out of memory");
     scaler_ = sws_getContext(settings_.width, settings_.height, AV_PIX_FMT_RGB24, settings_.width, settings_.height,
-                             AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
+                             AV_PIX_FMT_YUV420P, SWS_AREA, nullptr, nullptr, nullptr);
     if (scaler_ == nullptr) return Fail("no colour conversion to YUV 4:2:0");
     sws_setColorspaceDetails(scaler_, sws_getCoefficients(SWS_CS_DEFAULT), 1, sws_getCoefficients(SWS_CS_ITU709), 0, 0,
                              1 << 16, 1 << 16);

@@ -28,6 +28,8 @@ class VideoEncoder {
   // A picture of width x height RGB pixels (3 bytes each, row by row), shown from time_ticks on;
   // times only grow.
   virtual bool AddFrame(std::span<const std::uint8_t> rgb, std::int64_t time_ticks) = 0;
+  // The last picture again, from time_ticks on.
+  virtual bool RepeatFrame(std::int64_t time_ticks) = 0;
   virtual bool AddSamples(std::span<const std::int16_t> samples) = 0;
   // Writes what is left and closes the file; the last frame lasts until end_ticks.
   virtual bool Finish(std::int64_t end_ticks) = 0;

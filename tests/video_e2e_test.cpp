@@ -1,0 +1,333 @@
+// A run rendered as a video by the built game on the headless host, read back with FFmpeg's own
+// demuxers and decoders: its length, frames and rate, its pictures against the shots of the same
+// moments, and the pitch of its sound.
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hosts/common/picture_scaling.h"
+#include "hosts/common/speaker_renderer.h"
+#include "tests/support/game_run.h"
+#include "tests/support/png_read.h"
+
+namespace zoomling::testing {
+namespace {
+
+// A picture in the video's own terms: BT.709 YUV 4:2:0, its three planes one after another.
+// The shots are compared in these terms, so that what is measured is the codec's loss and not
+// the halved colour resolution that every such video has.
+struct Yuv420 {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> samples;
+};
+
+// The encoder's settings keep a game screen above this (the worst seen is about 47 dB); a frame
+// of another moment falls far below (4 to 13 dB).
+constexpr double kLeastPsnr_db = 35.0;
+
+struct DecodedVideo {
+  bool ok = false;
+  std::string error;
+  double duration_s = 0;  // from the first picture to the end
+  AVRational frame_rate{0, 1};
+  std::vector<double> frame_times_s;  // from the first picture
+  std::vector<Yuv420> frames;         // those at the wanted times
+  std::vector<float> samples;         // the sound, mono
+  int sample_rate_hz = 0;
+};
+
+// Reads every frame and sample; keeps the pictures of the frames shown at the wanted times.
+DecodedVideo Decode(const std::string& path, const std::vector<double>& wanted_s) {
+  DecodedVideo video;
+  av_log_set_level(AV_LOG_ERROR);
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0 ||
+      avformat_find_stream_info(format, nullptr) < 0) {
+    video.error = "cannot open " + path;
+    return video;
+  }
+  const int video_index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  const int audio_index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  if (video_index < 0 || audio_index < 0) {
+    video.error = "a stream is missing";
+    avformat_close_input(&format);
+    return video;
+  }
+  video.frame_rate = format->streams[video_index]->r_frame_rate;
+  AVCodecContext* decoders[2] = {};
+  const int indices[2] = {video_index, audio_index};
+  for (int which = 0; which < 2; ++which) {
+    const AVCodecParameters* parameters = format->streams[indices[which]]->codecpar;
+    decoders[which] = avcodec_alloc_context3(avcodec_find_decoder(parameters->codec_id));
+    avcodec_parameters_to_context(decoders[which], parameters);
+    avcodec_open2(decoders[which], nullptr, nullptr);
+  }
+  video.sample_rate_hz = decoders[1]->sample_rate;
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  std::size_t next_wanted = 0;
+  double first_picture_s = 0;
+  auto receive = [&](int which) {
+    while (avcodec_receive_frame(decoders[which], frame) == 0) {
+      if (which == 1) {
+        const auto* plane = reinterpret_cast<const float*>(frame->data[0]);
+        video.samples.insert(video.samples.end(), plane, plane + frame->nb_samples);
+        continue;
+      }
+      // The container may start the pictures a little late, to make room for the sound codec's
+      // delay; the video's time starts with its first picture.
+      const double stream_time_s =
+          static_cast<double>(frame->best_effort_timestamp) * av_q2d(format->streams[video_index]->time_base);
+      if (video.frame_times_s.empty()) first_picture_s = stream_time_s;
+      const double time_s = stream_time_s - first_picture_s;
+      video.frame_times_s.push_back(time_s);
+      // The frame on the screen at a wanted time: the last that starts at or before it.
+      while (next_wanted < wanted_s.size() && time_s > wanted_s[next_wanted] + 1e-4) ++next_wanted;
+      if (next_wanted == wanted_s.size() || std::abs(time_s - wanted_s[next_wanted]) > 1e-3) continue;
+      Yuv420 picture{frame->width, frame->height, {}};
+      for (int plane = 0; plane < 3; ++plane) {
+        const int plane_width = plane == 0 ? frame->width : (frame->width + 1) / 2;
+        const int plane_height = plane == 0 ? frame->height : (frame->height + 1) / 2;
+        for (int row = 0; row < plane_height; ++row) {
+          const std::uint8_t* line = frame->data[plane] + static_cast<std::ptrdiff_t>(row) * frame->linesize[plane];
+          picture.samples.insert(picture.samples.end(), line, line + plane_width);
+        }
+      }
+      video.frames.push_back(std::move(picture));
+      ++next_wanted;
+    }
+  };
+  while (av_read_frame(format, packet) >= 0) {
+    for (int which = 0; which < 2; ++which) {
+      if (packet->stream_index != indices[which]) continue;
+      avcodec_send_packet(decoders[which], packet);
+      receive(which);
+    }
+    av_packet_unref(packet);
+  }
+  for (int which = 0; which < 2; ++which) {
+    avcodec_send_packet(decoders[which], nullptr);
+    receive(which);
+    avcodec_free_context(&decoders[which]);
+  }
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  video.duration_s = static_cast<double>(format->start_time + format->duration) / AV_TIME_BASE - first_picture_s;
+  avformat_close_input(&format);
+  video.ok = true;
+  return video;
+}
+
+// The shot as the video shows it: at the 4:3 shape, scaled sharp to the video's size, in the
+// video's colours as the encoder converts them.
+Yuv420 AsVideoShowsIt(const RgbImage& shot, int width, int height) {
+  const std::vector<int> columns = NearestSourceIndices(shot.width, width);
+  const std::vector<int> rows = NearestSourceIndices(shot.height, height);
+  std::vector<std::uint8_t> rgb;
+  for (const int row : rows) {
+    for (const int column : columns) {
+      const auto pixel = PixelAt(shot, column, row);
+      rgb.insert(rgb.end(), pixel.begin(), pixel.end());
+    }
+  }
+  const auto luma_size = static_cast<std::size_t>(width * height);
+  const auto chroma_size = static_cast<std::size_t>(((width + 1) / 2) * ((height + 1) / 2));
+  Yuv420 picture{width, height, std::vector<std::uint8_t>(luma_size + 2 * chroma_size)};
+  SwsContext* to_yuv = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P, SWS_AREA,
+                                      nullptr, nullptr, nullptr);
+  sws_setColorspaceDetails(to_yuv, sws_getCoefficients(SWS_CS_DEFAULT), 1, sws_getCoefficients(SWS_CS_ITU709), 0, 0,
+                           1 << 16, 1 << 16);
+  const std::uint8_t* source[] = {rgb.data()};
+  const int source_stride[] = {width * 3};
+  std::uint8_t* planes[] = {picture.samples.data(), picture.samples.data() + luma_size,
+                            picture.samples.data() + luma_size + chroma_size};
+  const int strides[] = {width, (width + 1) / 2, (width + 1) / 2};
+  sws_scale(to_yuv, source, source_stride, 0, height, planes, strides);
+  sws_freeContext(to_yuv);
+  return picture;
+}
+
+double Psnr_db(const Yuv420& expected, const Yuv420& actual) {
+  if (expected.samples.size() != actual.samples.size()) return 0;
+  double squared_error = 0;
+  for (std::size_t index = 0; index < expected.samples.size(); ++index) {
+    const double difference = static_cast<double>(expected.samples[index]) - static_cast<double>(actual.samples[index]);
+    squared_error += difference * difference;
+  }
+  const double mean = squared_error / static_cast<double>(expected.samples.size());
+  return mean == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mean);
+}
+
+// A square wave's frequency from its rising crossings through the middle of its swing, between
+// two moments well inside the tone.
+double MeasuredFrequency_hz(const std::vector<float>& samples, int sample_rate_hz, double from_s, double to_s) {
+  const auto first = static_cast<std::size_t>(from_s * sample_rate_hz);
+  const auto last = std::min(samples.size(), static_cast<std::size_t>(to_s * sample_rate_hz));
+  float peak = 0;
+  for (std::size_t index = first; index < last; ++index) peak = std::max(peak, std::abs(samples[index]));
+  const float threshold = peak / 3;
+  std::vector<double> rises_s;
+  bool low = false;
+  for (std::size_t index = first + 1; index < last; ++index) {
+    if (samples[index] < -threshold) low = true;
+    if (low && samples[index - 1] < 0 && samples[index] >= 0) {
+      const double fraction = samples[index - 1] / (samples[index - 1] - samples[index]);
+      rises_s.push_back((static_cast<double>(index - 1) + fraction) / sample_rate_hz);
+      low = false;
+    }
+  }
+  if (rises_s.size() < 2) return 0;
+  return static_cast<double>(rises_s.size() - 1) / (rises_s.back() - rises_s.front());
+}
+
+constexpr char kAttractScript[] =
+    "0 clock 10:20:30.00\n"
+    "1000 shot logo.png\n"
+    "9000 shot title.png\n"
+    "17000 shot story.png\n"
+    "21000 quit\n";
+
+TEST(Video, HasTheRunsLengthFramesPicturesAndSound) {
+  const struct {
+    const char* file;
+    const char* height;
+  } cases[] = {{"run.webm", "480"}, {"run.mp4", "720"}};
+  for (const auto& video_case : cases) {
+    SCOPED_TRACE(video_case.file);
+    const GameRunResult run =
+        RunGame({.script = kAttractScript,
+                 .environment = {{"ZOOMLING_VIDEO", video_case.file}, {"ZOOMLING_VIDEO_HEIGHT", video_case.height}}});
+    ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
+    const double end_s = run.Events("exit").back().time_ms() / 1000;
+    const std::vector<double> shot_times_s = {1.0, 9.0, 17.0};
+    const DecodedVideo video = Decode((run.directory / video_case.file).string(), shot_times_s);
+    ASSERT_TRUE(video.ok) << video.error;
+
+    // The 640 x 480 mode refreshes at 60 Hz: a frame at every 1/60 s from 0 to the end.
+    constexpr double kFrame_s = 1.0 / 60;
+    EXPECT_EQ(video.frame_rate.num, 60 * video.frame_rate.den);
+    EXPECT_EQ(video.frame_times_s.size(), static_cast<std::size_t>(std::floor(end_s * 60)) + 1);
+    for (std::size_t index = 0; index < video.frame_times_s.size(); index += 97) {
+      EXPECT_NEAR(video.frame_times_s[index], static_cast<double>(index) * kFrame_s, 0.001) << index;
+    }
+    EXPECT_NEAR(video.duration_s, end_s, kFrame_s);
+
+    ASSERT_EQ(video.frames.size(), shot_times_s.size());
+    const char* shots[] = {"logo.png", "title.png", "story.png"};
+    for (std::size_t index = 0; index < video.frames.size(); ++index) {
+      const std::optional<RgbImage> shot = ReadPng(run.directory / shots[index]);
+      ASSERT_TRUE(shot) << shots[index];
+      const Yuv420& frame = video.frames[index];
+      EXPECT_EQ(frame.height, std::stoi(video_case.height));
+      EXPECT_EQ(frame.width * kAspectHeight, frame.height * kAspectWidth);
+      const double psnr_db = Psnr_db(AsVideoShowsIt(*shot, frame.width, frame.height), frame);
+      EXPECT_GT(psnr_db, kLeastPsnr_db) << shots[index];
+      // Another moment's picture does not pass: the comparison tells moments apart.
+      const std::optional<RgbImage> other = ReadPng(run.directory / shots[(index + 1) % video.frames.size()]);
+      const double other_psnr_db = Psnr_db(AsVideoShowsIt(*other, frame.width, frame.height), frame);
+      EXPECT_LT(other_psnr_db, kLeastPsnr_db) << shots[index];
+      std::printf("%s %s: PSNR %.1f dB (against another moment %.1f dB)\n", video_case.file, shots[index], psnr_db,
+                  other_psnr_db);
+    }
+
+    // The longest steady tone of the run, measured away from its edges.
+    const TraceEvents& trace = run.trace;
+    double longest_s = 0, tone_start_s = 0;
+    int tone_hz = 0;
+    for (std::size_t index = 0; index + 1 < trace.size(); ++index) {
+      const double length_s = (trace[index + 1].time_ms() - trace[index].time_ms()) / 1000;
+      if (trace[index].Is("tone") && length_s > longest_s) {
+        longest_s = length_s;
+        tone_start_s = trace[index].time_ms() / 1000;
+        tone_hz = trace[index].Number();
+      }
+    }
+    ASSERT_GT(longest_s, 0.2);
+    const double measured_hz =
+        MeasuredFrequency_hz(video.samples, video.sample_rate_hz, tone_start_s + 0.05, tone_start_s + longest_s - 0.05);
+    const double expected_hz = PitFrequency(static_cast<std::uint16_t>(tone_hz));
+    EXPECT_NEAR(measured_hz, expected_hz, expected_hz / 100) << tone_hz << " Hz at " << tone_start_s << " s";
+    std::printf("%s: the %.3f Hz tone at %.3f s measures %.3f Hz\n", video_case.file, expected_hz, tone_start_s,
+                measured_hz);
+  }
+}
+
+TEST(Video, FramesComeAtTheRefreshRateOfTheModeOnTheScreen) {
+  // The help is in the text mode, which a VGA shows at 70 Hz; the match at 60 Hz.
+  const GameRunResult run =
+      RunGame({.script = "500 key x\n8000 key ?\n10000 quit\n", .environment = {{"ZOOMLING_VIDEO", "run.webm"}}});
+  ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
+  const std::optional<TraceEvent> text = First(run.trace, [](const TraceEvent& event) { return event.Is("text"); });
+  ASSERT_TRUE(text);
+  const DecodedVideo video = Decode((run.directory / "run.webm").string(), {});
+  ASSERT_TRUE(video.ok) << video.error;
+  const double text_s = text->time_ms() / 1000;
+  int graphics_frames = 0, text_frames = 0;
+  for (std::size_t index = 1; index < video.frame_times_s.size(); ++index) {
+    const double start_s = video.frame_times_s[index - 1];
+    const double length_s = video.frame_times_s[index] - start_s;
+    // The container keeps whole milliseconds.
+    if (start_s + 0.02 < text_s) {
+      EXPECT_NEAR(length_s, 1.0 / 60, 0.001) << start_s;
+      ++graphics_frames;
+    } else if (start_s > text_s + 0.02) {
+      EXPECT_NEAR(length_s, 1.0 / 70, 0.001) << start_s;
+      ++text_frames;
+    }
+  }
+  EXPECT_GT(graphics_frames, 400);
+  EXPECT_GT(text_frames, 100);
+}
+
+TEST(Video, BadSettingsStopTheRunBeforeItStarts) {
+  const std::filesystem::path taken =
+      std::filesystem::temp_directory_path() / ("zoomling-video-test-" + std::to_string(getpid()) + ".webm");
+  std::filesystem::create_directory(taken);
+  const struct {
+    const char* variable;
+    std::string value;
+    const char* says;
+  } cases[] = {
+      {"ZOOMLING_VIDEO", "run.avi", "must end in .webm or .mp4"},
+      {"ZOOMLING_VIDEO", "run", "must end in .webm or .mp4"},
+      {"ZOOMLING_VIDEO", "no/such/folder/run.webm", "cannot create it"},
+      {"ZOOMLING_VIDEO", taken.string(), "is a directory"},
+      {"ZOOMLING_VIDEO_HEIGHT", "1080", "480 or 720"},
+      {"ZOOMLING_VIDEO_HEIGHT", "48O", "480 or 720"},
+  };
+  for (const auto& bad : cases) {
+    SCOPED_TRACE(bad.value);
+    GameRunOptions options{.script = "100 quit\n", .record_trace = false};
+    options.environment = {{bad.variable, bad.value}};
+    if (std::string(bad.variable) != "ZOOMLING_VIDEO") options.environment.emplace_back("ZOOMLING_VIDEO", "run.mp4");
+    const GameRunResult run = RunGame(options);
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_NE(run.stderr_text.find(bad.variable), std::string::npos) << run.stderr_text;
+    EXPECT_NE(run.stderr_text.find(bad.says), std::string::npos) << run.stderr_text;
+    // Nothing was left behind, not even a temporary file.
+    for (const auto& entry : std::filesystem::directory_iterator(run.directory)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "file_id.diz" || name == "script.txt" || name == "stderr.txt") << name;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(taken));
+  std::filesystem::remove(taken);
+}
+
+}  // namespace
+}  // namespace zoomling::testing
