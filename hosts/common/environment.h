@@ -17,6 +17,7 @@ enum class HostKind { kWindow, kHeadless };
 
 inline constexpr std::uint64_t kDefaultTimeLimit_ms = 3600000;
 inline constexpr int kDefaultVolumePercent = 40;
+inline constexpr int kDefaultVideoHeight = 480;
 
 struct HostEnvironment {
   HostKind host = HostKind::kWindow;
@@ -25,8 +26,8 @@ struct HostEnvironment {
   std::string script_path;  // empty: no keystrokes at all
   std::string trace_path;
   std::string wav_path;
-  std::string video_path;  // ZOOMLING_VIDEO
-  int video_height = 480;  // ZOOMLING_VIDEO_HEIGHT
+  std::string video_path;                             // ZOOMLING_VIDEO
+  int video_height = kDefaultVideoHeight;             // ZOOMLING_VIDEO_HEIGHT
   std::optional<std::uint64_t> start_time_of_day_us;  // ZOOMLING_CLOCK
   std::uint64_t time_limit_ms = kDefaultTimeLimit_ms;
   // Window.

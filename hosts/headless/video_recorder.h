@@ -19,7 +19,6 @@ namespace zoomling {
 
 class Pc;
 
-inline constexpr int kDefaultVideoHeight = 480;
 // Every refresh rate above is a whole number of these.
 inline constexpr int kVideoTicksPerSecond = 2100;
 
