@@ -42,14 +42,14 @@ std::int64_t TicksOf(std::uint64_t time_us) {
   return static_cast<std::int64_t>(time_us * kVideoTicksPerSecond / static_cast<std::uint64_t>(kMicrosecondsPerSecond));
 }
 
-// The loadable encoder lies beside the program, or where it is installed.
+// The loadable encoder lies beside the program built, or where it is installed, found by its
+// path from the program's folder.
 std::vector<std::filesystem::path> EncoderModulePlaces() {
-  std::vector<std::filesystem::path> places;
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) places.push_back(program.parent_path() / kVideoEncoderModule);
-  places.push_back(std::filesystem::path(ZOOMLING_MODULE_DIR) / kVideoEncoderModule);
-  return places;
+  if (error) return {};
+  const std::filesystem::path folder = program.parent_path();
+  return {folder / kVideoEncoderModule, folder / ZOOMLING_MODULES_FROM_PROGRAM / kVideoEncoderModule};
 }
 
 }  // namespace
