@@ -9,6 +9,7 @@
 #include "shell/platform/console.h"
 #include "shell/platform/dos.h"
 #include "shell/platform/graphics.h"
+#include "shell/platform/keyboard.h"
 #include "shell/platform/scan_codes.h"
 #include "shell/platform/speaker.h"
 #include "shell/world_state.h"

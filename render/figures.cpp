@@ -4,6 +4,7 @@
 
 #include "shell/platform/clock.h"
 #include "shell/platform/graphics.h"
+#include "shell/platform/keyboard.h"
 #include "shell/platform/scan_codes.h"
 #include "shell/platform/speaker.h"
 #include "shell/round.h"

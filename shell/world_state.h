@@ -10,7 +10,6 @@
 namespace zoomling {
 
 inline constexpr std::uint8_t kNeutralKey = 'a';
-inline constexpr std::uint8_t kEscKey = 27;
 inline constexpr int kDescriptionLineCount = 10;
 
 struct WorldState {

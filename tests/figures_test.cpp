@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/platform/graphics.h"
+#include "shell/platform/keyboard.h"
 #include "shell/platform/scan_codes.h"
 #include "shell/platform/speaker.h"
 #include "shell/world_state.h"

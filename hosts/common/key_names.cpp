@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "shell/platform/keyboard.h"
 #include "shell/platform/scan_codes.h"
 
 namespace zoomling {
@@ -13,10 +14,10 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 26> kNamedKeys = {{
-    {"Esc", {27, false}},
-    {"Enter", {13, false}},
-    {"Tab", {9, false}},
-    {"Backspace", {8, false}},
+    {"Esc", {kEscKey, false}},
+    {"Enter", {kEnterKey, false}},
+    {"Tab", {kTabKey, false}},
+    {"Backspace", {kBackspaceKey, false}},
     {"Space", {' ', false}},
     {"Up", {scan_code::kUp, true}},
     {"Down", {scan_code::kDown, true}},

@@ -4,15 +4,12 @@
 #include <utility>
 
 #include "shell/platform/cp437.h"
+#include "shell/platform/keyboard.h"
 #include "shell/platform/scan_codes.h"
 
 namespace zoomling {
 namespace {
 
-constexpr std::uint8_t kEscapeCode = 27;
-constexpr std::uint8_t kEnterCode = 13;
-constexpr std::uint8_t kBackspaceCode = 8;
-constexpr std::uint8_t kTabCode = 9;
 constexpr std::uint8_t kFirstControlCode = 1;  // Ctrl+A
 
 constexpr Keystroke Character(std::uint8_t code) { return Keystroke{code, false}; }
@@ -39,7 +36,7 @@ std::optional<Keystroke> KeypadKeystroke(SDL_Scancode scancode) {
       {SDL_SCANCODE_KP_PLUS, Character('+')},
       {SDL_SCANCODE_KP_MULTIPLY, Character('*')},
       {SDL_SCANCODE_KP_DIVIDE, Character('/')},
-      {SDL_SCANCODE_KP_ENTER, Character(kEnterCode)},
+      {SDL_SCANCODE_KP_ENTER, Character(kEnterKey)},
   }};
   for (const auto& [keypad_scancode, keystroke] : kKeypad) {
     if (keypad_scancode == scancode) return keystroke;
@@ -49,10 +46,10 @@ std::optional<Keystroke> KeypadKeystroke(SDL_Scancode scancode) {
 
 std::optional<Keystroke> GreyKeystroke(SDL_Keycode sym) {
   static constexpr std::array<std::pair<SDL_Keycode, Keystroke>, 14> kGrey = {{
-      {SDLK_ESCAPE, Character(kEscapeCode)},
-      {SDLK_RETURN, Character(kEnterCode)},
-      {SDLK_BACKSPACE, Character(kBackspaceCode)},
-      {SDLK_TAB, Character(kTabCode)},
+      {SDLK_ESCAPE, Character(kEscKey)},
+      {SDLK_RETURN, Character(kEnterKey)},
+      {SDLK_BACKSPACE, Character(kBackspaceKey)},
+      {SDLK_TAB, Character(kTabKey)},
       {SDLK_UP, Extended(scan_code::kUp)},
       {SDLK_DOWN, Extended(scan_code::kDown)},
       {SDLK_LEFT, Extended(scan_code::kLeft)},
