@@ -1,6 +1,5 @@
 #include "hosts/common/player_folder.h"
 
-#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "hosts/common/program_file.h"
 #include "shell/platform/replacing_file.h"
 
 namespace zoomling {
@@ -61,17 +61,10 @@ std::optional<std::filesystem::path> InstalledDataFolder(const std::filesystem::
   return folder;
 }
 
-// Without /proc (a bare chroot), the name the program was started by still leads to it.
 std::optional<std::filesystem::path> InstalledDataFolder() {
-  std::error_code error;
-  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) {
-    const auto* started_as = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
-    if (started_as == nullptr) return std::nullopt;
-    program = std::filesystem::canonical(started_as, error);
-    if (error) return std::nullopt;
-  }
-  return InstalledDataFolder(program);
+  const std::optional<std::filesystem::path> program = ThisProgramFile();
+  if (!program) return std::nullopt;
+  return InstalledDataFolder(*program);
 }
 
 PlayerFolder FindPlayerFolder(const std::function<const char*(const char*)>& lookup) {

@@ -11,6 +11,7 @@
 
 #include "hosts/common/environment.h"
 #include "hosts/common/picture_scaling.h"
+#include "hosts/common/program_file.h"
 #include "hosts/common/terminal_text.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/replacing_file.h"
@@ -45,10 +46,9 @@ std::int64_t TicksOf(std::uint64_t time_us) {
 // The loadable encoder lies beside the program built, or where it is installed, found by its
 // path from the program's folder.
 std::vector<std::filesystem::path> EncoderModulePlaces() {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  const std::filesystem::path folder = program.parent_path();
+  const std::optional<std::filesystem::path> program = ThisProgramFile();
+  if (!program) return {};
+  const std::filesystem::path folder = program->parent_path();
   return {folder / kVideoEncoderModule, folder / ZOOMLING_MODULES_FROM_PROGRAM / kVideoEncoderModule};
 }
 
