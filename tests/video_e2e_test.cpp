@@ -294,6 +294,27 @@ TEST(Video, FramesComeAtTheRefreshRateOfTheModeOnTheScreen) {
   EXPECT_GT(text_frames, 100);
 }
 
+TEST(Video, EachAdapterHasItsDisplaysRate) {
+  // The logo in each adapter's graphics mode: the Hercules card's 50 Hz, the VGA's 70 Hz for
+  // its 350- and 200-line modes.
+  const struct {
+    const char* adapter;
+    int rate_hz;
+  } cases[] = {{"herc", 50}, {"ega", 70}, {"cga", 70}, {"att", 70}};
+  for (const auto& adapter : cases) {
+    SCOPED_TRACE(adapter.adapter);
+    const GameRunResult run =
+        RunGame({.script = "2000 quit\n",
+                 .environment = {{"ZOOMLING_ADAPTER", adapter.adapter}, {"ZOOMLING_VIDEO", "run.mp4"}}});
+    ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
+    const DecodedVideo video = Decode((run.directory / "run.mp4").string(), {});
+    ASSERT_TRUE(video.ok) << video.error;
+    EXPECT_EQ(video.frame_rate.num, adapter.rate_hz * video.frame_rate.den);
+    const double end_s = run.Events("exit").back().time_ms() / 1000;
+    EXPECT_EQ(video.frame_times_s.size(), static_cast<std::size_t>(std::floor(end_s * adapter.rate_hz)) + 1);
+  }
+}
+
 TEST(Video, BadSettingsStopTheRunBeforeItStarts) {
   const std::filesystem::path taken =
       std::filesystem::temp_directory_path() / ("zoomling-video-test-" + std::to_string(getpid()) + ".webm");
