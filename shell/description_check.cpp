@@ -25,6 +25,8 @@ namespace {
 
 constexpr char kDescriptionFileName[] = "file_id.diz";
 constexpr std::string_view kBanner = "DIZ checker - (C) Quasar Games 1995";
+// All that the check can show: its lines at their longest, each with its CR LF.
+constexpr std::size_t kMostBytesRead = kDescriptionLineCount * (kLongestTextFileLine + 2);
 
 bool AnswerIsYes(std::uint8_t key) { return key == 'y' || key == 'Y'; }
 
@@ -40,7 +42,7 @@ void RebuildDescriptionFile() {
 }  // namespace
 
 void CheckDescriptionFile() {
-  world.textFile.Reset(kDescriptionFileName);
+  world.textFile.Reset(kDescriptionFileName, kMostBytesRead);
   WriteLn(kBanner);
   Write("Current DIZ status: ");
   world.descriptionGood = true;

@@ -276,13 +276,25 @@ TEST_F(HeadlessHostTest, BadVariablesAndScriptsEndWithStatusTwoBeforeTheProgramS
       {"ZOOMLING_LIMIT_MS", "0", "", "ZOOMLING_LIMIT_MS=\"0\""},
       {"ZOOMLING_VOLUME", "101", "", "ZOOMLING_VOLUME=\"101\""},
       {"ZOOMLING_FULLSCREEN", "yes", "", "ZOOMLING_FULLSCREEN=\"yes\""},
-      {"ZOOMLING_TRACE", "no/such/dir/trace.txt", "", "ZOOMLING_TRACE=no/such/dir/trace.txt: cannot create it"},
-      {"ZOOMLING_WAV", "no/such/dir/a.wav", "", "ZOOMLING_WAV=no/such/dir/a.wav: cannot create it"},
+      {"ZOOMLING_TRACE", "no/such/dir/trace.txt", "",
+       "ZOOMLING_TRACE=no/such/dir/trace.txt: cannot write it: No such file or directory"},
+      {"ZOOMLING_TRACE", ".", "", "ZOOMLING_TRACE=.: cannot write it: is a directory"},
+      {"ZOOMLING_TRACE", "script.txt", "0 key y\n", "ZOOMLING_TRACE=script.txt: is the same file as ZOOMLING_SCRIPT"},
+      {"ZOOMLING_WAV", "no/such/dir/a.wav", "", "ZOOMLING_WAV=no/such/dir/a.wav: cannot write it"},
+      {"ZOOMLING_WAV", "./trace.txt", "", "ZOOMLING_WAV=./trace.txt: is the same file as ZOOMLING_TRACE=trace.txt"},
       {"ZOOMLING_SCRIPT", "missing.txt", "", "ZOOMLING_SCRIPT=missing.txt: cannot read missing.txt"},
+      {"ZOOMLING_SCRIPT", ".", "", "ZOOMLING_SCRIPT=.: cannot read .: is a directory"},
       {"", "", "0 key y\n10 hop\n", "ZOOMLING_SCRIPT=script.txt: line 2: unknown command \"hop\""},
+      {"", "", "5 key y\n10 shot no/such/dir/a.png\n",
+       "ZOOMLING_SCRIPT=script.txt: line 2: no/such/dir/a.png: cannot write it: No such file or directory"},
+      {"", "", "10 screen trace.txt\n",
+       "ZOOMLING_SCRIPT=script.txt: line 1: trace.txt: is the same file as ZOOMLING_TRACE"},
+      {"", "", "10 shot script.txt\n",
+       "ZOOMLING_SCRIPT=script.txt: line 1: script.txt: is the same file as ZOOMLING_SCRIPT"},
   };
   for (const Case& c : cases) {
     if (!c.variable.empty()) setenv(c.variable.c_str(), c.value.c_str(), 1);
+    if (c.variable == "ZOOMLING_TRACE") std::ofstream("script.txt") << c.script;
     observed = Observed{};
     EXPECT_EQ(Run(RecordingProgram, c.script), 2) << c.variable;
     EXPECT_FALSE(observed.ran) << c.variable;
@@ -402,11 +414,14 @@ TEST_F(HeadlessHostTest, TheTraceNamesTheModeOfTheAdapter) {
   EXPECT_EQ(ReadLines("trace.txt")[0], "2000.000 graphics 640x200 2");
 }
 
-TEST_F(HeadlessHostTest, AnUnwritableShotIsReportedAndTheRunGoesOn) {
-  EXPECT_EQ(Run(ScreensProgram, "100 shot no/such/dir/a.png\n200 screen no/such/dir/a.txt\n"), 0);
+TEST_F(HeadlessHostTest, AnOutputThatFailsLaterIsReportedAndTheRunEndsWithStatusFive) {
+  // /dev/full takes the output in place and then refuses it, as a full disk does.
+  setenv("ZOOMLING_TRACE", "/dev/full", 1);
+  EXPECT_EQ(Run(ScreensProgram, "100 screen a.txt\n"), 5);
   EXPECT_EQ(stderr_,
-            "headless: cannot write the shot no/such/dir/a.png\nheadless: cannot write the screen no/such/dir/a.txt\n");
-  EXPECT_EQ(ReadLines("trace.txt").back(), "4000.000 exit 0");
+            "headless: cannot write the trace /dev/full: No space left on device\n"
+            "headless: an output was lost; the run ends with status 5\n");
+  EXPECT_TRUE(fs::exists("a.txt")) << "the other outputs are whole";
 }
 
 }  // namespace

@@ -171,7 +171,8 @@ class PngFile : public ::testing::Test {
 TEST_F(PngFile, WritesTheImageAndReadsBackTheSame) {
   RgbImage image{3, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255, 1, 2, 3, 4, 5, 6, 7, 8, 9}};
   const std::string path = (directory / "shot.png").string();
-  ASSERT_TRUE(WritePng(image, path));
+  std::string error;
+  ASSERT_TRUE(WritePng(image, path, error)) << error;
   png_image read{};
   read.version = PNG_IMAGE_VERSION;
   ASSERT_TRUE(png_image_begin_read_from_file(&read, path.c_str()));
@@ -186,18 +187,22 @@ TEST_F(PngFile, WritesTheImageAndReadsBackTheSame) {
 
 TEST_F(PngFile, FailuresLeaveNothingBehind) {
   const RgbImage image{2, 2, std::vector<std::uint8_t>(12, 7)};
-  EXPECT_FALSE(WritePng(image, (directory / "missing" / "shot.png").string()));
-  EXPECT_FALSE(WritePng(RgbImage{2, 2, std::vector<std::uint8_t>(11, 7)}, (directory / "short.png").string()));
-  EXPECT_FALSE(WritePng(RgbImage{}, (directory / "empty.png").string()));
+  std::string error;
+  EXPECT_FALSE(WritePng(image, (directory / "missing" / "shot.png").string(), error));
+  EXPECT_EQ(error, "No such file or directory");
+  EXPECT_FALSE(WritePng(RgbImage{2, 2, std::vector<std::uint8_t>(11, 7)}, (directory / "short.png").string(), error));
+  EXPECT_FALSE(WritePng(RgbImage{}, (directory / "empty.png").string(), error));
   std::filesystem::create_directory(directory / "taken.png");
-  EXPECT_FALSE(WritePng(image, (directory / "taken.png").string()));
+  EXPECT_FALSE(WritePng(image, (directory / "taken.png").string(), error));
+  EXPECT_EQ(error, "is a directory");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory), {}), 1) << "only the directory in the way";
 }
 
 TEST_F(PngFile, ReplacesAnOldShotWhole) {
   const std::string path = (directory / "shot.png").string();
   std::ofstream(path) << "old";
-  ASSERT_TRUE(WritePng(RgbImage{1, 1, {9, 9, 9}}, path));
+  std::string error;
+  ASSERT_TRUE(WritePng(RgbImage{1, 1, {9, 9, 9}}, path, error)) << error;
   std::ifstream in(path, std::ios::binary);
   std::string signature(4, '\0');
   in.read(signature.data(), 4);

@@ -100,15 +100,13 @@ TEST_F(WindowSessionRecord, AnImpossiblePlaceIsToldAtTheStart) {
   EXPECT_EQ(SessionRecord::Create(PathOf("no/such/directory/session.txt"), 0, error), nullptr);
   EXPECT_NE(error.find("no/such/directory/session.txt"), std::string::npos) << error;
 
-  // Where the recording cannot be put in place at the end, the reason is given and nothing is left.
+  // A directory in the way is told at the start too, and stays as it was.
   std::filesystem::create_directory(PathOf("taken"));
   std::filesystem::create_directory(PathOf("taken/inside"));
-  auto record = SessionRecord::Create(PathOf("taken"), 0, error);
-  ASSERT_NE(record, nullptr) << error;
-  EXPECT_FALSE(record->Finish(error));
-  EXPECT_NE(error.find("taken"), std::string::npos) << error;
-  record.reset();
+  EXPECT_EQ(SessionRecord::Create(PathOf("taken"), 0, error), nullptr);
+  EXPECT_NE(error.find("taken: is a directory"), std::string::npos) << error;
   EXPECT_EQ(FilesInDirectory(), 1u);
+  EXPECT_TRUE(std::filesystem::is_directory(PathOf("taken/inside")));
 }
 
 }  // namespace

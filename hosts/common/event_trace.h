@@ -16,9 +16,10 @@ std::string Milliseconds(std::uint64_t time_us);
 
 class EventTrace {
  public:
-  // False, with errno telling why, when its file cannot be made.
+  // False, with error() telling why, when its file cannot be opened.
   bool Create(const std::string& path);
   bool active() const { return file_.stream() != nullptr; }
+  const std::string& error() const { return file_.error(); }
 
   void SpeakerChanged(const Pc& pc);
   void ModeEntered(const Pc& pc);

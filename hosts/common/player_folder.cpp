@@ -96,8 +96,8 @@ void PreparePlayerFolder(const std::filesystem::path& folder, const std::filesys
   const std::string description = ReadShippedDescription(data_folder / kDescriptionFileName);
   const std::vector<std::filesystem::path> made = MakeFolders(folder);
   if (made.empty() || made.back() != folder) return;  // another start made it meanwhile
-  if (!ReplaceFile((folder / kDescriptionFileName).string(), description)) {
-    const std::string reason = ErrnoText();
+  std::string reason;
+  if (!ReplaceFile((folder / kDescriptionFileName).string(), description, reason)) {
     // Taken back, so that the next start makes the folder and seeds it again.
     for (auto it = made.rbegin(); it != made.rend(); ++it) rmdir(it->c_str());
     throw PlayerFolderError("cannot put the description file into " + folder.string() + ": " + reason);

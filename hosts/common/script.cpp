@@ -1,13 +1,17 @@
 #include "hosts/common/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "hosts/common/environment.h"
 #include "hosts/common/key_names.h"
+#include "hosts/common/terminal_text.h"
 #include "shell/platform/cp437.h"
 #include "shell/platform/time_units.h"
 
@@ -16,6 +20,10 @@ namespace {
 constexpr int kFractionDigits = 3;  // a microsecond is the finest time there is
 // A virtual century is far beyond any run; larger times are typing mistakes.
 constexpr std::uint64_t kLatestTime_ms = 100ull * 365 * kMicrosecondsPerDay / kMicrosecondsPerMillisecond;
+// A recording of a day of play (some 3 million keystrokes of 20 bytes each) stays well inside.
+constexpr std::uint64_t kLargestScript_bytes = 256ull << 20;
+constexpr std::size_t kLongestLine_bytes = 64 * 1024;
+constexpr std::size_t kReadChunk_bytes = 64 * 1024;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -63,21 +71,25 @@ std::string CodePointName(char32_t code_point) {
   return name;
 }
 
+// Outside text quoted in a message: every control byte escaped, NUL bytes included.
+std::string Quoted(std::string_view text) { return "\"" + ForTerminal(text) + "\""; }
+
 class LineParser {
  public:
-  LineParser(Script& script, int line_number, std::uint64_t& latest_time_us)
-      : script_(script), line_number_(line_number), latest_time_us_(latest_time_us) {}
+  LineParser(Script& script, int line_number, std::string_view whole_line, std::uint64_t& latest_time_us)
+      : script_(script), line_number_(line_number), whole_line_(whole_line), latest_time_us_(latest_time_us) {}
 
   void Parse(std::string_view line) {
     const std::string_view time_text = TakeWord(line);
     const auto time_us = ParseTime_us(time_text);
-    if (!time_us) Fail("\"" + std::string(time_text) + "\" is not a time in milliseconds (such as 250 or 1234.5)");
-    if (*time_us < latest_time_us_) Fail("time " + std::string(time_text) + " is earlier than the line before");
+    if (!time_us) Fail(Quoted(time_text) + " is not a time in milliseconds (such as 250 or 1234.5)");
+    if (*time_us < latest_time_us_) Fail("time " + ForTerminal(time_text) + " is earlier than the line before");
     latest_time_us_ = *time_us;
     const std::string_view command = TakeWord(line);
     if (command.empty()) Fail("a command must follow the time");
     ScriptCommand parsed;
     parsed.time_us = *time_us;
+    parsed.line_number = line_number_;
     if (command == "key") {
       ParseKeys(line, parsed);
     } else if (command == "type") {
@@ -94,14 +106,14 @@ class LineParser {
       if (!TrimBlanks(line).empty()) Fail("quit takes nothing after it");
       parsed.action = ScriptAction::kQuit;
     } else {
-      Fail("unknown command \"" + std::string(command) + "\" (key, type, shot, screen, clock or quit)");
+      Fail("unknown command " + Quoted(command) + " (key, type, shot, screen, clock or quit)");
     }
     script_.commands.push_back(std::move(parsed));
   }
 
  private:
   [[noreturn]] void Fail(const std::string& what) const {
-    throw ScriptError("line " + std::to_string(line_number_) + ": " + what);
+    throw ScriptError("line " + std::to_string(line_number_) + ": " + what + " (in " + Quoted(whole_line_) + ")");
   }
 
   void ParseKeys(std::string_view names, ScriptCommand& parsed) {
@@ -110,7 +122,7 @@ class LineParser {
     while (!names.empty()) {
       const std::string_view name = TakeWord(names);
       const auto keystroke = KeystrokeFromName(name);
-      if (!keystroke) Fail("no key is named \"" + std::string(name) + "\"");
+      if (!keystroke) Fail("no key is named " + Quoted(name));
       parsed.keystrokes.push_back(*keystroke);
     }
   }
@@ -135,36 +147,101 @@ class LineParser {
 
   Script& script_;
   int line_number_;
+  std::string_view whole_line_;
   std::uint64_t& latest_time_us_;
+};
+
+// Takes the script in pieces as they are read and parses it line by line, within the limits.
+class ScriptReader {
+ public:
+  void Feed(std::string_view bytes) {
+    const std::uint64_t room_bytes = kLargestScript_bytes - total_bytes_;
+    if (bytes.size() > room_bytes) {
+      FeedLines(bytes.substr(0, room_bytes));
+      Fail("the script goes on past " + std::to_string(kLargestScript_bytes >> 20) + " MiB");
+    }
+    total_bytes_ += bytes.size();
+    FeedLines(bytes);
+  }
+
+  Script Finish() {
+    if (!line_.empty()) EndLine();
+    return std::move(script_);
+  }
+
+ private:
+  void FeedLines(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const std::size_t end = bytes.find('\n');
+      const std::string_view piece = bytes.substr(0, end);
+      if (line_.size() + piece.size() > kLongestLine_bytes) {
+        Fail("the line is longer than " + std::to_string(kLongestLine_bytes) + " bytes");
+      }
+      line_.append(piece);
+      if (end == std::string_view::npos) return;
+      bytes.remove_prefix(end + 1);
+      EndLine();
+    }
+  }
+
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw ScriptError("line " + std::to_string(line_number_) + ": " + what);
+  }
+
+  void EndLine() {
+    std::string_view line = line_;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string_view content = line;
+    while (!content.empty() && IsBlank(content.front())) content.remove_prefix(1);
+    if (!TrimBlanks(content).empty() && content.front() != '#') {
+      LineParser(script_, line_number_, line, latest_time_us_).Parse(content);
+    }
+    line_.clear();
+    ++line_number_;
+  }
+
+  Script script_;
+  std::uint64_t latest_time_us_ = 0;
+  std::uint64_t total_bytes_ = 0;
+  int line_number_ = 1;
+  std::string line_;
+};
+
+// Closes the descriptor on every way out.
+struct OpenFile {
+  ~OpenFile() {
+    if (descriptor >= 0) close(descriptor);
+  }
+  int descriptor = -1;
 };
 
 }  // namespace
 
 Script ParseScript(std::string_view text) {
-  Script script;
-  std::uint64_t latest_time_us = 0;
-  int line_number = 0;
-  while (!text.empty()) {
-    ++line_number;
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    std::string_view content = line;
-    while (!content.empty() && IsBlank(content.front())) content.remove_prefix(1);
-    if (TrimBlanks(content).empty() || content.front() == '#') continue;
-    LineParser(script, line_number, latest_time_us).Parse(content);
-  }
-  return script;
+  ScriptReader reader;
+  reader.Feed(text);
+  return reader.Finish();
 }
 
 Script ReadScriptFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw ScriptError("cannot read " + path + ": " + std::strerror(errno));
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) throw ScriptError("cannot read " + path);
-  return ParseScript(text.str());
+  const OpenFile file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.descriptor < 0) throw ScriptError("cannot read " + ForTerminal(path) + ": " + std::strerror(errno));
+  struct stat status {};
+  if (fstat(file.descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+    throw ScriptError("cannot read " + ForTerminal(path) + ": is a directory");
+  }
+  ScriptReader reader;
+  std::array<char, kReadChunk_bytes> chunk;
+  for (;;) {
+    const ssize_t count = read(file.descriptor, chunk.data(), chunk.size());
+    if (count == 0) break;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      throw ScriptError("cannot read " + ForTerminal(path) + ": " + std::strerror(errno));
+    }
+    reader.Feed(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
+  }
+  return reader.Finish();
 }
 
 }  // namespace zoomling

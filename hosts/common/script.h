@@ -19,6 +19,7 @@ struct ScriptCommand {
   ScriptAction action = ScriptAction::kKeys;
   std::vector<Keystroke> keystrokes;  // kKeys: from `key` or `type`
   std::string path;                   // kShot, kScreen
+  int line_number = 0;                // where the script says it
 };
 
 struct Script {
@@ -26,13 +27,15 @@ struct Script {
   std::optional<std::uint64_t> start_time_of_day_us;  // from "0 clock"
 };
 
-// What is wrong with a script; what() gives the line number.
+// What is wrong with a script; what() gives the line number and the line, every control byte
+// escaped, ready for a terminal.
 class ScriptError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
+// Both read at most 256 MiB, in lines of at most 64 KiB; past either they throw ScriptError.
 Script ParseScript(std::string_view text);
-Script ReadScriptFile(const std::string& path);
+Script ReadScriptFile(const std::string& path);  // any file but a directory: a FIFO is read to its end
 
 }  // namespace zoomling

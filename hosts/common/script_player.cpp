@@ -12,14 +12,16 @@
 namespace zoomling {
 namespace {
 
-// A command inside a longer step shows the screen at its own time.
-void TakeShot(const Pc& pc, const ScriptCommand& command, const char* host_name) {
-  if (!WritePng(ComposeScreen(pc, command.time_us), command.path)) {
-    std::cerr << host_name << ": cannot write the shot " << ForTerminal(command.path) << "\n";
-  }
+// A command inside a longer step shows the screen at its own time. False, after a line on stderr,
+// when the shot could not be written.
+bool TakeShot(const Pc& pc, const ScriptCommand& command, const char* host_name) {
+  std::string error;
+  if (WritePng(ComposeScreen(pc, command.time_us), command.path, error)) return true;
+  std::cerr << host_name << ": cannot write the shot " << ForTerminal(command.path) << ": " << error << "\n";
+  return false;
 }
 
-void DumpScreen(const Pc& pc, const ScriptCommand& command, const char* host_name) {
+bool DumpScreen(const Pc& pc, const ScriptCommand& command, const char* host_name) {
   std::string dump;
   if (!pc.video.graphics_mode) {
     for (int row = 0; row < kTextRows; ++row) {
@@ -32,9 +34,10 @@ void DumpScreen(const Pc& pc, const ScriptCommand& command, const char* host_nam
       dump += '\n';
     }
   }
-  if (!ReplaceFile(command.path, dump)) {
-    std::cerr << host_name << ": cannot write the screen " << ForTerminal(command.path) << "\n";
-  }
+  std::string error;
+  if (ReplaceFile(command.path, dump, error)) return true;
+  std::cerr << host_name << ": cannot write the screen " << ForTerminal(command.path) << ": " << error << "\n";
+  return false;
 }
 
 }  // namespace
@@ -54,10 +57,10 @@ void ScriptPlayer::PlayUntil(Pc& pc, std::uint64_t until_us) {
         }
         break;
       case ScriptAction::kShot:
-        TakeShot(pc, command, host_name_);
+        if (!TakeShot(pc, command, host_name_)) output_lost_ = true;
         break;
       case ScriptAction::kScreen:
-        DumpScreen(pc, command, host_name_);
+        if (!DumpScreen(pc, command, host_name_)) output_lost_ = true;
         break;
       case ScriptAction::kQuit:
         throw ProgramExit{0};

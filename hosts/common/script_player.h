@@ -32,12 +32,15 @@ class ScriptPlayer {
   // When the next command is due; kNever_us once every command has been carried out.
   std::uint64_t next_time_us() const { return used_up() ? kNever_us : script_.commands[next_command_].time_us; }
   bool used_up() const { return next_command_ >= script_.commands.size(); }
+  // A shot or a screen dump could not be written (its line on stderr said why).
+  bool output_lost() const { return output_lost_; }
 
  private:
   Script script_;
   const char* host_name_ = "";
   Delivery delivery_;
   std::size_t next_command_ = 0;
+  bool output_lost_ = false;
 };
 
 }  // namespace zoomling

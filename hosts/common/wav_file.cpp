@@ -46,8 +46,9 @@ bool WavFile::Create(const std::string& path, int sample_rate_hz) {
   data_bytes_ = 0;
   full_ = false;
   if (!file_.Create(path)) return false;
-  // The sizes are filled in at the end.
-  const auto header = Header(sample_rate_hz_, 0);
+  // The sizes are filled in at the end, where the file can be gone back over.
+  const auto header =
+      Header(sample_rate_hz_, file_.written_in_place() ? static_cast<std::uint32_t>(kMostDataBytes) : 0);
   std::fwrite(header.data(), 1, header.size(), file_.stream());
   return true;
 }
@@ -75,6 +76,7 @@ void WavFile::Append(std::span<const std::int16_t> samples) {
 bool WavFile::Finish() {
   std::FILE* file = file_.stream();
   if (file == nullptr) return false;
+  if (file_.written_in_place()) return file_.Commit();
   const auto header = Header(sample_rate_hz_, static_cast<std::uint32_t>(data_bytes_));
   if (std::fseek(file, 0, SEEK_SET) != 0 || std::fwrite(header.data(), 1, header.size(), file) != header.size()) {
     file_.Discard();

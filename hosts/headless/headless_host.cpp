@@ -1,8 +1,6 @@
 #include "hosts/headless/headless_host.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 
 #include "hosts/common/terminal_text.h"
@@ -25,14 +23,12 @@ HeadlessHost::HeadlessHost(HeadlessSettings settings)
     : settings_(std::move(settings)), player_(std::move(settings_.script), "headless"), renderer_(kRecordingVolume) {
   stop_requested_ = settings_.stop_requested != nullptr ? settings_.stop_requested : &never_stopped_;
   limit_us_ = settings_.time_limit_ms * kMicrosecondsPerMillisecond;
-  if (!settings_.trace_path.empty()) {
-    if (!trace_.Create(settings_.trace_path)) {
-      throw EnvironmentError("ZOOMLING_TRACE=" + settings_.trace_path + ": cannot create it: " + std::strerror(errno));
-    }
+  if (!settings_.trace_path.empty() && !trace_.Create(settings_.trace_path)) {
+    throw EnvironmentError("ZOOMLING_TRACE=" + settings_.trace_path + ": cannot write it: " + trace_.error());
   }
   if (!settings_.wav_path.empty()) {
     if (!wav_.Create(settings_.wav_path, kSampleRate_hz)) {
-      throw EnvironmentError("ZOOMLING_WAV=" + settings_.wav_path + ": cannot create it: " + std::strerror(errno));
+      throw EnvironmentError("ZOOMLING_WAV=" + settings_.wav_path + ": cannot write it: " + wav_.error());
     }
     recording_wav_ = true;
   }
@@ -49,7 +45,7 @@ void HeadlessHost::UpdateNextEvent() { next_event_us_ = std::min(player_.next_ti
 void HeadlessHost::AdvanceTo(Pc& pc) {
   // Called at every step of virtual time: nothing but two loads unless something is due.
   if (pc.now_us < next_event_us_ && !stop_requested_->load(std::memory_order_relaxed)) return;
-  if (stop_requested_->load(std::memory_order_relaxed)) throw ProgramExit{0};
+  if (stop_requested_->exchange(false)) throw ProgramExit{0};
   if (video_ && pc.now_us >= video_->next_frame_us()) {
     // The sound keeps pace with the pictures, so the file interleaves them as it goes.
     RenderSoundUntil(pc.now_us);
@@ -93,24 +89,34 @@ void HeadlessHost::ModeEntered(const Pc& pc) { trace_.ModeEntered(pc); }
 
 void HeadlessHost::KeyRead(const Pc& pc, std::uint8_t code) { trace_.KeyRead(pc, code); }
 
-void HeadlessHost::Finish(const Pc& pc, int exit_status) {
-  if (finished_) return;
+int HeadlessHost::Finish(const Pc& pc, int exit_status) {
+  if (finished_) return exit_status;
   finished_ = true;
   if (exit_status == kScriptExhaustedStatus && script_exhausted_) {
     std::cerr << "headless: script exhausted while waiting for a key at " << Milliseconds(pc.now_us) << " ms\n";
   }
+  bool output_lost = player_.output_lost();
   if (!trace_.Exit(pc, exit_status)) {
-    std::cerr << "headless: cannot write the trace " << ForTerminal(settings_.trace_path) << "\n";
+    std::cerr << "headless: cannot write the trace " << ForTerminal(settings_.trace_path) << ": " << trace_.error()
+              << "\n";
+    output_lost = true;
   }
   if (recording_sound_) RenderSoundUntil(pc.now_us);
   if (video_) {
-    video_->Finish(pc);
+    if (!video_->Finish(pc)) output_lost = true;
     video_.reset();
   }
   if (recording_wav_) {
     if (wav_.full()) std::cerr << "headless: the sound was longer than a WAV can hold; its end is cut off\n";
-    if (!wav_.Finish()) std::cerr << "headless: cannot write the sound " << ForTerminal(settings_.wav_path) << "\n";
+    if (!wav_.Finish()) {
+      std::cerr << "headless: cannot write the sound " << ForTerminal(settings_.wav_path) << ": " << wav_.error()
+                << "\n";
+      output_lost = true;
+    }
   }
+  if (!output_lost) return exit_status;
+  std::cerr << "headless: an output was lost; the run ends with status " << kOutputLostStatus << "\n";
+  return kOutputLostStatus;
 }
 
 }  // namespace zoomling

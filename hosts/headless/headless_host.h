@@ -25,13 +25,15 @@ struct HeadlessSettings {
   std::string video_path;  // empty: no video
   int video_height = kDefaultVideoHeight;
   std::uint64_t time_limit_ms = kDefaultTimeLimit_ms;
-  // Set from outside (a signal) to end the run at the next step of virtual time.
-  const std::atomic<bool>* stop_requested = nullptr;
+  // Set from outside (a signal) to end the run at the next step of virtual time; the host clears
+  // it to say that it has taken the request.
+  std::atomic<bool>* stop_requested = nullptr;
 };
 
 class HeadlessHost : public Host {
  public:
-  // Throws EnvironmentError, naming the variable, when an output file cannot be created.
+  // Throws EnvironmentError, naming the variable, when the trace or the WAV cannot be opened (the
+  // launcher has checked every output path before).
   explicit HeadlessHost(HeadlessSettings settings);
   HeadlessHost(const HeadlessHost&) = delete;
   HeadlessHost& operator=(const HeadlessHost&) = delete;
@@ -41,7 +43,7 @@ class HeadlessHost : public Host {
   void SpeakerChanged(const Pc& pc) override;
   void ModeEntered(const Pc& pc) override;
   void KeyRead(const Pc& pc, std::uint8_t code) override;
-  void Finish(const Pc& pc, int exit_status) override;
+  int Finish(const Pc& pc, int exit_status) override;
 
  private:
   void UpdateNextEvent();
@@ -49,7 +51,7 @@ class HeadlessHost : public Host {
 
   HeadlessSettings settings_;
   std::atomic<bool> never_stopped_{false};
-  const std::atomic<bool>* stop_requested_ = nullptr;
+  std::atomic<bool>* stop_requested_ = nullptr;
   ScriptPlayer player_;
   std::uint64_t limit_us_ = 0;
   std::uint64_t next_event_us_ = 0;  // the earliest time AdvanceTo has anything to do

@@ -76,8 +76,7 @@ VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rat
   if (!container) Reject(path, "the name must end in .webm or .mp4");
   if (std::filesystem::is_directory(path)) Reject(path, "it is a directory");
   // The encoder writes the file by its name; this handle only syncs and renames it at the end.
-  placeholder_ = OpenReplacement(path, temporary_path_);
-  if (placeholder_ == nullptr) Reject(path, std::string("cannot create it: ") + std::strerror(errno));
+  if (!placeholder_.Create(path)) Reject(path, "cannot write it: " + placeholder_.error());
 
   std::string reason = "the video encoder " + std::string(kVideoEncoderModule) + " is not installed";
   OpenVideoEncoderFunction open = nullptr;
@@ -91,10 +90,10 @@ VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rat
     module_ = nullptr;
   }
   if (open == nullptr) {
-    DiscardReplacement(placeholder_, temporary_path_);
+    placeholder_.Discard();
     Reject(path, reason);
   }
-  const VideoEncoderSettings settings{.path = temporary_path_,
+  const VideoEncoderSettings settings{.path = placeholder_.writing_path(),
                                       .container = *container,
                                       .width = width_,
                                       .height = height_,
@@ -103,7 +102,7 @@ VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rat
                                       .sample_rate_hz = sample_rate_hz};
   encoder_.reset(open(settings, reason));
   if (!encoder_) {
-    DiscardReplacement(placeholder_, temporary_path_);
+    placeholder_.Discard();
     Reject(path, reason);
   }
   frame_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * kRgbBytes, 0);
@@ -111,7 +110,7 @@ VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rat
 
 VideoRecorder::~VideoRecorder() {
   encoder_.reset();
-  DiscardReplacement(placeholder_, temporary_path_);
+  placeholder_.Discard();
   if (module_ != nullptr) dlclose(module_);
 }
 
@@ -181,8 +180,8 @@ bool VideoRecorder::Finish(const Pc& pc) {
   if (!failed_ && !encoder_->Finish(TicksOf(pc.now_us))) Fail();
   encoder_.reset();
   if (failed_) return false;
-  if (!CommitReplacement(placeholder_, temporary_path_, path_)) {
-    std::cerr << "headless: cannot put the video in place as " << ForTerminal(path_) << ": " << std::strerror(errno)
+  if (!placeholder_.Commit()) {
+    std::cerr << "headless: cannot put the video in place as " << ForTerminal(path_) << ": " << placeholder_.error()
               << "\n";
     return false;
   }

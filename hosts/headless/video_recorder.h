@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hosts/headless/video_encoder/video_encoder.h"
+#include "shell/platform/replacing_file.h"
 
 namespace zoomling {
 
@@ -53,8 +54,7 @@ class VideoRecorder {
   void Fail();
 
   std::string path_;
-  std::string temporary_path_;
-  std::FILE* placeholder_ = nullptr;  // the file being written, open to be synced and renamed
+  ReplacingFile placeholder_;  // the file being written, held open to be synced and put in place
   void* module_ = nullptr;
   std::unique_ptr<VideoEncoder> encoder_;
   bool failed_ = false;

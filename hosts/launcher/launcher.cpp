@@ -1,19 +1,25 @@
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "hosts/common/environment.h"
+#include "hosts/common/output_check.h"
 #include "hosts/common/player_folder.h"
 #include "hosts/common/script.h"
 #include "hosts/common/terminal_text.h"
@@ -28,11 +34,21 @@ namespace zoomling {
 namespace {
 
 constexpr int kBadSetupStatus = 2;
-// A fault of the program itself (an exception no platform service expects) ends it cleanly.
+// A fault of the program itself (an exception no platform service expects, or no memory left)
+// ends it cleanly.
 constexpr int kInternalErrorStatus = 70;
+// How long a run may take to notice a signal before it is ended where it stands.
+constexpr std::chrono::seconds kSignalGrace{2};
+
+// A last line on stderr, where nothing more may be done before the process ends.
+template <std::size_t kSize>
+void SayBeforeEnding(const char (&message)[kSize]) {
+  if (write(STDERR_FILENO, message, kSize - 1) < 0) return;
+}
 
 // SIGINT and SIGTERM, taken by a thread of their own instead of a handler: the run learns of them
-// through a flag it reads at every step of virtual time and ends there, unwinding as usual.
+// through a flag it reads (and clears) at every step of virtual time and ends there, unwinding as
+// usual. A run that does not take the flag in time, stuck in a system call, is ended at once.
 class SignalWatch {
  public:
   SignalWatch() {
@@ -42,12 +58,23 @@ class SignalWatch {
     pthread_sigmask(SIG_BLOCK, &signals_, &previous_mask_);
     watcher_ = std::thread([this] {
       int signal_number = 0;
-      while (sigwait(&signals_, &signal_number) == 0 && !done_.load()) stop_requested_.store(true);
+      while (sigwait(&signals_, &signal_number) == 0 && !done_.load()) {
+        stop_requested_.store(true);
+        std::unique_lock lock(mutex_);
+        if (!woken_.wait_for(lock, kSignalGrace, [this] { return done_.load() || !stop_requested_.load(); })) {
+          SayBeforeEnding("zoomer: the run could not stop for the signal in time; it ends here, its outputs lost\n");
+          _exit(kOutputLostStatus);
+        }
+      }
     });
   }
 
   ~SignalWatch() {
-    done_.store(true);
+    {
+      const std::lock_guard lock(mutex_);
+      done_.store(true);
+    }
+    woken_.notify_all();
     pthread_kill(watcher_.native_handle(), SIGTERM);
     watcher_.join();
     // A signal that came in the meantime has done its work already; it must not kill us now.
@@ -60,13 +87,15 @@ class SignalWatch {
   SignalWatch(const SignalWatch&) = delete;
   SignalWatch& operator=(const SignalWatch&) = delete;
 
-  const std::atomic<bool>& stop_requested() const { return stop_requested_; }
+  std::atomic<bool>& stop_requested() { return stop_requested_; }
 
  private:
   sigset_t signals_{};
   sigset_t previous_mask_{};
   std::atomic<bool> stop_requested_{false};
   std::atomic<bool> done_{false};
+  std::mutex mutex_;
+  std::condition_variable woken_;
   std::thread watcher_;
 };
 
@@ -89,7 +118,7 @@ bool ReadScript(const std::string& path, Script& script) {
     script = ReadScriptFile(path);
     return true;
   } catch (const ScriptError& error) {
-    std::cerr << "zoomer: ZOOMLING_SCRIPT=" << ForTerminal(path) << ": " << ForTerminal(error.what()) << "\n";
+    std::cerr << "zoomer: ZOOMLING_SCRIPT=" << ForTerminal(path) << ": " << error.what() << "\n";
     return false;
   }
 }
@@ -102,12 +131,33 @@ int RunProgram(Host& host, PcSettings settings, void (*program)()) {
     program();
   } catch (const ProgramExit& exit) {
     exit_status = exit.exit_status;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "zoomer: internal error: out of memory\n";
+    exit_status = kInternalErrorStatus;
   } catch (const std::exception& error) {
     std::cerr << "zoomer: internal error: " << ForTerminal(error.what()) << "\n";
     exit_status = kInternalErrorStatus;
   }
-  host.Finish(pc, exit_status);
-  return exit_status;
+  return host.Finish(pc, exit_status);
+}
+
+// False, after a line on stderr, when an output path cannot take its output.
+bool OutputsCanBeWritten(const std::vector<NamedOutput>& outputs, const std::string& script_path,
+                         const Script& script) {
+  try {
+    CheckOutputs(outputs, script_path, script);
+    return true;
+  } catch (const EnvironmentError& error) {
+    std::cerr << "zoomer: " << ForTerminal(error.what()) << "\n";
+    return false;
+  }
+}
+
+// What no handler caught (an exception thrown where none may be) still ends with the status of
+// an internal error, never an abort.
+[[noreturn]] void EndOnUncaughtException() {
+  SayBeforeEnding("zoomer: internal error: an exception that nothing caught\n");
+  _exit(kInternalErrorStatus);
 }
 
 int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*program)()) {
@@ -120,10 +170,16 @@ int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*
   if (!environment.script_path.empty() && !ReadScript(environment.script_path, headless.script)) {
     return kBadSetupStatus;
   }
+  if (!OutputsCanBeWritten({{"ZOOMLING_TRACE", environment.trace_path},
+                            {"ZOOMLING_WAV", environment.wav_path},
+                            {"ZOOMLING_VIDEO", environment.video_path}},
+                           environment.script_path, headless.script)) {
+    return kBadSetupStatus;
+  }
   // The script's own clock wins over the variable's.
   settings.start_time_of_day_us = headless.script.start_time_of_day_us.value_or(
       environment.start_time_of_day_us.value_or(kDefaultStartTimeOfDay_us));
-  const SignalWatch signal_watch;
+  SignalWatch signal_watch;
   headless.stop_requested = &signal_watch.stop_requested();
   std::unique_ptr<HeadlessHost> host;
   try {
@@ -161,6 +217,10 @@ int RunWindowed(const HostEnvironment& environment, PcSettings settings, void (*
   if (!environment.script_path.empty()) {
     if (!ReadScript(environment.script_path, window.replay.emplace())) return kBadSetupStatus;
   }
+  if (!OutputsCanBeWritten({{"ZOOMLING_RECORD", environment.record_path}, {"ZOOMLING_TRACE", environment.trace_path}},
+                           environment.script_path, window.replay.value_or(Script{}))) {
+    return kBadSetupStatus;
+  }
   // A replay starts at the clock of its recording.
   settings.start_time_of_day_us =
       window.replay && window.replay->start_time_of_day_us ? *window.replay->start_time_of_day_us : LocalTimeOfDay_us();
@@ -173,17 +233,25 @@ int RunWindowed(const HostEnvironment& environment, PcSettings settings, void (*
 }  // namespace
 
 int RunOnHost(int argc, char** argv, void (*program)()) {
-  HostEnvironment environment;
+  std::set_terminate(EndOnUncaughtException);
   try {
-    environment = ReadHostEnvironment();
-  } catch (const EnvironmentError& error) {
-    std::cerr << "zoomer: " << ForTerminal(error.what()) << "\n";
-    return kBadSetupStatus;
+    HostEnvironment environment;
+    try {
+      environment = ReadHostEnvironment();
+    } catch (const EnvironmentError& error) {
+      std::cerr << "zoomer: " << ForTerminal(error.what()) << "\n";
+      return kBadSetupStatus;
+    }
+    PcSettings settings{.adapter = environment.adapter, .arguments = std::vector<std::string>(argv, argv + argc)};
+    if (!ChoosePlayerFolder(settings)) return kBadSetupStatus;
+    return environment.host == HostKind::kHeadless ? RunHeadless(environment, std::move(settings), program)
+                                                   : RunWindowed(environment, std::move(settings), program);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "zoomer: internal error: out of memory\n";
+  } catch (const std::exception& error) {
+    std::cerr << "zoomer: internal error: " << ForTerminal(error.what()) << "\n";
   }
-  PcSettings settings{.adapter = environment.adapter, .arguments = std::vector<std::string>(argv, argv + argc)};
-  if (!ChoosePlayerFolder(settings)) return kBadSetupStatus;
-  return environment.host == HostKind::kHeadless ? RunHeadless(environment, std::move(settings), program)
-                                                 : RunWindowed(environment, std::move(settings), program);
+  return kInternalErrorStatus;
 }
 
 }  // namespace zoomling

@@ -1,9 +1,7 @@
 #include "hosts/window/window_host.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -13,6 +11,7 @@
 #include "hosts/window/sdl_library.h"
 #include "hosts/window/window_audio.h"
 #include "hosts/window/window_display.h"
+#include "hosts/window/window_display_loss.h"
 #include "hosts/window/window_gamepad.h"
 #include "hosts/window/window_key_map.h"
 #include "hosts/window/window_pacing.h"
@@ -70,6 +69,7 @@ class WindowHost : public Host {
   WindowHost& operator=(const WindowHost&) = delete;
 
   ~WindowHost() override {
+    if (host_with_display == this) host_with_display = nullptr;
     record_.reset();
     gamepads_.reset();
     audio_.reset();
@@ -106,20 +106,34 @@ class WindowHost : public Host {
     if (trace_) trace_->KeyRead(pc, code);
   }
 
-  void Finish(const Pc& pc, int exit_status) override {
+  int Finish(const Pc& pc, int exit_status) override {
+    bool output_lost = player_.output_lost();
     if (trace_) {
-      if (!trace_->Exit(pc, exit_status)) std::fputs("window: cannot write the trace (ZOOMLING_TRACE)\n", stderr);
+      if (!trace_->Exit(pc, exit_status)) {
+        std::fprintf(stderr, "window: cannot write the trace (ZOOMLING_TRACE): %s\n", trace_->error().c_str());
+        output_lost = true;
+      }
       trace_.reset();
     }
-    if (record_) {
-      if (quit_time_us_) record_->AddQuit(*quit_time_us_);
-      std::string error;
-      if (!record_->Finish(error)) std::fprintf(stderr, "window: ZOOMLING_RECORD: %s\n", ForTerminal(error).c_str());
-      record_.reset();
-    }
+    if (!FinishRecording()) output_lost = true;
     gamepads_.reset();
     audio_.reset();
     display_.reset();
+    return output_lost ? kOutputLostStatus : exit_status;
+  }
+
+  // The host whose recording a lost display finishes.
+  static WindowHost* host_with_display;
+
+  // False when the recording could not be put in place.
+  bool FinishRecording() {
+    if (!record_) return true;
+    if (quit_time_us_) record_->AddQuit(*quit_time_us_);
+    std::string error;
+    const bool finished = record_->Finish(error);
+    if (!finished) std::fprintf(stderr, "window: ZOOMLING_RECORD: %s\n", ForTerminal(error).c_str());
+    record_.reset();
+    return finished;
   }
 
  private:
@@ -306,10 +320,11 @@ class WindowHost : public Host {
     }
     const RgbImage image = ComposeScreen(pc, ShownTime_us(pc, WallClock_us()));
     const std::string name = path->filename().string();
-    if (WritePng(image, path->string())) {
+    std::string error;
+    if (WritePng(image, path->string(), error)) {
       std::fprintf(stderr, "window: screenshot %s\n", name.c_str());
     } else {
-      std::fprintf(stderr, "window: cannot write the screenshot %s\n", name.c_str());
+      std::fprintf(stderr, "window: cannot write the screenshot %s: %s\n", name.c_str(), error.c_str());
     }
   }
 
@@ -337,6 +352,15 @@ class WindowHost : public Host {
   std::optional<std::uint64_t> text_image_generation_;
 };
 
+WindowHost* WindowHost::host_with_display = nullptr;
+
+// SDL's stand-ins show nothing and hear nothing: taken only when asked for by name.
+bool IsStandInVideoDriver(const char* driver) {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool stand_in = SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0;
+  return stand_in && (asked == nullptr || SDL_strcasecmp(asked, driver) != 0);
+}
+
 }  // namespace
 
 std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
@@ -353,8 +377,8 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
   if (!settings.trace_path.empty()) {
     trace = std::make_unique<EventTrace>();
     if (!trace->Create(settings.trace_path)) {
-      std::fprintf(stderr, "window: ZOOMLING_TRACE=%s: cannot create it: %s\n",
-                   ForTerminal(settings.trace_path).c_str(), std::strerror(errno));
+      std::fprintf(stderr, "window: ZOOMLING_TRACE=%s: cannot write it: %s\n", ForTerminal(settings.trace_path).c_str(),
+                   trace->error().c_str());
       return nullptr;
     }
   }
@@ -368,6 +392,16 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
     std::fprintf(stderr, "window: no display (%s); ZOOMLING_HOST=headless runs without one\n", SDL_GetError());
     return nullptr;
   }
+  if (IsStandInVideoDriver(SDL_GetCurrentVideoDriver())) {
+    const char* display_name = SDL_getenv("DISPLAY");
+    const std::string why = display_name == nullptr || *display_name == '\0'
+                                ? std::string("DISPLAY is not set")
+                                : "DISPLAY=" + ForTerminal(display_name) + " names no display that answers";
+    std::fprintf(stderr, "window: no display to show the window on (%s); ZOOMLING_HOST=headless runs without one\n",
+                 why.c_str());
+    SDL_Quit();
+    return nullptr;
+  }
   std::unique_ptr<WindowDisplay> display = WindowDisplay::Open(settings.fullscreen);
   if (!display) {
     SDL_Quit();
@@ -376,8 +410,13 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
   std::unique_ptr<WindowAudio> audio = WindowAudio::Open(settings.volume_percent / kFullVolumePercent);
   std::unique_ptr<WindowGamepads> gamepads = WindowGamepads::Open();
   SDL_StartTextInput();
-  return std::make_unique<WindowHost>(std::move(display), std::move(audio), std::move(gamepads), std::move(record),
-                                      std::move(trace), settings.replay);
+  auto host = std::make_unique<WindowHost>(std::move(display), std::move(audio), std::move(gamepads), std::move(record),
+                                           std::move(trace), settings.replay);
+  WindowHost::host_with_display = host.get();
+  EndRunWhenDisplayIsLost([] {
+    if (WindowHost::host_with_display != nullptr) WindowHost::host_with_display->FinishRecording();
+  });
+  return host;
 }
 
 }  // namespace zoomling

@@ -3,11 +3,11 @@
 // virtual time it entered the buffer: replayed headless, the script gives the same run.
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "shell/platform/pc.h"
+#include "shell/platform/replacing_file.h"
 
 namespace zoomling {
 
@@ -21,7 +21,6 @@ class SessionRecord {
   SessionRecord(const SessionRecord&) = delete;
   SessionRecord& operator=(const SessionRecord&) = delete;
   // An unfinished recording leaves nothing behind.
-  ~SessionRecord();
 
   void AddKeystroke(std::uint64_t time_us, Keystroke keystroke);
   // The run was ended from outside (window closed, signal) at this time.
@@ -35,8 +34,7 @@ class SessionRecord {
   void WriteLine(std::uint64_t time_us, const std::string& command);
 
   std::string path_;
-  std::string temporary_path_;
-  std::FILE* file_ = nullptr;
+  ReplacingFile file_;
 };
 
 }  // namespace zoomling

@@ -8,6 +8,9 @@ namespace zoomling {
 
 class Pc;
 
+// The run ended, but an output file it was to write could not be written whole (a full disk).
+inline constexpr int kOutputLostStatus = 5;
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -30,8 +33,9 @@ class Host {
   // ReadKey handed a code to the program.
   virtual void KeyRead(const Pc& pc, std::uint8_t code) = 0;
 
-  // The run is ending with this exit status; flush and close every output file.
-  virtual void Finish(const Pc& pc, int exit_status) = 0;
+  // The run is ending with this exit status; flush and close every output file. Returns the
+  // run's status: exit_status, or kOutputLostStatus when any output was lost.
+  virtual int Finish(const Pc& pc, int exit_status) = 0;
 };
 
 // Chooses the host from the environment, builds the machine and runs the program on it; returns

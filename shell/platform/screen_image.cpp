@@ -1,18 +1,14 @@
 #include "shell/platform/screen_image.h"
 
 #include <png.h>
-#include <unistd.h>
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 #include "shell/platform/bitmap_font.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/invariant.h"
 #include "shell/platform/pc.h"
+#include "shell/platform/replacing_file.h"
 #include "shell/platform/time_units.h"
 
 namespace zoomling {
@@ -176,17 +172,15 @@ void RecomposeBlinkingCells(const TextScreen& text, std::uint64_t shown_us, RgbI
   }
 }
 
-bool WritePng(const RgbImage& image, const std::string& path) {
+bool WritePng(const RgbImage& image, const std::string& path, std::string& error) {
   const std::size_t expected_size = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3;
-  if (image.width <= 0 || image.height <= 0 || image.rgb.size() != expected_size || path.empty()) return false;
-  // Written beside the target and renamed into place, so no reader ever sees half a picture.
-  std::string temporary = path + ".XXXXXX";
-  const int descriptor = mkstemp(temporary.data());
-  if (descriptor < 0) return false;
-  FILE* file = fdopen(descriptor, "wb");
-  if (file == nullptr) {
-    close(descriptor);
-    std::remove(temporary.c_str());
+  if (image.width <= 0 || image.height <= 0 || image.rgb.size() != expected_size) {
+    error = "the picture is empty or incomplete";
+    return false;
+  }
+  ReplacingFile file;
+  if (!file.Create(path)) {
+    error = file.error();
     return false;
   }
   png_image png{};
@@ -194,16 +188,11 @@ bool WritePng(const RgbImage& image, const std::string& path) {
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGB;
-  const bool written = png_image_write_to_stdio(&png, file, 0, image.rgb.data(), 0, nullptr) != 0;
+  const bool encoded = png_image_write_to_stdio(&png, file.stream(), 0, image.rgb.data(), 0, nullptr) != 0;
   png_image_free(&png);
-  const bool closed = std::fclose(file) == 0;
-  std::error_code error;
-  if (written && closed) {
-    std::filesystem::permissions(temporary, std::filesystem::perms(0644), error);
-    std::filesystem::rename(temporary, path, error);
-    if (!error) return true;
-  }
-  std::remove(temporary.c_str());
+  if (encoded && file.Commit()) return true;
+  error = encoded ? file.error() : "a write failed";
+  file.Discard();
   return false;
 }
 

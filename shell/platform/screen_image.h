@@ -31,7 +31,8 @@ PixelColors PixelColorsOf(const VideoMemory& video);
 // shown_us, recomposing only what a blink phase changes: the blinking characters and the cursor.
 void RecomposeBlinkingCells(const TextScreen& text, std::uint64_t shown_us, RgbImage& image);
 
-// Writes the image as a PNG, whole or not at all. False (with nothing left behind) on failure.
-bool WritePng(const RgbImage& image, const std::string& path);
+// Writes the image as a PNG, whole or not at all, through ReplacingFile. False, with error saying
+// why, on failure.
+bool WritePng(const RgbImage& image, const std::string& path, std::string& error);
 
 }  // namespace zoomling

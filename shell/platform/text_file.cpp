@@ -1,41 +1,50 @@
 #include "shell/platform/text_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "shell/platform/dos.h"
-#include "shell/platform/replacing_file.h"
 
 namespace zoomling {
 namespace {
 
-constexpr std::size_t kLongestLine = 255;
 constexpr int kEndOfFileMark = 26;  // Ctrl-Z
 
-// Lets go of the open file; one being written that was never closed leaves nothing behind.
-void Abandon(std::FILE*& file, std::string& temporary_path) {
-  if (!temporary_path.empty()) {
-    DiscardReplacement(file, temporary_path);
-  } else if (file != nullptr) {
-    std::fclose(file);
-    file = nullptr;
-  }
+// A regular file opened for reading, without waiting on whatever else may stand at the path.
+std::FILE* OpenRegularFile(const std::string& path) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return nullptr;
+  struct stat status {};
+  std::FILE* file = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) ? fdopen(descriptor, "rb") : nullptr;
+  if (file == nullptr) close(descriptor);
+  return file;
 }
 
 }  // namespace
 
-TextFile::~TextFile() { Abandon(file_, temporary_path_); }
+TextFile::~TextFile() { Abandon(); }
 
-void TextFile::Reset(const std::string& path) {
-  Abandon(file_, temporary_path_);
-  path_ = DosPath(path);
-  file_ = std::fopen(path_.c_str(), "rb");
+// Lets go of the open file; one being written that was never closed leaves nothing behind.
+void TextFile::Abandon() {
+  writing_.Discard();
+  if (reading_ != nullptr) std::fclose(reading_);
+  reading_ = nullptr;
+  mode_ = Mode::kClosed;
+}
+
+void TextFile::Reset(const std::string& path, std::size_t most_bytes) {
+  Abandon();
+  reading_ = OpenRegularFile(DosPath(path));
   mode_ = Mode::kReading;
-  at_end_ = file_ == nullptr;
+  bytes_left_ = most_bytes;
+  at_end_ = reading_ == nullptr;
 }
 
 void TextFile::Rewrite(const std::string& path) {
-  Abandon(file_, temporary_path_);
+  Abandon();
   // The new text goes to a file of its own and takes the old one's place only at Close.
-  path_ = DosPath(path);
-  file_ = OpenReplacement(path_, temporary_path_);
+  writing_.Create(DosPath(path));
   mode_ = Mode::kWriting;
   at_end_ = false;
 }
@@ -43,23 +52,33 @@ void TextFile::Rewrite(const std::string& path) {
 std::string TextFile::ReadLn() {
   std::string line;
   if (mode_ != Mode::kReading || at_end_) return line;
+  auto next_byte = [this] {
+    if (bytes_left_ == 0) return EOF;
+    --bytes_left_;
+    return std::getc(reading_);
+  };
   for (;;) {
-    const int byte = std::getc(file_);
+    const int byte = next_byte();
     if (byte == EOF || byte == kEndOfFileMark) {
       at_end_ = true;
       return line;
     }
     if (byte == '\r') break;
-    if (line.size() < kLongestLine) line.push_back(static_cast<char>(byte));
+    if (line.size() < kLongestTextFileLine) line.push_back(static_cast<char>(byte));
   }
-  const int next = std::getc(file_);
-  if (next != '\n' && next != EOF) std::ungetc(next, file_);
+  if (bytes_left_ == 0) return line;
+  const int next = std::getc(reading_);
+  if (next == '\n') {
+    --bytes_left_;
+  } else if (next != EOF) {
+    std::ungetc(next, reading_);
+  }
   return line;
 }
 
 void TextFile::Write(std::string_view text) {
-  if (mode_ != Mode::kWriting || file_ == nullptr || text.empty()) return;
-  std::fwrite(text.data(), 1, text.size(), file_);
+  if (mode_ != Mode::kWriting || writing_.stream() == nullptr || text.empty()) return;
+  std::fwrite(text.data(), 1, text.size(), writing_.stream());
 }
 
 void TextFile::WriteLn(std::string_view text) {
@@ -68,9 +87,8 @@ void TextFile::WriteLn(std::string_view text) {
 }
 
 void TextFile::Close() {
-  if (mode_ == Mode::kWriting && file_ != nullptr) CommitReplacement(file_, temporary_path_, path_);
-  Abandon(file_, temporary_path_);
-  mode_ = Mode::kClosed;
+  if (mode_ == Mode::kWriting && writing_.stream() != nullptr) writing_.Commit();
+  Abandon();
 }
 
 }  // namespace zoomling

@@ -33,7 +33,7 @@ void TestHost::ModeEntered(const Pc&) { ++modes_entered; }
 
 void TestHost::KeyRead(const Pc&, std::uint8_t code) { keys_read.push_back(code); }
 
-void TestHost::Finish(const Pc&, int) {}
+int TestHost::Finish(const Pc&, int exit_status) { return exit_status; }
 
 TestMachine::TestMachine(Adapter adapter, bool enter_graphics) : pc(host, SettingsFor(adapter)), binding_(pc) {
   if (enter_graphics) {

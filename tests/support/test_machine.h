@@ -23,7 +23,7 @@ class TestHost : public Host {
   void SpeakerChanged(const Pc& pc) override;
   void ModeEntered(const Pc& pc) override;
   void KeyRead(const Pc& pc, std::uint8_t code) override;
-  void Finish(const Pc& pc, int exit_status) override;
+  int Finish(const Pc& pc, int exit_status) override;
 
   // Keystrokes that enter the buffer once virtual time reaches their time.
   std::vector<std::pair<std::uint64_t, Keystroke>> scheduled_keys;
