@@ -2,7 +2,11 @@
 // to rebuild it, and the answers.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -86,6 +90,85 @@ TEST(DescriptionCheck, FileVariantsPassOrFailAsTheyShould) {
     GameRunResult run = StartWith(c.contents);
     EXPECT_EQ(CheckPassed(run), c.passes) << c.what;
     EXPECT_EQ(run.exit_status, 0) << c.what << ": " << run.stderr_text;
+  }
+}
+
+}  // namespace
+}  // namespace zoomling::testing
+
+namespace zoomling::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat status {};
+  lstat(path.c_str(), &status);
+  return status.st_mode;
+}
+
+TEST(DescriptionCheck, EveryKindOfFileAtThePathIsReadWithoutWaitingAndRebuiltAsItAllows) {
+  const std::string good = ExpectedLines(kDescriptionLineCount);
+  struct Case {
+    const char* kind;
+    std::function<void(const fs::path&)> prepare;
+    bool passes;
+    std::function<void(const fs::path&)> after_yes;  // what the rebuild left
+  };
+  const Case cases[] = {
+      {"a directory", [](const fs::path& d) { fs::create_directory(d / "file_id.diz"); }, false,
+       [](const fs::path& d) { EXPECT_TRUE(fs::is_directory(d / "file_id.diz")); }},
+      {"a FIFO", [](const fs::path& d) { mkfifo((d / "file_id.diz").c_str(), 0644); }, false,
+       [](const fs::path& d) { EXPECT_TRUE(S_ISFIFO(ModeOf(d / "file_id.diz"))); }},
+      {"a link to an endless device", [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "file_id.diz"); },
+       false,
+       [](const fs::path& d) {
+         EXPECT_TRUE(S_ISLNK(ModeOf(d / "file_id.diz")));
+         EXPECT_TRUE(S_ISCHR(ModeOf("/dev/zero")));
+       }},
+      {"a link to the good file",
+       [&](const fs::path& d) {
+         std::ofstream(d / "real.diz", std::ios::binary) << good;
+         fs::create_symlink("real.diz", d / "file_id.diz");
+       },
+       true, nullptr},
+      {"a link to a file that is not there",
+       [](const fs::path& d) { fs::create_symlink("real.diz", d / "file_id.diz"); }, false,
+       [&](const fs::path& d) {
+         EXPECT_TRUE(S_ISLNK(ModeOf(d / "file_id.diz")));
+         EXPECT_EQ(ModeOf(d / "real.diz") & 07777, 0644u);
+       }},
+      {"a bad file of mode 000",
+       [](const fs::path& d) {
+         std::ofstream(d / "file_id.diz") << "bad";
+         chmod((d / "file_id.diz").c_str(), 0);
+       },
+       false, [](const fs::path& d) { EXPECT_EQ(ModeOf(d / "file_id.diz") & 07777, 0600u); }},
+      {"a bad file with setuid",
+       [](const fs::path& d) {
+         std::ofstream(d / "file_id.diz") << "bad";
+         chmod((d / "file_id.diz").c_str(), 04755);
+       },
+       false, [](const fs::path& d) { EXPECT_EQ(ModeOf(d / "file_id.diz") & 07777, 0755u); }},
+      {"a file of one line of 16 MiB",
+       [](const fs::path& d) { std::ofstream(d / "file_id.diz") << std::string(16 << 20, 'x'); }, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    for (const std::string answer : {"n", "y"}) {
+      GameRunResult run = RunGame({.script = "2500 key " + answer + "\n3000 quit\n",
+                                   .ship_description_file = false,
+                                   .prepare = c.prepare,
+                                   .wall_limit_s = 20});
+      EXPECT_EQ(run.exit_status, 0) << c.kind << ": " << run.stderr_text;
+      EXPECT_EQ(CheckPassed(run), c.passes) << c.kind;
+      if (answer == "y" && c.after_yes) {
+        c.after_yes(run.directory);
+        GameRunResult next =
+            RunGame({.script = "500 quit\n", .ship_description_file = false, .directory = run.directory});
+        const bool rebuilt_in_place = fs::is_regular_file(run.directory / "file_id.diz");
+        EXPECT_EQ(CheckPassed(next), rebuilt_in_place) << c.kind << ": the rebuilt file passes";
+      }
+    }
   }
 }
 

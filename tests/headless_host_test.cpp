@@ -2,11 +2,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -308,12 +310,70 @@ TEST_F(HeadlessHostTest, BadVariablesAndScriptsEndWithStatusTwoBeforeTheProgramS
   EXPECT_EQ(Entries(), (Lines{"script.txt"})) << "a run that never started leaves no files";
 }
 
-TEST_F(HeadlessHostTest, TheWindowHostWithoutAWindowEndsWithStatusTwo) {
-  setenv("ZOOMLING_HOST", "window", 1);
-  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-  EXPECT_EQ(Run(RecordingProgram), 2);
+TEST_F(HeadlessHostTest, TheWindowHostWithoutADisplayEndsWithStatusTwo) {
+  struct Case {
+    const char* display;  // nullptr: unset
+    const char* video_driver;
+    std::string message;
+  };
+  const Case cases[] = {
+      {":0", "no-such-driver", "window: no display ("},
+      {nullptr, nullptr, "window: no display to show the window on (DISPLAY is not set); ZOOMLING_HOST=headless"},
+      {":987", nullptr, "window: no display to show the window on (DISPLAY=:987 names no display that answers)"},
+  };
+  const char* wayland = getenv("WAYLAND_DISPLAY");
+  const std::string saved_wayland = wayland == nullptr ? "" : wayland;
+  unsetenv("WAYLAND_DISPLAY");
+  for (const Case& c : cases) {
+    setenv("ZOOMLING_HOST", "window", 1);
+    setenv("ZOOMLING_RECORD", "session.txt", 1);
+    c.display == nullptr ? unsetenv("DISPLAY") : setenv("DISPLAY", c.display, 1);
+    c.video_driver == nullptr ? unsetenv("SDL_VIDEODRIVER") : setenv("SDL_VIDEODRIVER", c.video_driver, 1);
+    observed = Observed{};
+    EXPECT_EQ(Run(RecordingProgram), 2) << c.message;
+    EXPECT_FALSE(observed.ran);
+    EXPECT_NE(stderr_.find(c.message), std::string::npos) << stderr_;
+    EXPECT_FALSE(fs::exists("session.txt"));
+  }
   unsetenv("SDL_VIDEODRIVER");
-  EXPECT_FALSE(observed.ran);
+  unsetenv("ZOOMLING_RECORD");
+  if (!saved_wayland.empty()) setenv("WAYLAND_DISPLAY", saved_wayland.c_str(), 1);
+}
+
+void OutOfMemoryProgram() {
+  Delay(5);
+  throw std::bad_alloc();
+}
+
+TEST_F(HeadlessHostTest, RunningOutOfMemoryEndsWithStatusSeventyAndTheOutputsWhole) {
+  EXPECT_EQ(Run(OutOfMemoryProgram), 70);
+  EXPECT_EQ(stderr_, "zoomer: internal error: out of memory\n");
+  EXPECT_EQ(ReadLines("trace.txt"), (Lines{"5.000 exit 70"}));
+}
+
+void NoexceptThrow() noexcept { throw std::bad_alloc(); }
+void UncaughtProgram() { NoexceptThrow(); }
+
+// For a death test, which watches stderr itself.
+int RunWatched(void (*program)()) {
+  std::string name = "zoomer";
+  char* argv[] = {name.data(), nullptr};
+  return RunOnHost(1, argv, program);
+}
+
+TEST_F(HeadlessHostTest, AnExceptionThatNothingCanCatchStillEndsWithStatusSeventy) {
+  EXPECT_EXIT(RunWatched(UncaughtProgram), ::testing::ExitedWithCode(70), "internal error");
+}
+
+void BlockedProgram() {
+  kill(getpid(), SIGTERM);
+  sleep(60);  // a system call that does not return, outside virtual time
+}
+
+TEST_F(HeadlessHostTest, ASignalEndsARunBlockedInASystemCallWithinSeconds) {
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EXIT(RunWatched(BlockedProgram), ::testing::ExitedWithCode(5), "could not stop for the signal in time");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 TEST_F(HeadlessHostTest, TheStartClockComesFromTheScriptBeforeTheVariable) {

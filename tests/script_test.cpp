@@ -1,9 +1,13 @@
 #include "hosts/common/script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "shell/platform/time_units.h"
 
@@ -111,12 +115,58 @@ TEST(Script, ErrorsNameTheLineAndWhatIsWrong) {
   }
 }
 
+TEST(Script, ErrorsShowTheWholeLineWithEveryControlByteEscaped) {
+  EXPECT_EQ(ErrorOf(std::string("5 key y\0z\x1B[2J\n", 16)),
+            "line 1: no key is named \"y\\x00z\\x1B[2J\" (in \"5 key y\\x00z\\x1B[2J\")");
+  EXPECT_EQ(ErrorOf("0 key y\n7\t hop  \r\n"),
+            "line 2: unknown command \"hop\" (key, type, shot, screen, clock or quit) "
+            "(in \"7\\x09 hop  \")");
+}
+
+TEST(Script, LinesAndScriptsHaveALimit) {
+  const std::string long_line = "0 type " + std::string(64 * 1024, 'x') + "\n";
+  EXPECT_EQ(ErrorOf("0 key y\n" + long_line), "line 2: the line is longer than 65536 bytes");
+  EXPECT_EQ(ErrorOf("#" + std::string(64 * 1024 - 1, 'c') + "\n"), "no error") << "a line of 65536 bytes is read";
+  try {
+    ReadScriptFile("/dev/zero");
+    FAIL() << "an endless script was read";
+  } catch (const ScriptError& error) {
+    EXPECT_EQ(std::string(error.what()), "line 1: the line is longer than 65536 bytes");
+  }
+}
+
+TEST(Script, AScriptBeyond256MiBEndsWithTheLineWhereItPassedThem) {
+  // Fed through a FIFO, as a process would, in comment lines of 64 KiB.
+  const auto path = std::filesystem::temp_directory_path() / ("zoomling-script-fifo-" + std::to_string(getpid()));
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  signal(SIGPIPE, SIG_IGN);  // the writer learns that its reader is gone from a failed write
+  auto writer = std::async(std::launch::async, [&] {
+    const std::string line = "#" + std::string(64 * 1024 - 2, 'c') + "\n";
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < 4200 && out; ++i) out << line;
+  });
+  try {
+    ReadScriptFile(path.string());
+    FAIL() << "a script beyond the limit was read";
+  } catch (const ScriptError& error) {
+    EXPECT_EQ(std::string(error.what()), "line 4097: the script goes on past 256 MiB");
+  }
+  writer.wait();
+  std::filesystem::remove(path);
+}
+
 TEST(Script, AMissingFileIsAnErrorThatNamesIt) {
   try {
     ReadScriptFile("/nonexistent/script.txt");
     FAIL();
   } catch (const ScriptError& error) {
     EXPECT_EQ(std::string(error.what()), "cannot read /nonexistent/script.txt: No such file or directory");
+  }
+  try {
+    ReadScriptFile("/");
+    FAIL();
+  } catch (const ScriptError& error) {
+    EXPECT_EQ(std::string(error.what()), "cannot read /: is a directory");
   }
   const auto path = std::filesystem::temp_directory_path() / "zoomling-script-test.txt";
   std::ofstream(path) << "0 key Enter\n";

@@ -201,13 +201,14 @@ bool ReplacingFile::Create(const std::string& path) {
     return Fail(std::strerror(error_number));
   }
   target_path_ = target.path.string();
+  // A write that fails leaves its reason in errno, and only stdio's error flag says so later.
+  errno = 0;
   return true;
 }
 
 bool ReplacingFile::Commit() {
   if (file_ == nullptr) return Fail(error_.empty() ? "it was never opened" : error_);
   const bool replacing = !temporary_path_.empty();
-  errno = 0;
   bool written = std::fflush(file_) == 0 && !std::ferror(file_);
   int error_number = errno;
   if (written && replacing && fsync(fileno(file_)) != 0) {

@@ -57,12 +57,21 @@ GameRunResult RunGame(const GameRunOptions& options) {
     std::ofstream(result.directory / name, std::ios::binary) << bytes;
   }
   std::ofstream(result.directory / "script.txt", std::ios::binary) << options.script;
+  if (options.prepare) options.prepare(result.directory);
 
-  std::vector<std::string> environment = {"ZOOMLING_HOST=" + options.host, "ZOOMLING_SCRIPT=script.txt",
-                                          "PATH=/usr/bin:/bin"};
-  if (options.record_trace) environment.push_back("ZOOMLING_TRACE=trace.txt");
-  if (options.record_wav) environment.push_back("ZOOMLING_WAV=run.wav");
-  for (const auto& [name, value] : options.environment) environment.push_back(name + "=" + value);
+  std::vector<std::pair<std::string, std::string>> variables = {{"ZOOMLING_HOST", options.host},
+                                                                {"ZOOMLING_SCRIPT", "script.txt"},
+                                                                {"ZOOMLING_TRACE", "trace.txt"},
+                                                                {"PATH", "/usr/bin:/bin"}};
+  if (options.record_trace) variables.emplace_back("ZOOMLING_TRACE", "trace.txt");
+  if (options.record_wav) variables.emplace_back("ZOOMLING_WAV", "run.wav");
+  // The options' variables take the place of the defaults of the same name.
+  for (const auto& variable : options.environment) {
+    std::erase_if(variables, [&](const auto& set) { return set.first == variable.first; });
+    variables.push_back(variable);
+  }
+  std::vector<std::string> environment;
+  for (const auto& [name, value] : variables) environment.push_back(name + "=" + value);
 
   std::vector<std::string> arguments = {"zoomer"};
   arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
@@ -82,6 +91,7 @@ GameRunResult RunGame(const GameRunOptions& options) {
     argv.push_back(nullptr);
     for (std::string& variable : environment) envp.push_back(variable.data());
     envp.push_back(nullptr);
+    alarm(options.wall_limit_s);
     execve(options.program.empty() ? ZOOMER_PATH : options.program.c_str(), argv.data(), envp.data());
     _exit(127);
   }

@@ -4,6 +4,7 @@
 // computer (wall time, peak memory). Tests and benchmarks both start the game this way.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,6 +25,8 @@ struct GameRunOptions {
   std::vector<std::pair<std::string, std::string>> files;        // written into the directory first
   std::filesystem::path directory;                               // run again where an earlier run left its files
   std::filesystem::path program;                                 // empty: the built game
+  std::function<void(const std::filesystem::path&)> prepare;     // puts more into the directory first
+  unsigned wall_limit_s = 60;  // a run that hangs is ended by SIGALRM after this many seconds
 };
 
 // Removes a run's directory when the last result that owns it goes, unless
