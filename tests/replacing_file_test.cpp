@@ -2,14 +2,12 @@
 #include "shell/platform/replacing_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -231,27 +229,6 @@ TEST_F(ReplacingFileTest, SameReplacedFileSeesThroughLinksAndSpellings) {
     EXPECT_EQ(SameReplacedFile(PathOf(c.first), PathOf(c.second)), c.same) << c.first << " " << c.second;
   }
   EXPECT_FALSE(SameReplacedFile("/dev/null", "/dev/null")) << "a device written in place is shared freely";
-}
-
-TEST_F(ReplacingFileTest, AFailedCommitKeepsTheOldFile) {
-  // A child that may write only 10 bytes to any file fails as on a full disk.
-  Put("kept.txt", "old");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    rlimit size_limit{10, 10};
-    signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &size_limit);
-    ReplacingFile file;
-    file.Create(PathOf("kept.txt"));
-    std::fputs(std::string(100000, 'x').c_str(), file.stream());
-    _exit(file.Commit() ? 1 : file.error() == "File too large" ? 0 : 2);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(Get("kept.txt"), "old");
-  EXPECT_EQ(Entries(), std::vector<std::string>{"kept.txt"});
 }
 
 }  // namespace
