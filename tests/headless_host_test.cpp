@@ -26,6 +26,9 @@
 
 extern char** environ;
 
+// SDL's video start-up without a display opens D-Bus, whose library keeps a buffer to the end.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace zoomling {
 
 namespace {
