@@ -36,7 +36,7 @@ constexpr std::int16_t kDefaultDelay_ms = 50;
 constexpr double kDefaultPrecision = 2.0;
 constexpr std::int16_t kDelayStep_ms = 10;
 constexpr double kSmallestPrecision = 0.03125;
-constexpr std::int16_t kLongestLogoWait_ticks = 91;
+constexpr std::uint32_t kLongestLogoWait_ticks = 91;
 constexpr double kStartThrust = 1.0;
 constexpr int kPlayerFasterTone_hz = 50;  // per unit of speed difference
 constexpr int kOrbFasterTone_hz = 25;
@@ -73,7 +73,7 @@ void ShowLogoAndTitle() {
   world.logoStartTick = ReadTicks();
   do {
     Delay(0);
-  } while (!KeyPressed() && static_cast<std::int16_t>(ReadTicks() - world.logoStartTick) < kLongestLogoWait_ticks);
+  } while (!KeyPressed() && TicksBetween(world.logoStartTick, ReadTicks()) < kLongestLogoWait_ticks);
   FadeLogo();
   SetGraphMode(world.graphMode);
   ShowTitle();

@@ -53,12 +53,10 @@ std::uint8_t AskKey(std::string_view prompt) {
   return key;
 }
 
-// The high word is weighted by 256, not 65536: a wrap of the low word shows as 256 more ticks.
-std::uint16_t ReadTicks() {
-  const std::uint32_t ticks = BiosTickCount();
-  const std::uint32_t high_word = ticks >> 16;
-  const std::uint32_t low_word = ticks & 0xFFFFu;
-  return static_cast<std::uint16_t>(high_word * 256u + low_word);
+std::uint32_t ReadTicks() { return BiosTickCount(); }
+
+std::uint32_t TicksBetween(std::uint32_t earlier_ticks, std::uint32_t later_ticks) {
+  return (later_ticks + kTicksPerDay - earlier_ticks) % kTicksPerDay;
 }
 
 }  // namespace zoomling

@@ -46,7 +46,7 @@ struct WorldState {
   TextFile textFile;
   std::string lineBuffer;
   std::int16_t loopIndex = 0;
-  std::uint16_t logoStartTick = 0;
+  std::uint32_t logoStartTick = 0;
 };
 
 // The single instance, from program start to program end.

@@ -58,17 +58,17 @@ TEST(AskKey, WritesThePromptOnRow22AndReturnsTheLastCodeWaiting) {
   }
 }
 
-TEST(ReadTicks, DifferencesCountTicksAndALowWordWrapAddsTwoHundredFiftySix) {
+TEST(ReadTicks, DifferencesCountTicksAcrossTheLowWordsWrapAndMidnight) {
   const std::uint64_t seconds_per_tick_us = 86'400'000'000ull / kTicksPerDay;
-  for (std::uint32_t start_tick : {1000u, 65536u - 40u}) {
+  for (std::uint32_t start_tick : {1000u, 65536u - 40u, kTicksPerDay - 40u, kTicksPerDay - 1u}) {
     testing::TestHost host;
     Pc pc(host,
           PcSettings{.start_time_of_day_us = start_tick * 86'400'000'000ull / kTicksPerDay + seconds_per_tick_us / 2});
     PcBinding binding(pc);
-    const std::uint16_t before = ReadTicks();
+    const std::uint32_t before = ReadTicks();
+    EXPECT_EQ(before, start_tick);
     pc.AdvanceBy(91 * 86'400'000'000ull / kTicksPerDay);
-    const auto difference = static_cast<std::uint16_t>(ReadTicks() - before);
-    EXPECT_EQ(difference, start_tick < 65536u - 91u ? 91 : 91 + 256) << start_tick;
+    EXPECT_EQ(TicksBetween(before, ReadTicks()), 91u) << start_tick;
   }
 }
 

@@ -41,6 +41,23 @@ TEST(PresentationEndToEndTest, LogoSettlesIntoItsColours) {
   ExpectShown(*shot, 400, 400, {0, 0, 0});   // background
 }
 
+// From the logo's graphics mode to the title's, in milliseconds.
+double LogoShownFor_ms(const std::string& start_clock) {
+  const GameRunResult run = RunGame(WithScript("0 clock " + start_clock + "\n20000 quit\n"));
+  const TraceEvents modes = run.Events("graphics");
+  EXPECT_GE(modes.size(), 3u) << start_clock << ": " << run.stderr_text;
+  return modes.size() < 3 ? 0 : modes[2].time_ms() - modes[1].time_ms();
+}
+
+TEST(PresentationEndToEndTest, TheLogoStaysAboutFiveSecondsWhateverTheClockDoes) {
+  const double at_noon_ms = LogoShownFor_ms("12:00:00.00");
+  ASSERT_GT(at_noon_ms, 5000);
+  // Through the counter's restart at midnight, and through its low word's wrap at tick 65536.
+  for (const std::string start_clock : {"23:59:57.00", "23:59:59.50", "00:59:57.00", "00:59:59.50"}) {
+    EXPECT_NEAR(LogoShownFor_ms(start_clock), at_noon_ms, 60) << start_clock;
+  }
+}
+
 // The '?' waits through the logo and the title's first check point, then opens the help.
 TEST(PresentationEndToEndTest, QuestionMarkDuringTheLogoOpensTheHelp) {
   const GameRunResult run =

@@ -59,10 +59,8 @@ GameRunResult RunGame(const GameRunOptions& options) {
   std::ofstream(result.directory / "script.txt", std::ios::binary) << options.script;
   if (options.prepare) options.prepare(result.directory);
 
-  std::vector<std::pair<std::string, std::string>> variables = {{"ZOOMLING_HOST", options.host},
-                                                                {"ZOOMLING_SCRIPT", "script.txt"},
-                                                                {"ZOOMLING_TRACE", "trace.txt"},
-                                                                {"PATH", "/usr/bin:/bin"}};
+  std::vector<std::pair<std::string, std::string>> variables = {
+      {"ZOOMLING_HOST", options.host}, {"ZOOMLING_SCRIPT", "script.txt"}, {"PATH", "/usr/bin:/bin"}};
   if (options.record_trace) variables.emplace_back("ZOOMLING_TRACE", "trace.txt");
   if (options.record_wav) variables.emplace_back("ZOOMLING_WAV", "run.wav");
   // The options' variables take the place of the defaults of the same name.
