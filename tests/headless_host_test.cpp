@@ -354,8 +354,9 @@ TEST_F(HeadlessHostTest, RunningOutOfMemoryEndsWithStatusSeventyAndTheOutputsWho
   EXPECT_EQ(ReadLines("trace.txt"), (Lines{"5.000 exit 70"}));
 }
 
-void NoexceptThrow() noexcept { throw std::bad_alloc(); }
-void UncaughtProgram() { NoexceptThrow(); }
+void ThrowOutOfMemory() { throw std::bad_alloc(); }
+void NoexceptCall() noexcept { ThrowOutOfMemory(); }
+void UncaughtProgram() { NoexceptCall(); }
 
 // For a death test, which watches stderr itself.
 int RunWatched(void (*program)()) {
