@@ -16,47 +16,23 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_directory.h"
+
 namespace zoomling {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ReplacingFileTest : public ::testing::Test {
+class ReplacingFileTest : public ::testing::Test, public testing::ScratchDirectory {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zoomling-replacing-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-    mask_ = umask(0022);
-  }
-  void TearDown() override {
-    umask(mask_);
-    fs::remove_all(directory_);
-  }
+  void SetUp() override { mask_ = umask(0022); }
+  void TearDown() override { umask(mask_); }
 
-  std::string PathOf(const std::string& name) const { return (directory_ / name).string(); }
-  void Put(const std::string& name, const std::string& bytes) const {
-    std::ofstream(PathOf(name), std::ios::binary) << bytes;
-  }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
   mode_t ModeOf(const std::string& name) const {
     struct stat status {};
     EXPECT_EQ(lstat(PathOf(name).c_str(), &status), 0) << name;
     return status.st_mode;
   }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory_)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path directory_;
   mode_t mask_ = 0;
 };
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "shell/platform/dos.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/test_machine.h"
 
 namespace zoomling {
@@ -22,31 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TextFileTest : public ::testing::Test {
+class TextFileTest : public ::testing::Test, public testing::ScratchDirectory {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zoomling-text-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  std::string PathOf(const std::string& name) const { return (directory_ / name).string(); }
-  void Put(const std::string& name, const std::string& bytes) const {
-    std::ofstream(PathOf(name), std::ios::binary) << bytes;
-  }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory_)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
   std::vector<std::string> ReadLines(const std::string& bytes, int count) const {
     Put("in.txt", bytes);
     TextFile file;
@@ -56,8 +34,6 @@ class TextFileTest : public ::testing::Test {
     file.Close();
     return lines;
   }
-
-  fs::path directory_;
 };
 
 using Lines = std::vector<std::string>;
@@ -171,11 +147,11 @@ TEST_F(TextFileTest, AnUnwritablePlaceLosesNothingAndDoesNotCrash) {
   EXPECT_EQ(Entries(), Lines{});
   if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only directory";
   Put("old.txt", "old\r\n");
-  ASSERT_EQ(chmod(directory_.c_str(), 0500), 0);
+  ASSERT_EQ(chmod(path().c_str(), 0500), 0);
   file.Rewrite(PathOf("old.txt"));
   file.WriteLn("new");
   file.Close();
-  ASSERT_EQ(chmod(directory_.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(path().c_str(), 0700), 0);
   EXPECT_EQ(Get("old.txt"), "old\r\n");
 }
 
