@@ -180,8 +180,8 @@ TEST_F(TextFileTest, AFullDiskKeepsTheOldFile) {
 // absolute names stay as they are.
 TEST_F(TextFileTest, RelativeNamesAreTakenFromTheCurrentDirectoryOfDos) {
   testing::TestMachine machine;
-  machine.pc.settings.current_directory = directory_.string();
-  EXPECT_EQ(GetDir(), directory_.string());
+  machine.pc.settings.current_directory = path().string();
+  EXPECT_EQ(GetDir(), path().string());
   Put("file_id.diz", "shipped\r\n");
   TextFile file;
   file.Reset("file_id.diz");
