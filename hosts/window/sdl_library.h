@@ -21,6 +21,7 @@
   X(GameControllerGetJoystick)    \
   X(GameControllerOpen)           \
   X(GetCurrentDisplayMode)        \
+  X(GetCurrentVideoDriver)        \
   X(GetDisplayUsableBounds)       \
   X(GetError)                     \
   X(GetWindowDisplayIndex)        \
@@ -76,6 +77,7 @@ const SdlFunctions& Sdl();
 #define SDL_GameControllerGetJoystick ::zoomling::Sdl().GameControllerGetJoystick
 #define SDL_GameControllerOpen ::zoomling::Sdl().GameControllerOpen
 #define SDL_GetCurrentDisplayMode ::zoomling::Sdl().GetCurrentDisplayMode
+#define SDL_GetCurrentVideoDriver ::zoomling::Sdl().GetCurrentVideoDriver
 #define SDL_GetDisplayUsableBounds ::zoomling::Sdl().GetDisplayUsableBounds
 #define SDL_GetError ::zoomling::Sdl().GetError
 #define SDL_GetWindowDisplayIndex ::zoomling::Sdl().GetWindowDisplayIndex

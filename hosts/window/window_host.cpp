@@ -1,7 +1,10 @@
 #include "hosts/window/window_host.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -356,9 +359,9 @@ WindowHost* WindowHost::host_with_display = nullptr;
 
 // SDL's stand-ins show nothing and hear nothing: taken only when asked for by name.
 bool IsStandInVideoDriver(const char* driver) {
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  const bool stand_in = SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0;
-  return stand_in && (asked == nullptr || SDL_strcasecmp(asked, driver) != 0);
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool stand_in = strcasecmp(driver, "offscreen") == 0 || strcasecmp(driver, "dummy") == 0;
+  return stand_in && (asked == nullptr || strcasecmp(asked, driver) != 0);
 }
 
 }  // namespace
@@ -393,7 +396,7 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
     return nullptr;
   }
   if (IsStandInVideoDriver(SDL_GetCurrentVideoDriver())) {
-    const char* display_name = SDL_getenv("DISPLAY");
+    const char* display_name = std::getenv("DISPLAY");
     const std::string why = display_name == nullptr || *display_name == '\0'
                                 ? std::string("DISPLAY is not set")
                                 : "DISPLAY=" + ForTerminal(display_name) + " names no display that answers";
