@@ -326,7 +326,7 @@ TEST(Video, BadSettingsStopTheRunBeforeItStarts) {
   } cases[] = {
       {"ZOOMLING_VIDEO", "run.avi", "must end in .webm or .mp4"},
       {"ZOOMLING_VIDEO", "run", "must end in .webm or .mp4"},
-      {"ZOOMLING_VIDEO", "no/such/folder/run.webm", "cannot create it"},
+      {"ZOOMLING_VIDEO", "no/such/folder/run.webm", "cannot write it: No such file or directory"},
       {"ZOOMLING_VIDEO", taken.string(), "is a directory"},
       {"ZOOMLING_VIDEO_HEIGHT", "1080", "480 or 720"},
       {"ZOOMLING_VIDEO_HEIGHT", "48O", "480 or 720"},
