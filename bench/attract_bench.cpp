@@ -1,6 +1,6 @@
 // The unattended attract loop, run by the built game on the headless host: how much virtual time
-// passes per wall-clock second, and whether a day of title and story needs more memory than ten
-// minutes do. Prints its figures; fails only when the game cannot be run.
+// passes per wall-clock second on every machine, and whether a day of title and story needs more
+// memory than ten minutes do. Prints its figures; fails only when the game cannot be run.
 
 #include <cstdint>
 #include <cstdio>
@@ -19,8 +19,8 @@ constexpr std::uint64_t kTenMinutes_ms = 10ull * 60 * 1000;
 constexpr std::uint64_t kOneDay_ms = zoomling::kMicrosecondsPerDay / zoomling::kMicrosecondsPerMillisecond;
 
 // The game with the shipped description file and a script without keys, until the time limit.
-GameRunResult RunUnattended(std::uint64_t limit_ms) {
-  GameRunResult run = zoomling::testing::RunGame({.script = "# unattended: no keys at all\n",
+GameRunResult RunUnattended(const std::string& machine, std::uint64_t limit_ms) {
+  GameRunResult run = zoomling::testing::RunGame({.script = "0 machine " + machine + "\n",
                                                   .environment = {{"ZOOMLING_LIMIT_MS", std::to_string(limit_ms)}},
                                                   .record_trace = false});
   if (run.exit_status != kTimeLimitExitStatus) {
@@ -30,21 +30,26 @@ GameRunResult RunUnattended(std::uint64_t limit_ms) {
   return run;
 }
 
-void Report(const char* name, std::uint64_t limit_ms, const GameRunResult& run) {
+void Report(const std::string& name, std::uint64_t limit_ms, const GameRunResult& run) {
   const double virtual_s = static_cast<double>(limit_ms) / 1000.0;
-  std::printf("%-12s virtual %9.0f s   wall %7.2f s   %8.0f x real time   peak RSS %7ld KiB\n", name, virtual_s,
+  std::printf("%-20s virtual %9.0f s   wall %7.2f s   %8.0f x real time   peak RSS %7ld KiB\n", name.c_str(), virtual_s,
               run.wall_s, virtual_s / run.wall_s, run.peak_rss_kb);
 }
 
 }  // namespace
 
 int main() try {
-  const GameRunResult short_run = RunUnattended(kTenMinutes_ms);
+  for (const char* machine : {"286", "486", "pentium"}) {
+    const GameRunResult run = RunUnattended(machine, kTenMinutes_ms);
+    if (run.exit_status != kTimeLimitExitStatus) return 1;
+    Report(std::string(machine) + ", ten minutes", kTenMinutes_ms, run);
+  }
+  const GameRunResult short_run = RunUnattended("386", kTenMinutes_ms);
   if (short_run.exit_status != kTimeLimitExitStatus) return 1;
-  Report("ten minutes", kTenMinutes_ms, short_run);
-  const GameRunResult long_run = RunUnattended(kOneDay_ms);
+  Report("386, ten minutes", kTenMinutes_ms, short_run);
+  const GameRunResult long_run = RunUnattended("386", kOneDay_ms);
   if (long_run.exit_status != kTimeLimitExitStatus) return 1;
-  Report("one day", kOneDay_ms, long_run);
+  Report("386, one day", kOneDay_ms, long_run);
   std::printf("peak RSS growth over the day: %ld KiB\n", long_run.peak_rss_kb - short_run.peak_rss_kb);
   return 0;
 } catch (const std::exception& error) {

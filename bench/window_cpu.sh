@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# How much of one core the game takes on the window host while it waits through a match at the
-# default settings (every frame pauses with a Delay of 50 ms). The host must sleep through those
-# pauses, not spin: the target is at most 1 %. For comparison, an emulator running a DOS program
-# that busy-waits takes about 9 % of a core on the same machine.
+# How much of one core the game takes on the window host through a match: at the default settings
+# every frame pauses with a Delay of 50 ms, and the host must sleep through those pauses, not spin:
+# the target is at most 1 %. At `0 2` (no pause) the frames follow one another at the speed of the
+# emulated machine (ZOOMLING_MACHINE, default 386); the host still sleeps whenever virtual time is
+# ahead of the wall clock, and must stay far below a busy loop's 100 %. For comparison, an emulator
+# running a DOS program that busy-waits takes about 9 % of a core on the same machine.
 #
 # It runs the built game in a virtual X server, presses Space to leave the maker's logo (which
 # starts the match), lets the match settle, then reads the process's CPU time (all its threads,
 # user and system) over a stretch of wall time.
 #
-# Usage: bench/window_cpu.sh [BUILD_DIR] [SECONDS]
+# Usage: bench/window_cpu.sh [BUILD_DIR] [SECONDS] [DELAY PRECISION]
 #   BUILD_DIR  where zoomer was built (default: build)
 #   SECONDS    how long to measure (default: 20)
+#   DELAY PRECISION  the game's command line (default: none, the default settings)
 # Needs: Xvfb and xdotool (apt-get install xvfb xdotool).
 # Sound: SDL picks the audio device as it would for a player; in a virtual X server without a
 # sound card there is none, and the game runs silent after one line on stderr. To count an audio
@@ -23,6 +26,7 @@ set -euo pipefail
 
 build_dir=${1:-build}
 seconds=${2:-20}
+game_arguments=("${@:3}")
 zoomer=$(realpath "$build_dir/shell/zoomer")
 settle_seconds=4
 
@@ -56,7 +60,7 @@ done
 # The game checks its description file in the current directory at every start.
 cp "$(dirname "$zoomer")/file_id.diz" "$work_dir/"
 cd "$work_dir"
-ZOOMLING_HOST=window "$zoomer" > game.out 2> game.err &
+ZOOMLING_HOST=window "$zoomer" "${game_arguments[@]}" > game.out 2> game.err &
 game_pid=$!
 
 window_id=$(timeout 10 xdotool search --sync --name '^Zoomling$' | head -n 1) || {
@@ -82,7 +86,8 @@ end_time=$(date +%s.%N)
 
 kill -0 "$game_pid" 2> /dev/null || { echo "window_cpu: the game ended early; its stderr:" >&2; cat game.err >&2; exit 1; }
 awk -v ticks=$((end_ticks - start_ticks)) -v per_second="$ticks_per_second" -v start="$start_time" -v end="$end_time" \
-  'BEGIN { wall = end - start; printf "window host: %.2f %% of one core over %.1f s of a match (target: at most 1 %%; a busy-waiting DOS emulator: about 9 %%)\n", 100 * ticks / per_second / wall, wall }'
+  -v settings="${game_arguments[*]:-default settings}" -v machine="${ZOOMLING_MACHINE:-386}" \
+  'BEGIN { wall = end - start; printf "window host, %s, machine %s: %.2f %% of one core over %.1f s of a match (a busy loop: 100 %%; a busy-waiting DOS emulator: about 9 %%)\n", settings, machine, 100 * ticks / per_second / wall, wall }'
 if [[ -s game.err ]]; then
   echo "the game's stderr:"
   cat game.err

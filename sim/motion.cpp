@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "shell/platform/fpu.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/speaker.h"
 #include "shell/world_state.h"
@@ -39,6 +40,8 @@ void StepBody(const Body& body) {
   const int y_min = max_color + kLimitInsideFrame;
   const int y_max = GetMaxY() - max_color - kLimitInsideFrame;
 
+  // Gravity, two advances, four limit tests and the speed's square root.
+  Compute({.additions = 8, .multiplications = 2, .divisions = 2, .square_roots = 1});
   body.vy = body.vy + kGravity;
   body.x = body.x + body.vx / world.precision;
   body.y = body.y + body.vy / world.precision;
@@ -56,6 +59,7 @@ void StepBody(const Body& body) {
 // behind where the frame began. The position is never clamped, and the velocity's sign is not
 // looked at: a body beyond a limit bounces whichever way it moves.
 void Bounce(double& position, double& velocity) {
+  Compute({.additions = 1, .multiplications = 1, .divisions = 2});
   velocity = kBounceFactor * velocity;
   position = position + (velocity / kPushBackDivisor) / world.precision;
 }

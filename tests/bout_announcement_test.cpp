@@ -31,13 +31,21 @@ class AnnounceBoutTest : public ::testing::Test {
   testing::TestMachine machine;
 };
 
-// 24 ring steps of 10 ms, 1000 ms, 24 wiping steps of 10 ms and five beeps of 500 ms.
-TEST_F(AnnounceBoutTest, TakesAboutFourSecondsOfVirtualTime) {
-  const std::uint64_t start_us = machine.pc.now_us;
-  AnnounceBout();
-  const std::uint64_t elapsed_us = machine.pc.now_us - start_us;
-  EXPECT_GE(elapsed_us, 3980000u);
-  EXPECT_LT(elapsed_us, 3990000u);
+// 24 ring steps of 10 ms, 1000 ms, 24 wiping steps of 10 ms and five beeps of 500 ms: 3.98 s of
+// pauses, and the drawing on top, longer the slower the machine.
+TEST_F(AnnounceBoutTest, TakesFourSecondsOfPausesAndItsDrawingsTime) {
+  std::vector<std::uint64_t> elapsed_us;
+  for (const Machine speed : {Machine::k286, Machine::k386, Machine::k486, Machine::kPentium}) {
+    testing::TestMachine on(Adapter::kVga, true, speed);
+    SetUp();
+    const std::uint64_t start_us = on.pc.now_us;
+    AnnounceBout();
+    elapsed_us.push_back(on.pc.now_us - start_us);
+  }
+  for (std::size_t faster = 1; faster < elapsed_us.size(); ++faster) {
+    EXPECT_LT(elapsed_us[faster], elapsed_us[faster - 1]) << faster;
+  }
+  EXPECT_GE(elapsed_us.back(), 3980000u);
 }
 
 // Rings out and wiped, each with a tone rising from 350 to 1500 Hz held through the pause, then five
@@ -68,8 +76,13 @@ TEST_F(AnnounceBoutTest, PlaysTheRingTonesTwiceAndFiveBeepsWhateverTheSoundSetti
     ASSERT_EQ(heard.size(), expected.size()) << "sound " << sound_on;
     for (std::size_t i = 0; i < expected.size(); ++i) {
       EXPECT_EQ(heard[i].frequency_hz, expected[i].frequency_hz) << i;
-      // Drawing and keyboard polls take a little virtual time of their own.
-      EXPECT_NEAR(static_cast<double>(heard[i].time_us), static_cast<double>(expected[i].time_us), 2000.0) << i;
+      if (i == 0) continue;
+      // Each pause is exact; the drawing (a ring, or the labels before the first beep) and the
+      // keyboard polls add time of their own.
+      const std::uint64_t pause_us = expected[i].time_us - expected[i - 1].time_us;
+      const std::uint64_t heard_us = heard[i].time_us - heard[i - 1].time_us;
+      EXPECT_GE(heard_us, pause_us) << i;
+      EXPECT_LT(heard_us, pause_us + 20000) << i;
     }
     EXPECT_EQ(machine.pc.speaker_hz, 0);
   }

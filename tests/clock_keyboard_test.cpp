@@ -14,15 +14,20 @@ namespace {
 using testing::SpeakerEvent;
 using testing::TestMachine;
 
-TEST(Delay, AdvancesVirtualTimeByItsMillisecondsAndZeroByOnePollStep) {
-  TestMachine machine(Adapter::kVga, false);
+// Delay waits exactly its milliseconds, whatever fractions of a microsecond the calls before it
+// left; Delay(0) is a call like any other and takes its time.
+TEST(Delay, WaitsExactlyItsMillisecondsAndZeroTakesACallsTime) {
+  TestMachine machine(Adapter::kVga, false, Machine::kPentium);
+  for (int poll = 0; poll < 3; ++poll) KeyPressed();
+  std::uint64_t before_us = machine.pc.now_us;
   Delay(250);
-  EXPECT_EQ(machine.pc.now_us, 250000u);
+  EXPECT_EQ(machine.pc.now_us - before_us, 250000u);
+  before_us = machine.pc.now_us;
   Delay(65535);
-  EXPECT_EQ(machine.pc.now_us, 250000u + 65535000u);
-  const std::uint64_t before_us = machine.pc.now_us;
-  Delay(0);
-  EXPECT_EQ(machine.pc.now_us - before_us, kPollStep_us);
+  EXPECT_EQ(machine.pc.now_us - before_us, 65535000u);
+  before_us = machine.pc.now_us;
+  for (int call = 0; call < 1000; ++call) Delay(0);
+  EXPECT_GT(machine.pc.now_us, before_us);
 }
 
 TEST(Delay, DeliversKeystrokesThatFallDueDuringIt) {
@@ -78,9 +83,9 @@ TEST(TimeOfDay, IsInHundredthsFromTheStartClock) {
   Pc pc(host, settings);
   const PcBinding binding(pc);
   EXPECT_EQ(TimeOfDayHundredths(), 4765516u);
-  pc.AdvanceBy(9999);
-  EXPECT_EQ(TimeOfDayHundredths(), 4765516u);
-  pc.AdvanceBy(1);
+  pc.AdvanceBy(9999 - pc.now_us);
+  EXPECT_EQ(TimeOfDayHundredths(), 4765516u) << "read as the call starts";
+  pc.AdvanceBy(10000 - pc.now_us);
   EXPECT_EQ(TimeOfDayHundredths(), 4765517u);
 }
 
@@ -114,13 +119,19 @@ TEST(Random, StaysInRangeAndCoversIt) {
   for (int count : counts) EXPECT_NEAR(count, 1000, 150);
 }
 
-TEST(KeyPressed, TakesOnePollStepAndSeesTheKeyWithoutReadingIt) {
+TEST(KeyPressed, SeesTheKeyAtTheFirstPollThatEndsAfterItAndLeavesItWaiting) {
   TestMachine machine(Adapter::kVga, false);
   machine.PressAt(300, "x");
-  EXPECT_FALSE(KeyPressed());
-  EXPECT_FALSE(KeyPressed());
-  EXPECT_TRUE(KeyPressed());
-  EXPECT_EQ(machine.pc.now_us, 3 * kPollStep_us);
+  std::uint64_t before_last_poll_us = 0;
+  int polls = 0;
+  for (;;) {
+    before_last_poll_us = machine.pc.now_us;
+    ++polls;
+    if (KeyPressed()) break;
+  }
+  EXPECT_GT(polls, 1);
+  EXPECT_LT(before_last_poll_us, 300u);
+  EXPECT_GE(machine.pc.now_us, 300u);
   EXPECT_TRUE(KeyPressed());
   EXPECT_EQ(ReadKey(), 'x');
   EXPECT_FALSE(KeyPressed());
@@ -137,11 +148,13 @@ TEST(ReadKey, GivesAnExtendedKeyAsZeroThenItsScanCodeAndReportsEveryCode) {
   EXPECT_EQ(machine.host.keys_read, (std::vector<std::uint8_t>{0, scan_code::kPgDn, 27}));
 }
 
-TEST(ReadKey, WaitsInPollStepsUntilTheKeyArrives) {
+// The BIOS waits by polling its buffer: the key is read at the end of the first poll that sees it.
+TEST(ReadKey, WaitsUntilTheKeyArrives) {
   TestMachine machine(Adapter::kVga, false);
   machine.PressAt(2000000, "q");
   EXPECT_EQ(ReadKey(), 'q');
-  EXPECT_EQ(machine.pc.now_us, 2000000u);
+  EXPECT_GE(machine.pc.now_us, 2000000u);
+  EXPECT_LT(machine.pc.now_us, 2000100u);
 }
 
 TEST(ReadKey, EndsTheRunWithStatusThreeWhenNoKeyCanEverCome) {
@@ -175,7 +188,9 @@ TEST(Speaker, ReportsOnlyRealChanges) {
   NoSound();
   NoSound();
   Sound(1760);
-  EXPECT_EQ(machine.host.speaker_events, (std::vector<SpeakerEvent>{{0, 440}, {5000, 19}, {10000, 0}, {10000, 1760}}));
+  std::vector<std::uint16_t> changes;
+  for (const SpeakerEvent& event : machine.host.speaker_events) changes.push_back(event.frequency_hz);
+  EXPECT_EQ(changes, (std::vector<std::uint16_t>{440, 19, 0, 1760}));
   EXPECT_EQ(machine.pc.speaker_hz, 1760);
 }
 

@@ -125,11 +125,14 @@ TEST_F(CollisionTest, CentresAtMostTwelvePixelsApartCollide) {
     PlaceForCollision(c.dx, c.dy);
     world.lastKey = 0;
     const std::uint64_t start_us = machine.pc.now_us;
+    const std::size_t sounds_before = machine.host.speaker_events.size();
     CheckCollision();
     EXPECT_EQ(world.playerThrust > 1.0, c.collides) << c.dx << ", " << c.dy;
     EXPECT_EQ(world.lastKey, c.collides ? kNeutralKey : 0) << c.dx << ", " << c.dy;
     if (!c.collides) {
-      EXPECT_EQ(machine.pc.now_us, start_us);
+      // Only the distance was computed: no rings, no sound, no pause (the shortest is 1 ms).
+      EXPECT_LT(machine.pc.now_us - start_us, 1000u);
+      EXPECT_EQ(machine.host.speaker_events.size(), sounds_before);
       EXPECT_EQ(world.orbX, world.playerX + c.dx);
     }
   }
@@ -215,7 +218,9 @@ TEST_F(CollisionTest, ThePointToneSweepsUpInStepsScaledByThePrecision) {
     const std::size_t at_20_hz = first + 1;
     const std::size_t at_1000_hz = at_20_hz + 98;
     ASSERT_EQ(events[at_1000_hz].frequency_hz, 1000);
-    EXPECT_EQ(events[at_1000_hz].time_us - events[at_20_hz].time_us, 98 * c.step_us) << c.precision;
+    // Each step's pause, and the speaker's ports.
+    EXPECT_GE(events[at_1000_hz].time_us - events[at_20_hz].time_us, 98 * c.step_us) << c.precision;
+    EXPECT_LT(events[at_1000_hz].time_us - events[at_20_hz].time_us, 98 * (c.step_us + 100)) << c.precision;
     EXPECT_NE(events[at_1000_hz + 1].frequency_hz, 0) << "the announcement's first ring tone follows at once";
   }
 }

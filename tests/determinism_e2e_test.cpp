@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "tests/support/game_run.h"
 
 namespace zoomling::testing {
@@ -28,18 +31,26 @@ constexpr char kEventfulScript[] =
     "40000 screen goodbye.txt\n"
     "41000 key Enter\n";
 
+// On every machine; the machines' timelines differ from each other.
 TEST(Determinism, OneScriptTwiceGivesByteIdenticalOutputs) {
-  const GameRunOptions options{.script = kEventfulScript, .record_wav = true};
-  const GameRunResult first = RunGame(options);
-  const GameRunResult second = RunGame(options);
-  ASSERT_EQ(first.exit_status, 0) << first.stderr_text;
-  EXPECT_EQ(second.exit_status, 0) << second.stderr_text;
-  EXPECT_GT(first.trace.size(), 100u);
-  for (const char* file :
-       {"trace.txt", "a.png", "b.png", "c.png", "d.png", "help.png", "help.txt", "goodbye.txt", "run.wav", "zom.bat"}) {
-    ASSERT_TRUE(first.HasFile(file)) << file;
-    EXPECT_EQ(first.ReadFile(file), second.ReadFile(file)) << file;
+  std::set<std::string> traces;
+  for (const char* machine : {"286", "386", "486", "pentium"}) {
+    SCOPED_TRACE(machine);
+    const GameRunOptions options{.script = std::string("0 machine ") + machine + "\n" + kEventfulScript,
+                                 .record_wav = true};
+    const GameRunResult first = RunGame(options);
+    const GameRunResult second = RunGame(options);
+    ASSERT_EQ(first.exit_status, 0) << first.stderr_text;
+    EXPECT_EQ(second.exit_status, 0) << second.stderr_text;
+    EXPECT_GT(first.trace.size(), 100u);
+    for (const char* file : {"trace.txt", "a.png", "b.png", "c.png", "d.png", "help.png", "help.txt", "goodbye.txt",
+                             "run.wav", "zom.bat"}) {
+      ASSERT_TRUE(first.HasFile(file)) << file;
+      EXPECT_EQ(first.ReadFile(file), second.ReadFile(file)) << file;
+    }
+    traces.insert(first.ReadFile("trace.txt"));
   }
+  EXPECT_EQ(traces.size(), 4u);
 }
 
 }  // namespace

@@ -172,8 +172,11 @@ TEST_F(FiguresTest, TheStopCrossSweepsFrom1600To1700Hz) {
   std::vector<std::uint16_t> sweep;
   for (std::uint16_t frequency_hz = 1600; frequency_hz <= 1700; ++frequency_hz) sweep.push_back(frequency_hz);
   EXPECT_EQ(TonesPlayed(), sweep);
-  EXPECT_EQ(machine.pc.now_us - start_us, 101u * 20'000u);
-  EXPECT_EQ(machine.host.speaker_events[1].time_us - machine.host.speaker_events[0].time_us, 20'000u);
+  // 20 ms a step, and the few microseconds the speaker's ports and the drawing take.
+  EXPECT_GE(machine.pc.now_us - start_us, 101u * 20'000u);
+  EXPECT_LT(machine.pc.now_us - start_us, 101u * 20'100u);
+  EXPECT_GE(machine.host.speaker_events[1].time_us - machine.host.speaker_events[0].time_us, 20'000u);
+  EXPECT_LT(machine.host.speaker_events[1].time_us - machine.host.speaker_events[0].time_us, 20'100u);
   EXPECT_EQ(machine.pc.speaker_hz, 1700);
 
   // The next frame's erase plays it again.
@@ -205,7 +208,12 @@ TEST_F(FiguresTest, TheRefreshBurstClimbsThroughTheRamp) {
   EXPECT_EQ(GetPixel(320, 258), 15);
   EXPECT_EQ(GetColor(), 15);
   EXPECT_EQ(TonesPlayed(), BurstTones());
-  EXPECT_EQ(machine.pc.now_us, start_us);
+  // No pause between the rings: each tone follows the one before by a ring's drawing.
+  const auto& events = machine.host.speaker_events;
+  for (std::size_t ring = 1; ring < events.size(); ++ring) {
+    EXPECT_LT(events[ring].time_us - events[ring - 1].time_us, 1000u) << ring;
+  }
+  EXPECT_GT(machine.pc.now_us, start_us);
   EXPECT_EQ(machine.pc.speaker_hz, 900);
 }
 

@@ -97,6 +97,7 @@ TEST(GraphicsModes, TextModeClearsTheScreenAndCloseGraphEndsGraphics) {
 }
 
 TEST(GraphicsModes, EveryBuiltInDriverAndFontRegisters) {
+  TestMachine machine(Adapter::kVga, false);
   for (const BgiDriver driver :
        {BgiDriver::kCga, BgiDriver::kEgaVga, BgiDriver::kHerc, BgiDriver::kAtt, BgiDriver::kPc3270}) {
     EXPECT_GE(RegisterBGIdriver(driver), 0);
@@ -188,8 +189,9 @@ TEST(GraphicsPalette, SetGraphModeRestoresEveryDefault) {
   EXPECT_EQ(machine.CountPixels(15), 1) << "the current position is back at 0,0";
 }
 
+// Retrace n starts at n / 70 s, in whole microseconds rounded up.
 TEST(GraphicsRetrace, WaitsForTheNextSeventiethOfASecond) {
-  TestMachine machine;
+  TestMachine machine(Adapter::kVga, false);
   WaitRetrace();
   EXPECT_EQ(machine.pc.now_us, 14286u);
   WaitRetrace();

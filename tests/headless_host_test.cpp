@@ -23,6 +23,7 @@
 #include "shell/platform/pc.h"
 #include "shell/platform/speaker.h"
 #include "shell/platform/time_units.h"
+#include "tests/support/trace.h"
 
 extern char** environ;
 
@@ -41,6 +42,7 @@ struct Observed {
   bool ran = false;
   bool trace_visible_during_run = false;
   std::uint32_t time_of_day_hundredths = 0;
+  Machine machine = kDefaultMachine;
   std::vector<std::string> arguments;
   std::string directory;
   std::int64_t free_bytes = 0;
@@ -104,6 +106,22 @@ class HeadlessHostTest : public ::testing::Test {
     return lines;
   }
 
+  // The trace has these events in this order, each at its time or later by no more than the
+  // calls before it took: well under a millisecond, unless mode sets (some 20 ms each) came first.
+  static void ExpectTraceFrom(const Lines& expected, std::uint64_t calls_us = kMicrosecondsPerMillisecond) {
+    const testing::TraceEvents events = testing::ParseTrace(Read("trace.txt"));
+    std::string expected_text;
+    for (const std::string& line : expected) expected_text += line + "\n";
+    const testing::TraceEvents wanted = testing::ParseTrace(expected_text);
+    ASSERT_EQ(events.size(), wanted.size()) << Read("trace.txt");
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      EXPECT_EQ(events[i].name, wanted[i].name) << i;
+      EXPECT_EQ(events[i].values, wanted[i].values) << i;
+      EXPECT_GE(events[i].time_us, wanted[i].time_us) << i;
+      EXPECT_LT(events[i].time_us, wanted[i].time_us + calls_us) << i;
+    }
+  }
+
   Lines Entries() const {
     Lines names;
     for (const auto& entry : fs::directory_iterator(directory_)) names.push_back(entry.path().filename().string());
@@ -132,8 +150,7 @@ void ToneProgram() {
 
 TEST_F(HeadlessHostTest, TracesTheSpeakerAndTheEndAtTheirVirtualTimes) {
   EXPECT_EQ(Run(ToneProgram), 0);
-  EXPECT_EQ(ReadLines("trace.txt"),
-            (Lines{"0.000 tone 440", "1000.000 silence", "1499.000 tone 1760", "1499.100 silence", "1500.100 exit 0"}));
+  ExpectTraceFrom({"0.000 tone 440", "1000.000 silence", "1499.000 tone 1760", "1499.000 silence", "1500.000 exit 0"});
   EXPECT_FALSE(observed.trace_visible_during_run) << "the trace appears only when whole";
   EXPECT_EQ(Entries(), (Lines{"trace.txt"})) << "nothing else is left behind";
   EXPECT_EQ(stderr_, "");
@@ -158,7 +175,8 @@ TEST_F(HeadlessHostTest, RecordsTheSpeakerAsAWavOfTheWholeRun) {
   EXPECT_EQ(word(34, 2), 16u);
   EXPECT_EQ(wav.substr(36, 4), "data");
   const std::uint32_t data_bytes = word(40, 4);
-  EXPECT_EQ(data_bytes, 1500100u * 48 / 1000 * 2 + 2) << "every sample up to the end";
+  const std::uint64_t end_us = testing::ParseTrace(Read("trace.txt")).back().time_us;
+  EXPECT_EQ(data_bytes, (end_us * 48 + 999) / 1000 * 2) << "every sample up to the end";
   EXPECT_EQ(word(4, 4), 36 + data_bytes);
   ASSERT_EQ(wav.size(), 44 + data_bytes);
   int rising_crossings = 0;
@@ -178,21 +196,21 @@ void EchoProgram() {
 TEST_F(HeadlessHostTest, DeliversScriptedKeystrokesAndTracesEveryCodeRead) {
   EXPECT_EQ(Run(EchoProgram, "100 type a\xC3\xA9\n100 key Up\n250.5 key q\n"), 0);
   EXPECT_EQ(observed.echoed, std::string("a\x82\0Hq", 5));
-  EXPECT_EQ(ReadLines("trace.txt"), (Lines{"100.000 key 97", "100.000 key 130", "100.000 key 0", "100.000 key 72",
-                                           "250.500 key 113", "250.500 exit 0"}));
+  ExpectTraceFrom(
+      {"100.000 key 97", "100.000 key 130", "100.000 key 0", "100.000 key 72", "250.500 key 113", "250.500 exit 0"});
 }
 
 TEST_F(HeadlessHostTest, EndsWithStatusThreeWhenTheScriptRunsOutOfKeys) {
   EXPECT_EQ(Run(EchoProgram, "5 key x\n"), 3);
-  EXPECT_EQ(stderr_, "headless: script exhausted while waiting for a key at 5.000 ms\n");
-  EXPECT_EQ(ReadLines("trace.txt"), (Lines{"5.000 key 120", "5.000 exit 3"}));
+  EXPECT_TRUE(stderr_.starts_with("headless: script exhausted while waiting for a key at 5.0")) << stderr_;
+  ExpectTraceFrom({"5.000 key 120", "5.000 exit 3"});
   EXPECT_EQ(Run(EchoProgram), 3) << "without a script there are no keystrokes at all";
   EXPECT_EQ(stderr_, "headless: script exhausted while waiting for a key at 0.000 ms\n");
 }
 
 TEST_F(HeadlessHostTest, AWaitForAKeyLastsWhileTheScriptStillHasCommands) {
   EXPECT_EQ(Run(EchoProgram, "7000 screen late.txt\n"), 3);
-  EXPECT_EQ(stderr_, "headless: script exhausted while waiting for a key at 7000.000 ms\n");
+  EXPECT_TRUE(stderr_.starts_with("headless: script exhausted while waiting for a key at 7000.")) << stderr_;
   EXPECT_TRUE(fs::exists("late.txt"));
 }
 
@@ -259,6 +277,7 @@ TEST_F(HeadlessHostTest, ABrokenInvariantEndsTheRunAsAnInternalError) {
 void RecordingProgram() {
   observed.ran = true;
   observed.time_of_day_hundredths = TimeOfDayHundredths();
+  observed.machine = ThePc().settings.machine;
   for (int i = 0; i <= ParamCount(); ++i) observed.arguments.push_back(ParamStr(i));
   observed.arguments.push_back(ParamStr(ParamCount() + 1));
   observed.directory = GetDir();
@@ -276,6 +295,7 @@ TEST_F(HeadlessHostTest, BadVariablesAndScriptsEndWithStatusTwoBeforeTheProgramS
   const Case cases[] = {
       {"ZOOMLING_HOST", "console", "", "ZOOMLING_HOST=\"console\" is not valid: expected window or headless"},
       {"ZOOMLING_ADAPTER", "vga2", "", "ZOOMLING_ADAPTER=\"vga2\""},
+      {"ZOOMLING_MACHINE", "386sx", "", "ZOOMLING_MACHINE=\"386sx\" is not valid: expected 286, 386, 486 or pentium\n"},
       {"ZOOMLING_CLOCK", "25:00:00.00", "", "ZOOMLING_CLOCK=\"25:00:00.00\""},
       {"ZOOMLING_LIMIT_MS", "10s", "", "ZOOMLING_LIMIT_MS=\"10s\""},
       {"ZOOMLING_LIMIT_MS", "0", "", "ZOOMLING_LIMIT_MS=\"0\""},
@@ -296,6 +316,7 @@ TEST_F(HeadlessHostTest, BadVariablesAndScriptsEndWithStatusTwoBeforeTheProgramS
        "ZOOMLING_SCRIPT=script.txt: line 1: trace.txt: is the same file as ZOOMLING_TRACE"},
       {"", "", "10 shot script.txt\n",
        "ZOOMLING_SCRIPT=script.txt: line 1: script.txt: is the same file as ZOOMLING_SCRIPT"},
+      {"", "", "0 machine 8086\n", "ZOOMLING_SCRIPT=script.txt: line 1: machine needs one of 286, 386, 486 or pentium"},
   };
   for (const Case& c : cases) {
     if (!c.variable.empty()) setenv(c.variable.c_str(), c.value.c_str(), 1);
@@ -380,6 +401,16 @@ TEST_F(HeadlessHostTest, ASignalEndsARunBlockedInASystemCallWithinSeconds) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
+TEST_F(HeadlessHostTest, TheMachineComesFromTheScriptBeforeTheVariable) {
+  EXPECT_EQ(Run(RecordingProgram), 0);
+  EXPECT_EQ(observed.machine, Machine::k386) << "the 386 by default";
+  setenv("ZOOMLING_MACHINE", "pentium", 1);
+  EXPECT_EQ(Run(RecordingProgram), 0);
+  EXPECT_EQ(observed.machine, Machine::kPentium);
+  EXPECT_EQ(Run(RecordingProgram, "0 machine 286\n"), 0);
+  EXPECT_EQ(observed.machine, Machine::k286);
+}
+
 TEST_F(HeadlessHostTest, TheStartClockComesFromTheScriptBeforeTheVariable) {
   EXPECT_EQ(Run(RecordingProgram), 0);
   EXPECT_EQ(observed.time_of_day_hundredths, kDefaultStartTimeOfDay_us / kMicrosecondsPerHundredth)
@@ -404,7 +435,7 @@ TEST(HostEnvironment, ReadsEveryVariableAndTakesEmptyAsUnset) {
       {"ZOOMLING_HOST", "headless"},      {"ZOOMLING_ADAPTER", "herc"}, {"ZOOMLING_SCRIPT", "in.txt"},
       {"ZOOMLING_TRACE", "t.txt"},        {"ZOOMLING_WAV", "s.wav"},    {"ZOOMLING_CLOCK", "7:05:09.50"},
       {"ZOOMLING_LIMIT_MS", "90000"},     {"ZOOMLING_FULLSCREEN", "1"}, {"ZOOMLING_VOLUME", "0"},
-      {"ZOOMLING_RECORD", "session.txt"},
+      {"ZOOMLING_RECORD", "session.txt"}, {"ZOOMLING_MACHINE", "486"},
   };
   const HostEnvironment environment = ReadHostEnvironment([&](const char* name) -> const char* {
     const auto found = variables.find(name);
@@ -412,6 +443,7 @@ TEST(HostEnvironment, ReadsEveryVariableAndTakesEmptyAsUnset) {
   });
   EXPECT_EQ(environment.host, HostKind::kHeadless);
   EXPECT_EQ(environment.adapter, Adapter::kHerc);
+  EXPECT_EQ(environment.machine, Machine::k486);
   EXPECT_EQ(environment.script_path, "in.txt");
   EXPECT_EQ(environment.trace_path, "t.txt");
   EXPECT_EQ(environment.wav_path, "s.wav");
@@ -425,6 +457,7 @@ TEST(HostEnvironment, ReadsEveryVariableAndTakesEmptyAsUnset) {
   const HostEnvironment defaults = ReadHostEnvironment([](const char*) { return ""; });
   EXPECT_EQ(defaults.host, HostKind::kWindow);
   EXPECT_EQ(defaults.adapter, Adapter::kVga);
+  EXPECT_FALSE(defaults.machine);
   EXPECT_FALSE(defaults.start_time_of_day_us);
   EXPECT_EQ(defaults.time_limit_ms, 3600000u);
   EXPECT_FALSE(defaults.fullscreen);
@@ -469,13 +502,17 @@ TEST_F(HeadlessHostTest, ScreenDumpsAndShotsShowTheScreenAsItStandsAtTheirTime) 
   };
   EXPECT_EQ(png_size(Read("a.png")), (std::pair<std::uint32_t, std::uint32_t>{720, 400}));
   EXPECT_EQ(png_size(Read("c.png")), (std::pair<std::uint32_t, std::uint32_t>{640, 480}));
-  EXPECT_EQ(ReadLines("trace.txt"), (Lines{"2000.000 graphics 640x480 16", "3000.000 text", "4000.000 exit 0"}));
+  ExpectTraceFrom({"2000.000 graphics 640x480 16", "3000.000 text", "4000.000 exit 0"},
+                  50 * kMicrosecondsPerMillisecond);
 }
 
 TEST_F(HeadlessHostTest, TheTraceNamesTheModeOfTheAdapter) {
   setenv("ZOOMLING_ADAPTER", "cga", 1);
   EXPECT_EQ(Run(ScreensProgram), 0);
-  EXPECT_EQ(ReadLines("trace.txt")[0], "2000.000 graphics 640x200 2");
+  const testing::TraceEvents events = testing::ParseTrace(Read("trace.txt"));
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events[0].name, "graphics");
+  EXPECT_EQ(events[0].values, (Lines{"640x200", "2"}));
 }
 
 TEST_F(HeadlessHostTest, AnOutputThatFailsLaterIsReportedAndTheRunEndsWithStatusFive) {

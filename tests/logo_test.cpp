@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "present/logo_drawing.h"
@@ -96,9 +97,32 @@ TEST(ShowLogoTest, MakerTextStandsRightOfTheEmblemInSteppedCopies) {
   EXPECT_GT(pixels_by_color[1], 20);
 }
 
+// Drawn while every colour is still black, the logo's flood fills follow one another; on the 286
+// a look at the frame buffer every few milliseconds finds the rings filled and the petals not yet.
+TEST(ShowLogoTest, OnThe286TheFloodFillsAreSeenOneAfterAnother) {
+  testing::TestMachine machine(Adapter::kVga, true, Machine::k286);
+  ResetWorldState();
+  constexpr int kInnerRingColor = 4;
+  constexpr int kPetalColor = 3;
+  constexpr std::uint64_t kLookEvery_us = 5000;
+  std::uint64_t next_look_us = machine.pc.now_us;
+  int half_done_looks = 0;
+  machine.host.on_advance = [&](const Pc& pc) {
+    if (pc.now_us < next_look_us) return;
+    next_look_us = pc.now_us + kLookEvery_us;
+    const auto count = [&](int color) { return std::count(pc.video.pixels.begin(), pc.video.pixels.end(), color); };
+    if (count(kInnerRingColor) > 0 && count(kPetalColor) == 0) ++half_done_looks;
+  };
+  ShowLogo();
+  machine.host.on_advance = nullptr;
+  EXPECT_GT(half_done_looks, 0);
+  EXPECT_GT(machine.CountPixels(kPetalColor), 0);
+}
+
 // Each palette step waits for a retrace: 64 steps up to white and 64 to settle, 22 to fade out.
+// On the fastest machine the drawing adds little to the retraces.
 TEST(ShowLogoTest, FadesArePacedByTheRetrace) {
-  testing::TestMachine machine;
+  testing::TestMachine machine(Adapter::kVga, true, Machine::kPentium);
   ResetWorldState();
   const std::uint64_t start_us = machine.pc.now_us;
   ShowLogo();

@@ -102,9 +102,9 @@ TEST_F(MatchEndTest, AKeyDuringTheAnimationEndsItAndLandsInLastKey) {
   EXPECT_EQ(world.lastKey, 'x');
   ASSERT_EQ(machine.host.keys_read.size(), 2u);
   EXPECT_EQ(machine.host.keys_read[0], 'q');
-  // The animation ends within a frame of the key; the verdict screen then holds 5 s.
+  // The animation ends within a frame of the key; the verdict screen is drawn and holds 5 s.
   EXPECT_GE(machine.pc.now_us - start_us, 6000000u);
-  EXPECT_LT(machine.pc.now_us - start_us, 6110000u);
+  EXPECT_LT(machine.pc.now_us - start_us, 6500000u);
   EXPECT_EQ(machine.pc.speaker_hz, 0);
   EXPECT_LT(world.playerX, GetMaxX()) << "stopped before the text left the screen";
 }
@@ -155,12 +155,12 @@ TEST_F(MatchEndTest, TheAnimationsToneFollowsTheTextsSpeed) {
 }
 
 // The counter passes 32767 frames and wraps; the animation goes on with valid colours and the
-// verdict screen follows. Frames of 2 ms and a little polling: the key comes after 34000 to 37500.
+// verdict screen follows. Frames of 2 ms and their drawing: the key comes after some 38000 frames.
 TEST_F(MatchEndTest, AnAnimationLongerThanTheFrameCounterEndsNormally) {
   world.delayMs = 1;
   world.precision = 1e9;
   world.soundOn = false;
-  const std::uint64_t key_us = machine.pc.now_us + 75000000;
+  const std::uint64_t key_us = machine.pc.now_us + 90000000;
   machine.PressAt(key_us, "x");
   EndMatch();
   EXPECT_LT(world.finaleFrame, 0) << "the counter wrapped";

@@ -2,6 +2,7 @@
 
 #include "shell/main_program.h"
 #include "shell/round.h"
+#include "tests/support/test_machine.h"
 
 namespace zoomling {
 namespace {
@@ -14,6 +15,7 @@ struct ColorCase {
 
 // The square root rounded; above c - 2 the top colour; never 0; the reserved colour never shows.
 TEST(FigureColor, FollowsTheSquareRootOfTheSpeed) {
+  const testing::TestMachine machine;
   const ColorCase cases[] =
       {
           {9.0, 15, 3}, {169.0, 15, 13}, {182.0, 15, 13}, {183.0, 15, 15},

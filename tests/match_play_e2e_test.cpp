@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <iomanip>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -55,7 +56,7 @@ GameRunResult RunScript(const std::string& script) {
   return RunGame(options);
 }
 
-// The first bout's announcement starts with its rings' tone of 350 Hz and is over 4.5 s later.
+// The first bout's announcement starts with its rings' tone of 350 Hz and is over by 4.5 s later.
 // A key during the logo skips the title; the run is the same up to any later keystroke.
 double MatchStart_ms() {
   GameRunResult probe = RunScript("1000 key x\n12000 quit\n");
@@ -64,15 +65,27 @@ double MatchStart_ms() {
   return rings ? rings->time_ms() + 4500 : 0;
 }
 
+// The middle of a frame's pause: a frame whose speeds differ ends its drawing with the speaker
+// off, and pauses 50 ms before it erases again. A shot there shows both figures whole, also in a
+// run whose drawing took a few microseconds more or less.
+double InAPause_ms(const GameRunResult& run, double after_ms) {
+  const std::optional<TraceEvent> frame_end =
+      First(run.trace, [&](const TraceEvent& e) { return e.time_ms() > after_ms && e.Is("silence"); });
+  if (!frame_end) ADD_FAILURE() << "no frame ends after " << after_ms << " ms";
+  return frame_end ? frame_end->time_ms() + 25 : after_ms;
+}
+
 // F1 first switches the orb's magnets off, so the orb falls alike in every run and only the
 // player's figure differs between them.
-std::string Script(double start_ms, const std::vector<std::string>& timed_keys, double shots_from_ms, double end_ms) {
+std::string Script(double start_ms, const std::vector<std::string>& timed_keys, const std::vector<double>& shots_ms,
+                   double end_ms) {
   std::ostringstream script;
-  script << "1000 key x\n" << start_ms << " key F1\n";
+  script << std::fixed << std::setprecision(3) << "1000 key x\n" << start_ms << " key F1\n";
   for (std::size_t i = 0; i < timed_keys.size(); ++i) {
     script << start_ms + 200 + 100.0 * static_cast<double>(i) << " key " << timed_keys[i] << "\n";
   }
-  for (int shot = 0; shot < 3; ++shot) script << shots_from_ms + 500.0 * shot << " shot shot" << shot << ".png\n";
+  for (std::size_t shot = 0; shot < shots_ms.size(); ++shot)
+    script << shots_ms[shot] << " shot shot" << shot << ".png\n";
   script << end_ms << " quit\n";
   return script.str();
 }
@@ -86,9 +99,12 @@ class MatchPlay : public ::testing::Test {
 double MatchPlay::start_ms_ = 0;
 
 TEST_F(MatchPlay, TheKeypadThrustersSteerZoomling) {
-  const double shots_ms = start_ms_ + 800;
-  const GameRunResult still = RunScript(Script(start_ms_, {}, shots_ms, shots_ms + 1500));
-  const GameRunResult pushed = RunScript(Script(start_ms_, {"Right", "Right", "Right"}, shots_ms, shots_ms + 1500));
+  const std::vector<std::string> keys = {"Right", "Right", "Right"};
+  const GameRunResult probe = RunScript(Script(start_ms_, keys, {}, start_ms_ + 2500));
+  std::vector<double> shots_ms;
+  for (int shot = 0; shot < 3; ++shot) shots_ms.push_back(InAPause_ms(probe, start_ms_ + 800 + 500.0 * shot));
+  const GameRunResult still = RunScript(Script(start_ms_, {}, shots_ms, shots_ms.back() + 100));
+  const GameRunResult pushed = RunScript(Script(start_ms_, keys, shots_ms, shots_ms.back() + 100));
   ASSERT_EQ(still.exit_status, 0) << still.stderr_text;
   ASSERT_EQ(pushed.exit_status, 0) << pushed.stderr_text;
 
@@ -113,7 +129,7 @@ TEST_F(MatchPlay, TheKeypadThrustersSteerZoomling) {
 
 // The stop cross sweeps 1600 ... 1700 Hz in 20 ms steps, and the next frame's erase sweeps again.
 TEST_F(MatchPlay, InsSweepsItsTone) {
-  const GameRunResult run = RunScript(Script(start_ms_, {"Ins"}, start_ms_ + 6000, start_ms_ + 8000));
+  const GameRunResult run = RunScript(Script(start_ms_, {"Ins"}, {}, start_ms_ + 8000));
   ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
   const TraceEvents tones = run.Events("tone");
   int sweeps = 0;
@@ -131,7 +147,7 @@ TEST_F(MatchPlay, InsSweepsItsTone) {
 
 // Bodies that fall to the floor ring as they bounce: 1760 Hz for Zoomling, 880 Hz for the orb.
 TEST_F(MatchPlay, BouncesRingInTheTrace) {
-  const GameRunResult run = RunScript(Script(start_ms_, {}, start_ms_ + 9000, start_ms_ + 12000));
+  const GameRunResult run = RunScript(Script(start_ms_, {}, {}, start_ms_ + 12000));
   ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
   int player_bounces = 0;
   int orb_bounces = 0;
@@ -154,12 +170,13 @@ std::optional<double> FirstBounce_ms(const GameRunResult& run, double after_ms) 
 // In demo mode the computer steers Zoomling once the speeds differ, from the first bounce on:
 // shortly after it, without a thruster key, Zoomling is elsewhere than a player left alone.
 TEST_F(MatchPlay, F8LetsTheComputerSteer) {
-  const GameRunResult probe = RunScript(Script(start_ms_, {}, start_ms_, start_ms_ + 12000));
+  const GameRunResult probe = RunScript(Script(start_ms_, {}, {}, start_ms_ + 12000));
   const std::optional<double> bounce_ms = FirstBounce_ms(probe, start_ms_);
   ASSERT_TRUE(bounce_ms) << "no bounce within 12 s of the match";
-  const double shots_ms = *bounce_ms + 750;
-  const GameRunResult alone = RunScript(Script(start_ms_, {}, shots_ms, shots_ms + 1500));
-  const GameRunResult demo = RunScript(Script(start_ms_, {"F8"}, shots_ms, shots_ms + 1500));
+  const GameRunResult demo_probe = RunScript(Script(start_ms_, {"F8"}, {}, *bounce_ms + 2000));
+  const std::vector<double> shots_ms = {InAPause_ms(demo_probe, *bounce_ms + 750)};
+  const GameRunResult alone = RunScript(Script(start_ms_, {}, shots_ms, shots_ms[0] + 100));
+  const GameRunResult demo = RunScript(Script(start_ms_, {"F8"}, shots_ms, shots_ms[0] + 100));
   ASSERT_EQ(alone.exit_status, 0) << alone.stderr_text;
   ASSERT_EQ(demo.exit_status, 0) << demo.stderr_text;
   const std::optional<RgbImage> left_alone = ReadPng(alone.directory / "shot0.png");

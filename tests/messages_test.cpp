@@ -36,7 +36,9 @@ TEST(ShowAlert, CentresYellowOnRedOnRow23AndBeepsUpwards) {
   ASSERT_EQ(events.size(), 222u);  // 220 .. 440 Hz, then silence
   EXPECT_EQ(events.front().frequency_hz, 220);
   EXPECT_EQ(events[220].frequency_hz, 440);
-  EXPECT_EQ(events[1].time_us - events[0].time_us, 5000u);
+  // 5 ms a step, and the few microseconds the speaker's ports take.
+  EXPECT_GE(events[1].time_us - events[0].time_us, 5000u);
+  EXPECT_LT(events[1].time_us - events[0].time_us, 5100u);
   EXPECT_EQ(events.back().frequency_hz, 0);
   EXPECT_EQ(machine.pc.now_us - events.back().time_us, 500000u);
 }

@@ -13,14 +13,14 @@
 #include "shell/world_state.h"
 #include "sim/verdict_screen.h"
 #include "tests/support/game_run.h"
+#include "tests/support/match_moments.h"
 #include "tests/support/png_read.h"
 #include "tests/support/test_machine.h"
 
 namespace zoomling::testing {
 namespace {
 
-constexpr double kPointSequence_ms = 5009;  // rings 24, sweep 1000, pause 5, announcement 3980
-constexpr double kFrame_ms = 50;
+constexpr double kFrameDelay_ms = 50;
 
 GameRunResult RunScript(const std::string& script) {
   GameRunOptions options;
@@ -28,18 +28,33 @@ GameRunResult RunScript(const std::string& script) {
   return RunGame(options);
 }
 
-// The end of the first bout's announcement: a quarter second after its fifth beep stops. A key
-// during the logo skips the title; the run is the same up to any later keystroke.
-double FirstBoutStart_ms() {
-  GameRunResult probe = RunScript("1000 key x\n20000 quit\n");
-  int beeps_heard = 0;
-  bool in_beep = false;
-  for (const TraceEvent& event : probe.trace) {
-    if (event.Is("tone")) in_beep = event.IsTone(220);
-    if (event.Is("silence") && in_beep && ++beeps_heard == 5) return event.time_ms() + 250;
+std::string KeysAt(double time_ms, const std::string& keys) {
+  std::ostringstream line;
+  line << time_ms << " key " << keys << "\n";
+  return line.str();
+}
+
+// A key during the logo skips the title; the run is the same up to any later keystroke.
+Announcement NthAnnouncementOf(const std::string& script, int n, double quit_ms) {
+  std::ostringstream ending;
+  ending << quit_ms << " quit\n";
+  const GameRunResult probe = RunScript(script + ending.str());
+  const std::optional<Announcement> announcement = NthAnnouncement(probe.trace, n);
+  if (!announcement) ADD_FAILURE() << "no announcement " << n << " before " << quit_ms << " ms";
+  return announcement.value_or(Announcement{});
+}
+
+// The frame ends that follow a moment: a frame whose speeds differ turns the speaker off at its
+// end, and a key arriving 25 ms later is read by the next frame, after its pause.
+std::vector<double> FrameEndsAfter(const std::string& script, double after_ms) {
+  std::ostringstream ending;
+  ending << after_ms + 5000 << " quit\n";
+  const GameRunResult probe = RunScript(script + ending.str());
+  std::vector<double> ends;
+  for (const TraceEvent& silence : probe.Events("silence")) {
+    if (silence.time_ms() > after_ms) ends.push_back(silence.time_ms());
   }
-  ADD_FAILURE() << "no complete announcement within 20 s";
-  return 0;
+  return ends;
 }
 
 // Runs of tones rising 20, 30, ... 1000 Hz: the point tone's sweep (10 Hz is below the speaker).
@@ -76,13 +91,12 @@ RgbImage VerdictScreenOf(char verdict_letter) {
 // After a point found in the key handling the frame's motion steps start both bodies from rest,
 // so a forced collision in the next bout's first frame always ties.
 TEST(PointsEndToEnd, F5WhileBothBodiesFallFromRestIsATie) {
-  const double start_ms = FirstBoutStart_ms();
-  const double f5_ms = start_ms + kFrame_ms * 1.5;  // read in the second frame, after one fall
-  const double esc_ms = f5_ms + kPointSequence_ms + 1000;
+  const double start_ms = NthAnnouncementOf("1000 key x\n", 0, 20000).end_ms;
+  const double f5_ms = start_ms + kFrameDelay_ms * 1.5;  // read in the second frame, after one fall
+  const std::string keys = "1000 key x\n" + KeysAt(f5_ms, "F5");
+  const double esc_ms = NthAnnouncementOf(keys, 1, f5_ms + 20000).end_ms + 1000;
   std::ostringstream script;
-  script << "1000 key x\n"
-         << f5_ms << " key F5\n"
-         << esc_ms << " key Esc\n"
+  script << keys << esc_ms << " key Esc\n"
          << esc_ms + 9000 << " screen result.txt\n"
          << esc_ms + 10000 << " key Enter\n";
   GameRunResult run = RunScript(script.str());
@@ -95,28 +109,23 @@ TEST(PointsEndToEnd, F5WhileBothBodiesFallFromRestIsATie) {
 
 enum class Channel { kRed, kGreen, kBlue };
 
-// How a side wins every point. Bout n starts when its announcement ends; the frames then read the
-// keyboard every 50 ms (and a little polling) from 50 ms on. Keys that wait from the announcement
-// are read in its first frame, or, after a point found in the key handling, at once, in the rest
-// of the frame that found it.
+// How a side wins every point. A thruster pressed during an announcement is read by the bout's
+// first frame, or, after a point found in the key handling, at once, in the rest of the frame that
+// found it; that frame's motion makes the player the faster. The orb, steering away from a faster
+// player, is the faster a frame later. F5 then comes in the pause after the frame end that leaves
+// the chosen side the faster, and the next frame reads it. F5 waiting from the announcement ties,
+// both bodies having last moved alike.
 struct MatchCase {
   const char* name;
   std::string thruster;         // fired during each announcement; empty for none
-  bool f5_during_announcement;  // else F5 arrives in the middle of the frame pause before it is read
-  double first_f5_read_ms;      // from the first bout's start to the frame that reads F5
-  double later_f5_read_ms;      // the same for the later bouts
+  bool f5_during_announcement;  // else F5 comes after this many frame ends of the bout
+  std::size_t frame_ends_before_f5;
   std::string result_line;
   char verdict_letter;
   Channel verdict_channel;
   int first_tune_hz;
   int second_tune_hz;
 };
-
-std::string KeysAt(double time_ms, const std::string& keys) {
-  std::ostringstream line;
-  line << time_ms << " key " << keys << "\n";
-  return line.str();
-}
 
 // Every pixel of the trail's screen shows the verdict's ramp: its own component leads and the
 // other two are equal, from pure shades of it in the lower half to whitened ones above.
@@ -143,29 +152,37 @@ void ExpectVerdictRamp(const RgbImage& image, Channel channel, const char* name)
 // Ten points to the same side, or ten ties: the verdict ramp under the bouncing text, the verdict
 // screen, then the result line and its tune.
 TEST(PointsEndToEnd, TenPointsEndTheMatchWithTheirOwnVerdict) {
-  // One thruster makes the player the faster in the next frame; the orb, steering away from a
-  // faster player, is the faster a frame later; F5 waiting from the announcement ties, both bodies
-  // having last moved alike.
   const MatchCase cases[] = {
-      {"player", "Up", false, 2 * kFrame_ms, kFrame_ms, "You win!  Your m/s\u00B2 = 2.0!  Orb's m/s\u00B2 = 1.0!", 'Y',
-       Channel::kRed, 53392, 54393},  // 500², 501² mod 65536: the rising tune
-      {"orb", "Up", false, 3 * kFrame_ms, 2 * kFrame_ms, "Orb wins!  Its m/s\u00B2 = 2.0!  Your m/s\u00B2 = 1.0!", 'O',
-       Channel::kBlue, 16960, 14961},  // 1000², 999² mod 65536: the falling tune
-      {"tie", "", true, kFrame_ms, 0, "It's a tie!  Both m/s\u00B2 = 2.0!", 'T', Channel::kGreen, 53392, 54393},
+      {"player", "Up", false, 1, "You win!  Your m/s\u00B2 = 2.0!  Orb's m/s\u00B2 = 1.0!", 'Y', Channel::kRed, 53392,
+       54393},  // 500², 501² mod 65536: the rising tune
+      {"orb", "Up", false, 2, "Orb wins!  Its m/s\u00B2 = 2.0!  Your m/s\u00B2 = 1.0!", 'O', Channel::kBlue, 16960,
+       14961},  // 1000², 999² mod 65536: the falling tune
+      {"tie", "", true, 0, "It's a tie!  Both m/s\u00B2 = 2.0!", 'T', Channel::kGreen, 53392, 54393},
   };
-  const double first_start_ms = FirstBoutStart_ms();
   for (const MatchCase& c : cases) {
     std::string script = "1000 key x\n";
-    double bout_start_ms = first_start_ms;
+    double quit_ms = 20000;
     for (int point = 0; point < 10; ++point) {
-      const double announcement_ms = bout_start_ms - 2000;
-      if (!c.thruster.empty()) script += KeysAt(announcement_ms, c.thruster);
-      const double f5_read_ms = point == 0 ? c.first_f5_read_ms : c.later_f5_read_ms;
-      script += KeysAt(c.f5_during_announcement ? announcement_ms : bout_start_ms + f5_read_ms - kFrame_ms / 2, "F5");
-      bout_start_ms += f5_read_ms + kPointSequence_ms;
+      const Announcement announcement = NthAnnouncementOf(script, point, quit_ms);
+      const double during_ms = announcement.beeps_ms + 100;
+      if (!c.thruster.empty()) script += KeysAt(during_ms, c.thruster);
+      if (c.f5_during_announcement) {
+        script += KeysAt(during_ms, "F5");
+      } else {
+        const std::vector<double> frame_ends = FrameEndsAfter(script, announcement.end_ms - kFrameDelay_ms);
+        ASSERT_GE(frame_ends.size(), c.frame_ends_before_f5) << c.name << " point " << point;
+        script += KeysAt(frame_ends[c.frame_ends_before_f5 - 1] + kFrameDelay_ms / 2, "F5");
+      }
+      quit_ms = announcement.end_ms + 20000;
     }
-    // bout_start_ms is now where an eleventh bout would start; the match end began 3980 ms before.
-    const double match_end_ms = bout_start_ms - 3980;
+    // The match end follows the last point's sweep, which ends with its 1000 Hz step.
+    std::ostringstream ending;
+    ending << quit_ms << " quit\n";
+    const GameRunResult probe = RunScript(script + ending.str());
+    double match_end_ms = 0;
+    for (const TraceEvent& tone : probe.Events("tone")) {
+      if (tone.IsTone(1000)) match_end_ms = tone.time_ms();
+    }
     std::ostringstream tail;
     tail << match_end_ms + 3000 << " shot trail.png\n"
          << match_end_ms + 5000 << " key x\n"

@@ -35,6 +35,7 @@ TEST(Script, ReadsEveryCommandInTimeOrder) {
   const Script script = ParseScript(
       "# a comment\n"
       "0 clock 07:30:15.25\n"
+      "0 machine pentium\n"
       "\n"
       "   \t\n"
       "  # an indented comment\n"
@@ -46,6 +47,7 @@ TEST(Script, ReadsEveryCommandInTimeOrder) {
       "5000 quit\n");
   EXPECT_EQ(script.start_time_of_day_us,
             7 * kMicrosecondsPerHour + 30 * kMicrosecondsPerMinute + 15 * kMicrosecondsPerSecond + 250000);
+  EXPECT_EQ(script.machine, Machine::kPentium);
   ASSERT_EQ(script.commands.size(), 6u);
   const auto& c = script.commands;
   EXPECT_EQ(c[0].time_us, 0u);
@@ -109,6 +111,9 @@ TEST(Script, ErrorsNameTheLineAndWhatIsWrong) {
       {"0 clock 24:00:00.00\n", "line 1: clock needs a time of day HH:MM:SS.cc"},
       {"0 clock 12:00\n", "line 1: clock needs a time of day"},
       {"0 clock 12:00:00.00\n0 clock 13:00:00.00\n", "line 2: the clock is set twice"},
+      {"5 machine 286\n", "line 1: machine is only allowed at time 0"},
+      {"0 machine 586\n", "line 1: machine needs one of 286, 386, 486 or pentium"},
+      {"0 machine 286\n0 machine 486\n", "line 2: the machine is set twice"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ErrorOf(c.text).substr(0, c.error.size()), c.error) << ::testing::PrintToString(c.text);

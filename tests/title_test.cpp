@@ -65,7 +65,9 @@ class TitleTest : public ::testing::Test {
     return ReadKey();
   }
 
-  testing::TestMachine machine;
+  // The fastest machine: its drawing adds little to the title's paced sweeps and pauses, so the
+  // check points below stay near their times on the slower machines too.
+  testing::TestMachine machine{Adapter::kVga, true, Machine::kPentium};
 };
 
 // A 640 x 480 screen: centre (319, 239); outer disc radius 209, quarter ring 119 to 179.

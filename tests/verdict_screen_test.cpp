@@ -82,6 +82,33 @@ TEST(VerdictScreenSphere, DiscsShrinkTowardsTheUpperRight) {
   }
 }
 
+// On the 286 the discs take long enough to draw that a look at the screen every few milliseconds
+// finds the sphere half done: the largest disc there, the smallest not yet.
+TEST(VerdictScreenSphere, OnThe286TheDiscsAreSeenOneAfterAnother) {
+  testing::TestMachine machine(Adapter::kVga, true, Machine::k286);
+  ResetWorldState();
+  world.graphMode = machine.pc.video.mode.mode;
+  const std::vector<int> radii = {217, 108, 72, 54};
+  auto disc_drawn = [&](const Pc& pc, std::size_t n) {
+    const int offset = Round(std::sqrt(0.5) * radii[n]);
+    const int x = (2 * (pc.video.mode.width - 1)) / 3 - offset;
+    const int y = (pc.video.mode.height - 1) / 4 + offset - radii[n];
+    return pc.video.pixels[static_cast<std::size_t>(y * pc.video.mode.width + x)] == n + 1;
+  };
+  constexpr std::uint64_t kLookEvery_us = 5000;
+  std::uint64_t next_look_us = machine.pc.now_us;
+  int half_done_looks = 0;
+  machine.host.on_advance = [&](const Pc& pc) {
+    if (pc.now_us < next_look_us) return;
+    next_look_us = pc.now_us + kLookEvery_us;
+    if (disc_drawn(pc, 0) && !disc_drawn(pc, radii.size() - 1)) ++half_done_looks;
+  };
+  ShowPrevailer('O');
+  machine.host.on_advance = nullptr;
+  EXPECT_GT(half_done_looks, 0);
+  EXPECT_TRUE(disc_drawn(machine.pc, radii.size() - 1));
+}
+
 // Rows of a band that hold pixels of a colour inside the arena frame, which has every colour.
 int RowsWithColor(const testing::TestMachine& machine, int color, int first_row, int last_row) {
   const int width = GetMaxX() + 1;
@@ -143,14 +170,21 @@ TEST_F(VerdictScreenTest, TheWinnersNameIsWrittenAtAQuarterOfTheWidth) {
   }
 }
 
+// It takes only its drawing's time, which a fast machine does in a fraction of a slow one's.
 TEST_F(VerdictScreenTest, DropsWaitingKeysAndWaitsForNone) {
   machine.Press("q");
   machine.Press("F5");
-  const std::uint64_t start_us = machine.pc.now_us;
   ShowPrevailer('Y');
   EXPECT_FALSE(KeyPressed());
-  EXPECT_LT(machine.pc.now_us - start_us, 10000u);
   EXPECT_EQ(machine.host.speaker_events.size(), 0u);
+  std::vector<std::uint64_t> elapsed_us;
+  for (const Machine speed : {Machine::k286, Machine::kPentium}) {
+    testing::TestMachine on(Adapter::kVga, true, speed);
+    const std::uint64_t start_us = on.pc.now_us;
+    ShowPrevailer('Y');
+    elapsed_us.push_back(on.pc.now_us - start_us);
+  }
+  EXPECT_LT(4 * elapsed_us[1], elapsed_us[0]);
 }
 
 }  // namespace

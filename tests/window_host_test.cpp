@@ -193,6 +193,7 @@ TEST_F(WindowHostTest, KeysEnterTheBufferAndTheRecordingAtTheirVirtualTime) {
   EXPECT_EQ(Read("session.txt"),
             "# A Zoomling session: replay it with ZOOMLING_HOST=headless ZOOMLING_SCRIPT=this-file\n"
             "0 clock 12:00:00.00\n"
+            "0 machine 386\n"
             "0.100 key Up\n"
             "0.100 key Up\n"
             "0.100 key a\n"

@@ -38,11 +38,11 @@ class WindowSessionRecord : public ::testing::Test {
   std::filesystem::path directory_;
 };
 
-TEST_F(WindowSessionRecord, ReplaysAsTheSameClockAndKeystrokesAtTheSameTimes) {
+TEST_F(WindowSessionRecord, ReplaysAsTheSameMachineClockAndKeystrokesAtTheSameTimes) {
   std::string error;
   constexpr std::uint64_t kStart_us =
       13 * kMicrosecondsPerHour + 5 * kMicrosecondsPerMinute + 9 * kMicrosecondsPerSecond + 470000;  // 13:05:09.47
-  auto record = SessionRecord::Create(PathOf("session.txt"), kStart_us, error);
+  auto record = SessionRecord::Create(PathOf("session.txt"), kStart_us, Machine::k286, error);
   ASSERT_NE(record, nullptr) << error;
   const std::vector<std::pair<std::uint64_t, Keystroke>> keystrokes = {
       {1'400'000, {' ', false}},  {1'400'000, {72, true}},  {2'345'678, {76, true}},  {2'400'100, {'#', false}},
@@ -56,6 +56,7 @@ TEST_F(WindowSessionRecord, ReplaysAsTheSameClockAndKeystrokesAtTheSameTimes) {
   const Script script = ParseScript(Read(PathOf("session.txt")));
   ASSERT_TRUE(script.start_time_of_day_us.has_value());
   EXPECT_EQ(*script.start_time_of_day_us, kStart_us);
+  EXPECT_EQ(script.machine, Machine::k286);
   std::vector<std::pair<std::uint64_t, Keystroke>> replayed;
   for (const ScriptCommand& command : script.commands) {
     if (command.action == ScriptAction::kQuit) {
@@ -78,7 +79,7 @@ TEST_F(WindowSessionRecord, ReplaysAsTheSameClockAndKeystrokesAtTheSameTimes) {
 TEST_F(WindowSessionRecord, AppearsOnlyWhenFinished) {
   std::string error;
   {
-    auto record = SessionRecord::Create(PathOf("session.txt"), 0, error);
+    auto record = SessionRecord::Create(PathOf("session.txt"), 0, kDefaultMachine, error);
     ASSERT_NE(record, nullptr) << error;
     record->AddKeystroke(1000, {'y', false});
     EXPECT_FALSE(std::filesystem::exists(PathOf("session.txt")));
@@ -87,7 +88,7 @@ TEST_F(WindowSessionRecord, AppearsOnlyWhenFinished) {
   EXPECT_EQ(FilesInDirectory(), 0u);
 
   std::ofstream(PathOf("session.txt")) << "an older recording\n";
-  auto record = SessionRecord::Create(PathOf("session.txt"), 0, error);
+  auto record = SessionRecord::Create(PathOf("session.txt"), 0, kDefaultMachine, error);
   ASSERT_NE(record, nullptr) << error;
   EXPECT_EQ(Read(PathOf("session.txt")), "an older recording\n");
   ASSERT_TRUE(record->Finish(error)) << error;
@@ -97,13 +98,13 @@ TEST_F(WindowSessionRecord, AppearsOnlyWhenFinished) {
 
 TEST_F(WindowSessionRecord, AnImpossiblePlaceIsToldAtTheStart) {
   std::string error;
-  EXPECT_EQ(SessionRecord::Create(PathOf("no/such/directory/session.txt"), 0, error), nullptr);
+  EXPECT_EQ(SessionRecord::Create(PathOf("no/such/directory/session.txt"), 0, kDefaultMachine, error), nullptr);
   EXPECT_NE(error.find("no/such/directory/session.txt"), std::string::npos) << error;
 
   // A directory in the way is told at the start too, and stays as it was.
   std::filesystem::create_directory(PathOf("taken"));
   std::filesystem::create_directory(PathOf("taken/inside"));
-  EXPECT_EQ(SessionRecord::Create(PathOf("taken"), 0, error), nullptr);
+  EXPECT_EQ(SessionRecord::Create(PathOf("taken"), 0, kDefaultMachine, error), nullptr);
   EXPECT_NE(error.find("taken: is a directory"), std::string::npos) << error;
   EXPECT_EQ(FilesInDirectory(), 1u);
   EXPECT_TRUE(std::filesystem::is_directory(PathOf("taken/inside")));

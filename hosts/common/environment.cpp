@@ -67,6 +67,10 @@ HostEnvironment ReadHostEnvironment(const std::function<const char*(const char*)
       Reject("ZOOMLING_HOST", host, "window or headless");
     }
   }
+  if (auto machine = value_of("ZOOMLING_MACHINE"); !machine.empty()) {
+    environment.machine = ParseMachineName(machine);
+    if (!environment.machine) Reject("ZOOMLING_MACHINE", machine, kMachineNames);
+  }
   if (auto adapter = value_of("ZOOMLING_ADAPTER"); !adapter.empty()) {
     const auto parsed = ParseAdapterName(adapter);
     if (!parsed) Reject("ZOOMLING_ADAPTER", adapter, "vga, ega, cga, cga4, herc, att, pc3270 or none");

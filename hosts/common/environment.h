@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "shell/platform/adapter.h"
+#include "shell/platform/machine.h"
 #include "shell/platform/time_units.h"
 
 namespace zoomling {
@@ -21,6 +22,7 @@ inline constexpr int kDefaultVideoHeight = 480;
 
 struct HostEnvironment {
   HostKind host = HostKind::kWindow;
+  std::optional<Machine> machine;  // ZOOMLING_MACHINE
   Adapter adapter = Adapter::kVga;
   // Headless.
   std::string script_path;  // empty: no keystrokes at all

@@ -102,11 +102,14 @@ class LineParser {
     } else if (command == "clock") {
       ParseClock(line, *time_us);
       return;
+    } else if (command == "machine") {
+      ParseMachine(line, *time_us);
+      return;
     } else if (command == "quit") {
       if (!TrimBlanks(line).empty()) Fail("quit takes nothing after it");
       parsed.action = ScriptAction::kQuit;
     } else {
-      Fail("unknown command " + Quoted(command) + " (key, type, shot, screen, clock or quit)");
+      Fail("unknown command " + Quoted(command) + " (key, type, shot, screen, clock, machine or quit)");
     }
     script_.commands.push_back(std::move(parsed));
   }
@@ -143,6 +146,13 @@ class LineParser {
     if (script_.start_time_of_day_us) Fail("the clock is set twice");
     script_.start_time_of_day_us = ParseTimeOfDay(TrimBlanks(text));
     if (!script_.start_time_of_day_us) Fail("clock needs a time of day HH:MM:SS.cc");
+  }
+
+  void ParseMachine(std::string_view text, std::uint64_t time_us) {
+    if (time_us != 0) Fail("machine is only allowed at time 0");
+    if (script_.machine) Fail("the machine is set twice");
+    script_.machine = ParseMachineName(TrimBlanks(text));
+    if (!script_.machine) Fail("machine needs one of " + std::string(kMachineNames));
   }
 
   Script& script_;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/platform/machine.h"
 #include "shell/platform/pc.h"
 
 namespace zoomling {
@@ -25,6 +26,7 @@ struct ScriptCommand {
 struct Script {
   std::vector<ScriptCommand> commands;                // in time order, ties in file order
   std::optional<std::uint64_t> start_time_of_day_us;  // from "0 clock"
+  std::optional<Machine> machine;                     // from "0 machine"
 };
 
 // What is wrong with a script; what() gives the line number and the line, every control byte

@@ -176,9 +176,10 @@ int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*
                            environment.script_path, headless.script)) {
     return kBadSetupStatus;
   }
-  // The script's own clock wins over the variable's.
+  // The script's own clock and machine win over the variables'.
   settings.start_time_of_day_us = headless.script.start_time_of_day_us.value_or(
       environment.start_time_of_day_us.value_or(kDefaultStartTimeOfDay_us));
+  settings.machine = headless.script.machine.value_or(settings.machine);
   SignalWatch signal_watch;
   headless.stop_requested = &signal_watch.stop_requested();
   std::unique_ptr<HeadlessHost> host;
@@ -213,7 +214,8 @@ int RunWindowed(const HostEnvironment& environment, PcSettings settings, void (*
   WindowHostSettings window{.fullscreen = environment.fullscreen,
                             .volume_percent = environment.volume_percent,
                             .record_path = environment.record_path,
-                            .trace_path = environment.trace_path};
+                            .trace_path = environment.trace_path,
+                            .machine = settings.machine};
   if (!environment.script_path.empty()) {
     if (!ReadScript(environment.script_path, window.replay.emplace())) return kBadSetupStatus;
   }
@@ -221,10 +223,11 @@ int RunWindowed(const HostEnvironment& environment, PcSettings settings, void (*
                            environment.script_path, window.replay.value_or(Script{}))) {
     return kBadSetupStatus;
   }
-  // A replay starts at the clock of its recording.
+  // A replay starts at the clock of its recording, on its machine.
   settings.start_time_of_day_us =
       window.replay && window.replay->start_time_of_day_us ? *window.replay->start_time_of_day_us : LocalTimeOfDay_us();
   window.start_time_of_day_us = settings.start_time_of_day_us;
+  if (window.replay && window.replay->machine) settings.machine = window.machine = *window.replay->machine;
   std::unique_ptr<Host> host = MakeWindowHost(window);
   if (host == nullptr) return kBadSetupStatus;
   return RunProgram(*host, std::move(settings), program);
@@ -242,7 +245,9 @@ int RunOnHost(int argc, char** argv, void (*program)()) {
       std::cerr << "zoomer: " << ForTerminal(error.what()) << "\n";
       return kBadSetupStatus;
     }
-    PcSettings settings{.adapter = environment.adapter, .arguments = std::vector<std::string>(argv, argv + argc)};
+    PcSettings settings{.machine = environment.machine.value_or(kDefaultMachine),
+                        .adapter = environment.adapter,
+                        .arguments = std::vector<std::string>(argv, argv + argc)};
     if (!ChoosePlayerFolder(settings)) return kBadSetupStatus;
     return environment.host == HostKind::kHeadless ? RunHeadless(environment, std::move(settings), program)
                                                    : RunWindowed(environment, std::move(settings), program);

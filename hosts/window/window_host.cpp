@@ -89,7 +89,7 @@ class WindowHost : public Host {
       generation_when_last_asleep_ = pc.screen_generation;
       SleepUntilCaughtUp(pc);
     } else if (wall_us - last_service_wall_us_ >= kBusyServiceInterval_us) {
-      Service(pc, wall_us, false);
+      Service(pc, wall_us);
     }
   }
 
@@ -159,7 +159,7 @@ class WindowHost : public Host {
   void SleepUntilCaughtUp(Pc& pc) {
     for (;;) {
       const std::int64_t wall_us = WallClock_us();
-      Service(pc, wall_us, true);
+      Service(pc, wall_us);
       const std::int64_t caught_up_wall_us = pacer_.WallOf(pc.now_us);
       if (wall_us >= caught_up_wall_us) return;
       std::int64_t wake_wall_us = std::min(caught_up_wall_us, NextPictureWall_us(pc, wall_us));
@@ -173,7 +173,7 @@ class WindowHost : public Host {
     }
   }
 
-  void Service(Pc& pc, std::int64_t wall_us, bool game_waiting) {
+  void Service(Pc& pc, std::int64_t wall_us) {
     last_service_wall_us_ = wall_us;
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) HandleEvent(pc, event);
@@ -183,7 +183,7 @@ class WindowHost : public Host {
         if (!replaying_) Deliver(pc, keystroke);
       }
     }
-    PresentIfDue(pc, wall_us, game_waiting);
+    PresentIfDue(pc, wall_us);
   }
 
   void HandleEvent(Pc& pc, const SDL_Event& event) {
@@ -262,22 +262,19 @@ class WindowHost : public Host {
     return pc.video.graphics_mode ? 0 : BlinkStepAt(shown_us);
   }
 
-  // A changed picture is shown at most once a refresh. While the game computes it waits a
-  // refresh for the drawing to settle; once the game pauses it is shown at once.
-  void PresentIfDue(Pc& pc, std::int64_t wall_us, bool game_waiting) {
+  // A changed picture is shown at most once a refresh, as the frame buffer holds it at that
+  // moment: a picture the machine is still drawing shows half drawn, as on a real display.
+  void PresentIfDue(Pc& pc, std::int64_t wall_us) {
     const std::uint64_t shown_us = ShownTime_us(pc, wall_us);
     const std::uint64_t blink_step = BlinkStep(pc, shown_us);
     if (pc.screen_generation != shown_generation_ || blink_step != shown_blink_step_) picture_changed_ = true;
     if (!picture_changed_ && !redraw_needed_) return;
-    if (picture_changed_ && !first_unshown_change_wall_us_) first_unshown_change_wall_us_ = wall_us;
     const std::int64_t period_us = display_->refresh_period_us();
     if (wall_us - last_present_wall_us_ < period_us) return;
-    if (picture_changed_ && !game_waiting && wall_us - *first_unshown_change_wall_us_ < period_us) return;
     if (picture_changed_) {
       shown_generation_ = pc.screen_generation;
       shown_blink_step_ = blink_step;
       picture_changed_ = false;
-      first_unshown_change_wall_us_.reset();
       if (pc.video.graphics_mode) {
         display_->ShowColorNumbers(pc.video.mode.width, pc.video.mode.height, pc.video.pixels, PixelColorsOf(pc.video));
       } else {
@@ -349,7 +346,6 @@ class WindowHost : public Host {
   std::uint64_t shown_blink_step_ = 0;
   bool picture_changed_ = true;
   bool redraw_needed_ = false;
-  std::optional<std::int64_t> first_unshown_change_wall_us_;
   std::int64_t last_present_wall_us_ = 0;
   RgbImage text_image_;  // the text screen as last shown, of the generation below
   std::optional<std::uint64_t> text_image_generation_;
@@ -370,7 +366,7 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
   std::unique_ptr<SessionRecord> record;
   if (!settings.record_path.empty()) {
     std::string error;
-    record = SessionRecord::Create(settings.record_path, settings.start_time_of_day_us, error);
+    record = SessionRecord::Create(settings.record_path, settings.start_time_of_day_us, settings.machine, error);
     if (!record) {
       std::fprintf(stderr, "window: ZOOMLING_RECORD: %s\n", ForTerminal(error).c_str());
       return nullptr;

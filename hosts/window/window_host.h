@@ -8,6 +8,7 @@
 
 #include "hosts/common/script.h"
 #include "shell/platform/host.h"
+#include "shell/platform/machine.h"
 
 namespace zoomling {
 
@@ -19,6 +20,7 @@ struct WindowHostSettings {
   std::uint64_t start_time_of_day_us = 0;
   // A recorded session to watch: its keystrokes replace the real keyboard's until it is used up.
   std::optional<Script> replay;
+  Machine machine = kDefaultMachine;
 };
 
 // Opens the window and the audio device; nullptr, with a line on stderr, when no window can be had.

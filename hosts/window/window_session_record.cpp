@@ -23,7 +23,7 @@ std::string ClockLine(std::uint64_t time_of_day_us) {
 }  // namespace
 
 std::unique_ptr<SessionRecord> SessionRecord::Create(const std::string& path, std::uint64_t start_time_of_day_us,
-                                                     std::string& error) {
+                                                     Machine machine, std::string& error) {
   std::unique_ptr<SessionRecord> record(new SessionRecord());
   record->path_ = path;
   if (!record->file_.Create(path)) {
@@ -33,6 +33,7 @@ std::unique_ptr<SessionRecord> SessionRecord::Create(const std::string& path, st
   std::fputs("# A Zoomling session: replay it with ZOOMLING_HOST=headless ZOOMLING_SCRIPT=this-file\n",
              record->file_.stream());
   std::fputs(ClockLine(start_time_of_day_us).c_str(), record->file_.stream());
+  std::fprintf(record->file_.stream(), "0 machine %s\n", std::string(MachineName(machine)).c_str());
   return record;
 }
 

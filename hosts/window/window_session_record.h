@@ -1,11 +1,12 @@
 #pragma once
-// A session's start clock and keystrokes written as a headless script, each keystroke at the
+// A session's machine, start clock and keystrokes written as a headless script, each keystroke at the
 // virtual time it entered the buffer: replayed headless, the script gives the same run.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "shell/platform/machine.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/replacing_file.h"
 
@@ -16,7 +17,7 @@ class SessionRecord {
   // The recording appears at path, whole, when it is finished. Nothing, with the reason in
   // error, when its file cannot be created.
   static std::unique_ptr<SessionRecord> Create(const std::string& path, std::uint64_t start_time_of_day_us,
-                                               std::string& error);
+                                               Machine machine, std::string& error);
 
   SessionRecord(const SessionRecord&) = delete;
   SessionRecord& operator=(const SessionRecord&) = delete;

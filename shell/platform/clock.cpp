@@ -15,16 +15,27 @@ std::uint64_t TimeOfDay_us(const Pc& pc) {
 
 void Delay(std::uint16_t delay_ms) {
   Pc& pc = ThePc();
-  pc.AdvanceBy(delay_ms == 0 ? kPollStep_us : std::uint64_t{delay_ms} * kMicrosecondsPerMillisecond);
+  if (delay_ms == 0) {
+    pc.Spend(Cost::kBiosCall);
+  } else {
+    pc.AdvanceBy(std::uint64_t{delay_ms} * kMicrosecondsPerMillisecond);
+  }
 }
 
+// Each read of the clock is a call that takes its time; the value is the clock as the call starts.
 std::uint32_t BiosTickCount() {
+  Pc& pc = ThePc();
   // Within one day the product stays far below 2^64.
-  return static_cast<std::uint32_t>(TimeOfDay_us(ThePc()) * kTicksPerDay / kMicrosecondsPerDay);
+  const auto ticks = static_cast<std::uint32_t>(TimeOfDay_us(pc) * kTicksPerDay / kMicrosecondsPerDay);
+  pc.Spend(Cost::kBiosCall);
+  return ticks;
 }
 
 std::uint32_t TimeOfDayHundredths() {
-  return static_cast<std::uint32_t>(TimeOfDay_us(ThePc()) / kMicrosecondsPerHundredth);
+  Pc& pc = ThePc();
+  const auto hundredths = static_cast<std::uint32_t>(TimeOfDay_us(pc) / kMicrosecondsPerHundredth);
+  pc.Spend(Cost::kDosCall);
+  return hundredths;
 }
 
 void Randomize() {
@@ -33,8 +44,9 @@ void Randomize() {
 }
 
 std::int32_t Random(std::int32_t range) {
-  if (range <= 0) return 0;
   Pc& pc = ThePc();
+  pc.Spend(Cost::kLibraryCall);
+  if (range <= 0) return 0;
   pc.random_seed = pc.random_seed * kRandomMultiplier + 1;
   return static_cast<std::int32_t>((std::uint64_t{pc.random_seed} * static_cast<std::uint64_t>(range)) >> 32);
 }

@@ -25,7 +25,12 @@ TextCell& CellAt(TextScreen& text, int column, int row) {
   return text.cells[static_cast<std::size_t>((row - 1) * kTextColumns + (column - 1))];
 }
 
+// Every row but the top one moves up.
+constexpr std::uint64_t kRowsMovedByAScroll = kTextRows - 1;
+constexpr std::uint64_t kTextScreenBytes = 2 * kTextColumns * kTextRows;
+
 void ScrollUp(TextScreen& text) {
+  Spend(Cost::kRowScroll, kRowsMovedByAScroll);
   std::copy(text.cells.begin() + kTextColumns, text.cells.end(), text.cells.begin());
   std::fill(text.cells.end() - kTextColumns, text.cells.end(), TextCell{' ', text.attribute});
 }
@@ -42,6 +47,7 @@ void NewLine(TextScreen& text) {
 
 void ClrScr() {
   Pc& pc = ThePc();
+  pc.Spend_ns(pc.CostOf_ns(Cost::kConsoleCall) + pc.CostOf_ns(Cost::kFillByte, kTextScreenBytes));
   pc.text.cells.fill(TextCell{' ', pc.text.attribute});
   pc.text.cursor_column = 1;
   pc.text.cursor_row = 1;
@@ -49,33 +55,46 @@ void ClrScr() {
 }
 
 void GotoXY(int column, int row) {
+  Pc& pc = ThePc();
+  pc.Spend_ns(pc.CostOf_ns(Cost::kConsoleCall) + pc.CostOf_ns(Cost::kBiosCall));
   // As the PC's console did, a position off the screen leaves the cursor where it is.
   if (column < 1 || column > kTextColumns || row < 1 || row > kTextRows) return;
-  Pc& pc = ThePc();
   pc.text.cursor_column = column;
   pc.text.cursor_row = row;
   ++pc.screen_generation;
 }
 
-int WhereX() { return ThePc().text.cursor_column; }
+int WhereX() {
+  Spend(Cost::kLibraryCall);
+  return ThePc().text.cursor_column;
+}
 
-int WhereY() { return ThePc().text.cursor_row; }
+int WhereY() {
+  Spend(Cost::kLibraryCall);
+  return ThePc().text.cursor_row;
+}
 
 void TextColor(int color) {
+  Spend(Cost::kLibraryCall);
   TextScreen& text = ThePc().text;
   text.attribute = static_cast<std::uint8_t>((text.attribute & kBackgroundBits) | (color & kForegroundAndBlinkBits));
 }
 
 void TextBackground(int color) {
+  Spend(Cost::kLibraryCall);
   TextScreen& text = ThePc().text;
   text.attribute = static_cast<std::uint8_t>((text.attribute & kForegroundAndBlinkBits) |
                                              ((color & kBackgroundColors) << kBackgroundShift));
 }
 
+// The characters appear at once; the call then takes its time, the cursor's move through the BIOS
+// included. A scroll takes its own time where it happens.
 void Write(std::string_view text_bytes) {
-  if (text_bytes.empty()) return;
   Pc& pc = ThePc();
+  pc.Spend(Cost::kConsoleCall);
+  if (text_bytes.empty()) return;
   TextScreen& text = pc.text;
+  std::uint64_t characters_written = 0;
   for (char byte : text_bytes) {
     const auto code = static_cast<std::uint8_t>(byte);
     switch (code) {
@@ -92,6 +111,7 @@ void Write(std::string_view text_bytes) {
         break;
       default:
         CellAt(text, text.cursor_column, text.cursor_row) = TextCell{code, text.attribute};
+        ++characters_written;
         if (++text.cursor_column > kTextColumns) {
           text.cursor_column = 1;
           NewLine(text);
@@ -99,6 +119,7 @@ void Write(std::string_view text_bytes) {
     }
   }
   ++pc.screen_generation;
+  pc.Spend_ns(pc.CostOf_ns(Cost::kCharacter, characters_written) + pc.CostOf_ns(Cost::kBiosCall));
 }
 
 void WriteLn(std::string_view text) {

@@ -36,17 +36,20 @@ std::int64_t HeapFreeBytes() { return static_cast<std::int64_t>(mallinfo2().ford
 }  // namespace
 
 int ParamCount() {
+  Spend(Cost::kLibraryCall);
   const auto& arguments = ThePc().settings.arguments;
   return arguments.empty() ? 0 : static_cast<int>(arguments.size()) - 1;
 }
 
 std::string ParamStr(int index) {
+  Spend(Cost::kLibraryCall);
   const auto& arguments = ThePc().settings.arguments;
   if (index < 0 || static_cast<std::size_t>(index) >= arguments.size()) return {};
   return arguments[static_cast<std::size_t>(index)].substr(0, kLongestText);
 }
 
 std::string GetDir() {
+  Spend(Cost::kDosCall);
   const std::string& directory_set = ThePc().settings.current_directory;
   if (!directory_set.empty()) return directory_set;
   std::error_code error;
@@ -62,11 +65,17 @@ std::string DosPath(const std::string& name) {
 }
 
 // Free memory is what the heap holds free plus what the system can still give.
-std::int64_t MemAvail() { return HeapFreeBytes() + SystemAvailableBytes(); }
+std::int64_t MemAvail() {
+  Spend(Cost::kLibraryCall);
+  return HeapFreeBytes() + SystemAvailableBytes();
+}
 
 // A large allocation is served by fresh pages from the system, a small one perhaps from the heap's
 // free chunks: one block can be as large as the larger of the two.
-std::int64_t MaxAvail() { return std::max(HeapFreeBytes(), SystemAvailableBytes()); }
+std::int64_t MaxAvail() {
+  Spend(Cost::kLibraryCall);
+  return std::max(HeapFreeBytes(), SystemAvailableBytes());
+}
 
 void Halt(int exit_status) { throw ProgramExit{exit_status}; }
 

@@ -49,14 +49,36 @@ constexpr std::array<Rgb6, kColorRegisters> DefaultRegisters() {
 constexpr std::int64_t kStrokeTenthsPerUnit = 3;
 constexpr std::int64_t kGothicTenthsPerUnit = 2;
 constexpr std::int64_t kTenths = 10;
+// A character and its attribute for every cell.
+constexpr std::uint64_t kTextScreenBytes = 2 * kTextColumns * kTextRows;
 
 void ScreenChanged() { ++ThePc().screen_generation; }
 
-Frame TheFrame() {
+Frame TheFrame(RasterWork* work = nullptr) {
   VideoMemory& video = ThePc().video;
   const auto size = static_cast<std::size_t>(video.mode.width) * static_cast<std::size_t>(video.mode.height);
   if (video.pixels.size() != size) return {};
-  return {video.pixels.data(), video.mode.width, video.mode.height};
+  return {video.pixels.data(), video.mode.width, video.mode.height, work};
+}
+
+// A byte of video memory holds four pixels of the four-colour CGA mode and eight of every other
+// mode (the planar 16-colour modes write all four planes of eight pixels at once).
+std::uint64_t PixelsPerByte(const AdapterMode& mode) { return mode.max_color == 3 ? 4 : 8; }
+
+// The screen shows what a drawing call did at once; then the call takes its time.
+void Drawn(const RasterWork& work) {
+  ScreenChanged();
+  Pc& pc = ThePc();
+  // A span starts and ends part of the way into a byte: one more byte a span.
+  const std::uint64_t fill_bytes = work.span_pixels / PixelsPerByte(pc.video.mode) + work.spans;
+  pc.Spend_ns(pc.CostOf_ns(Cost::kGraphicsCall) + pc.CostOf_ns(Cost::kPixel, work.pixels_set) +
+              pc.CostOf_ns(Cost::kFillByte, fill_bytes) + pc.CostOf_ns(Cost::kFloodRead, work.pixels_read));
+}
+
+// A mode set clears all of the video memory the mode shows.
+void ModeSetTakesItsTime(std::uint64_t cleared_bytes) {
+  Pc& pc = ThePc();
+  pc.Spend_ns(pc.CostOf_ns(Cost::kModeSet) + pc.CostOf_ns(Cost::kFillByte, cleared_bytes));
 }
 
 std::uint8_t PixelValue(int color) {
@@ -68,6 +90,13 @@ std::uint8_t DrawingColor() { return PixelValue(ThePc().graphics.color); }
 std::uint8_t FillColor() {
   const GraphicsState& state = ThePc().graphics;
   return state.fill_pattern == kEmptyFill ? 0 : PixelValue(state.fill_color);
+}
+
+// An arc's outline is set pixel by pixel, though the raster lays it out a row's run at a time.
+void DrawOutline(RasterWork& work, Point centre, int x_radius, int y_radius, Arc arc) {
+  RasterWork outline;
+  DrawEllipseArc(TheFrame(&outline), centre, x_radius, y_radius, arc, DrawingColor());
+  work.pixels_set += outline.pixels_set + outline.span_pixels;
 }
 
 void EnterMode(const AdapterMode& mode) {
@@ -91,6 +120,8 @@ void EnterMode(const AdapterMode& mode) {
   state.current_y = 0;
   ScreenChanged();
   pc.host.ModeEntered(pc);
+  ModeSetTakesItsTime(static_cast<std::uint64_t>(mode.width) * static_cast<std::uint64_t>(mode.height) /
+                      PixelsPerByte(mode));
 }
 
 void EnterTextMode() {
@@ -101,6 +132,7 @@ void EnterTextMode() {
   pc.text.cursor_row = 1;
   ScreenChanged();
   pc.host.ModeEntered(pc);
+  ModeSetTakesItsTime(kTextScreenBytes);
 }
 
 bool KnownDriver(std::int16_t driver) {
@@ -152,7 +184,8 @@ TextBox MeasureText(std::string_view text) {
   return {StrokePixels(units), StrokePixels(kStrokeBaseline - kStrokeCapTop)};
 }
 
-void DrawBitmapText(const Frame& frame, Point origin, std::string_view text, std::uint8_t color) {
+// The font's dots are set as pixels, each magnified to a square of them.
+void DrawBitmapText(const Frame& frame, Point origin, std::string_view text, std::uint8_t color, RasterWork& work) {
   const std::int64_t size = ThePc().graphics.text_size;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto glyph = SmallGlyph(static_cast<std::uint8_t>(text[i]));
@@ -163,6 +196,7 @@ void DrawBitmapText(const Frame& frame, Point origin, std::string_view text, std
         if (((glyph[static_cast<std::size_t>(row)] << column) & 0x80) == 0) continue;
         const Point corner{left + column * size, origin.y + row * size};
         FillRect(frame, corner, {corner.x + size - 1, corner.y + size - 1}, color);
+        work.pixels_set += static_cast<std::uint64_t>(size * size);
       }
     }
   }
@@ -189,6 +223,7 @@ void DrawStrokeText(const Frame& frame, Point origin, std::string_view text, std
 }  // namespace
 
 int RegisterBGIdriver(BgiDriver driver) {
+  Spend(Cost::kLibraryCall);
   switch (driver) {
     case BgiDriver::kCga:
       return kCgaDriver;
@@ -205,6 +240,7 @@ int RegisterBGIdriver(BgiDriver driver) {
 }
 
 int RegisterBGIfont(BgiFont font) {
+  Spend(Cost::kLibraryCall);
   switch (font) {
     case BgiFont::kTriplex:
       return kTriplexFont;
@@ -219,6 +255,7 @@ int RegisterBGIfont(BgiFont font) {
 }
 
 void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view) {
+  Spend(Cost::kGraphicsCall);
   GraphicsState& state = ThePc().graphics;
   const std::optional<AdapterMode> detected = ModeOf(ThePc().settings.adapter);
   if (!detected) {
@@ -247,6 +284,7 @@ void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view) {
 }
 
 int GraphResult() {
+  Spend(Cost::kLibraryCall);
   GraphicsState& state = ThePc().graphics;
   const int result = state.last_result;
   state.last_result = kGrOk;
@@ -254,6 +292,7 @@ int GraphResult() {
 }
 
 std::string GraphErrorMsg(int code) {
+  Spend(Cost::kLibraryCall);
   switch (code) {
     case kGrOk:
       return "No error";
@@ -275,6 +314,7 @@ std::string GraphErrorMsg(int code) {
 
 void SetGraphMode(int mode) {
   Pc& pc = ThePc();
+  pc.Spend(Cost::kGraphicsCall);
   if (!pc.graphics.initialised) {
     pc.graphics.last_result = kGrNoInitGraph;
     return;
@@ -288,35 +328,59 @@ void SetGraphMode(int mode) {
 }
 
 void RestoreCrtMode() {
+  Spend(Cost::kGraphicsCall);
   if (ThePc().graphics.initialised) EnterTextMode();
 }
 
 void CloseGraph() {
+  Spend(Cost::kGraphicsCall);
   GraphicsState& state = ThePc().graphics;
   if (!state.initialised) return;
   state.initialised = false;
   EnterTextMode();
 }
 
-int GetMaxX() { return ThePc().video.mode.width - 1; }
-int GetMaxY() { return ThePc().video.mode.height - 1; }
-int GetMaxColor() { return ThePc().video.mode.max_color; }
+int GetMaxX() {
+  Spend(Cost::kLibraryCall);
+  return ThePc().video.mode.width - 1;
+}
 
-void SetColor(int color) { ThePc().graphics.color = color & kColorByteMask; }
-int GetColor() { return ThePc().graphics.color; }
+int GetMaxY() {
+  Spend(Cost::kLibraryCall);
+  return ThePc().video.mode.height - 1;
+}
+
+int GetMaxColor() {
+  Spend(Cost::kLibraryCall);
+  return ThePc().video.mode.max_color;
+}
+
+void SetColor(int color) {
+  Spend(Cost::kLibraryCall);
+  ThePc().graphics.color = color & kColorByteMask;
+}
+
+int GetColor() {
+  Spend(Cost::kLibraryCall);
+  return ThePc().graphics.color;
+}
 
 void PutPixel(int x, int y, int color) {
-  PlotPixel(TheFrame(), x, y, PixelValue(color));
-  ScreenChanged();
+  RasterWork work;
+  PlotPixel(TheFrame(&work), x, y, PixelValue(color));
+  Drawn(work);
 }
 
 int GetPixel(int x, int y) {
+  Pc& pc = ThePc();
+  pc.Spend_ns(pc.CostOf_ns(Cost::kGraphicsCall) + pc.CostOf_ns(Cost::kFloodRead));
   const Frame frame = TheFrame();
   if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) return 0;
   return frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
 }
 
 void MoveTo(int x, int y) {
+  Spend(Cost::kLibraryCall);
   GraphicsState& state = ThePc().graphics;
   state.current_x = x;
   state.current_y = y;
@@ -324,65 +388,78 @@ void MoveTo(int x, int y) {
 
 void LineTo(int x, int y) {
   GraphicsState& state = ThePc().graphics;
-  DrawLine(TheFrame(), {state.current_x, state.current_y}, {x, y}, DrawingColor());
-  MoveTo(x, y);
-  ScreenChanged();
+  RasterWork work;
+  DrawLine(TheFrame(&work), {state.current_x, state.current_y}, {x, y}, DrawingColor());
+  state.current_x = x;
+  state.current_y = y;
+  Drawn(work);
 }
 
 void Line(int x1, int y1, int x2, int y2) {
-  DrawLine(TheFrame(), {x1, y1}, {x2, y2}, DrawingColor());
-  ScreenChanged();
+  RasterWork work;
+  DrawLine(TheFrame(&work), {x1, y1}, {x2, y2}, DrawingColor());
+  Drawn(work);
 }
 
 void SetFillStyle(int pattern, int color) {
+  Spend(Cost::kLibraryCall);
   GraphicsState& state = ThePc().graphics;
   state.fill_pattern = pattern;
   state.fill_color = color & kColorByteMask;
 }
 
 void Bar(int x1, int y1, int x2, int y2) {
-  FillRect(TheFrame(), {x1, y1}, {x2, y2}, FillColor());
-  ScreenChanged();
+  RasterWork work;
+  FillRect(TheFrame(&work), {x1, y1}, {x2, y2}, FillColor());
+  Drawn(work);
 }
 
 void Circle(int x, int y, int radius) {
-  DrawEllipseArc(TheFrame(), {x, y}, radius, CorrectedYRadius(radius), Arc{}, DrawingColor());
-  ScreenChanged();
+  RasterWork work;
+  DrawOutline(work, {x, y}, radius, CorrectedYRadius(radius), Arc{});
+  Drawn(work);
 }
 
 void Ellipse(int x, int y, int start_deg, int end_deg, int x_radius, int y_radius) {
-  DrawEllipseArc(TheFrame(), {x, y}, x_radius, y_radius, Arc::Between(start_deg, end_deg), DrawingColor());
-  ScreenChanged();
+  RasterWork work;
+  DrawOutline(work, {x, y}, x_radius, y_radius, Arc::Between(start_deg, end_deg));
+  Drawn(work);
 }
 
 void FillEllipse(int x, int y, int x_radius, int y_radius) {
-  const Frame frame = TheFrame();
-  FillEllipseArea(frame, {x, y}, x_radius, y_radius, FillColor());
-  DrawEllipseArc(frame, {x, y}, x_radius, y_radius, Arc{}, DrawingColor());
-  ScreenChanged();
+  RasterWork work;
+  FillEllipseArea(TheFrame(&work), {x, y}, x_radius, y_radius, FillColor());
+  DrawOutline(work, {x, y}, x_radius, y_radius, Arc{});
+  Drawn(work);
 }
 
 void PieSlice(int x, int y, int start_deg, int end_deg, int radius) {
-  if (radius < 0) return;
-  const Frame frame = TheFrame();
+  RasterWork work;
+  if (radius < 0) {
+    Drawn(work);
+    return;
+  }
+  const Frame frame = TheFrame(&work);
   const Point centre{x, y};
   const int y_radius = CorrectedYRadius(radius);
   const Arc arc = Arc::Between(start_deg, end_deg);
   FillEllipseSector(frame, centre, radius, y_radius, arc, FillColor());
-  DrawEllipseArc(frame, centre, radius, y_radius, arc, DrawingColor());
+  DrawOutline(work, centre, radius, y_radius, arc);
   if (!arc.Full()) {
     DrawLine(frame, centre, EllipsePoint(centre, radius, y_radius, arc.start_deg()), DrawingColor());
     DrawLine(frame, centre, EllipsePoint(centre, radius, y_radius, arc.end_deg()), DrawingColor());
   }
-  ScreenChanged();
+  Drawn(work);
 }
 
 void FloodFill(int x, int y, int border_color) {
-  FloodFillRegion(TheFrame(), {x, y}, PixelValue(border_color), FillColor());
-  ScreenChanged();
+  RasterWork work;
+  FloodFillRegion(TheFrame(&work), {x, y}, PixelValue(border_color), FillColor());
+  Drawn(work);
 }
 
 void SetPalette(int entry, int color_register) {
+  Spend(Cost::kPaletteLoad);
   if (entry < 0 || entry >= kPaletteEntries || color_register < 0) return;
   ThePc().video.palette_map[static_cast<std::size_t>(entry)] =
       static_cast<std::uint8_t>(color_register & kRegisterMask);
@@ -390,6 +467,7 @@ void SetPalette(int entry, int color_register) {
 }
 
 void SetRGBPalette(int color_register, int red, int green, int blue) {
+  Spend(Cost::kPaletteLoad);
   if (color_register < 0 || color_register >= kColorRegisters) return;
   ThePc().video.color_registers[static_cast<std::size_t>(color_register)] = {
       static_cast<std::uint8_t>(red & kComponentMask), static_cast<std::uint8_t>(green & kComponentMask),
@@ -398,6 +476,7 @@ void SetRGBPalette(int color_register, int red, int green, int blue) {
 }
 
 void SetTextStyle(int font, int direction, int size) {
+  Spend(Cost::kLibraryCall);
   GraphicsState& state = ThePc().graphics;
   if (font < kDefaultFont || font > kGothicFont) {
     state.last_result = kGrInvalidFont;
@@ -409,6 +488,7 @@ void SetTextStyle(int font, int direction, int size) {
 }
 
 void SetTextJustify(int horizontal, int vertical) {
+  Spend(Cost::kLibraryCall);
   GraphicsState& state = ThePc().graphics;
   if (horizontal < kLeftText || horizontal > kRightText || vertical < kBottomText || vertical > kTopText) {
     state.last_result = kGrError;
@@ -426,20 +506,24 @@ void OutTextXY(int x, int y, std::string_view text) {
   if (state.justify_horizontal == kRightText) origin.x -= box.width;
   if (state.justify_vertical == kCenterText) origin.y -= box.height / 2;
   if (state.justify_vertical == kBottomText) origin.y -= box.height;
-  const Frame frame = TheFrame();
+  RasterWork work;
   if (state.font == kDefaultFont) {
-    DrawBitmapText(frame, origin, text, DrawingColor());
+    DrawBitmapText(TheFrame(), origin, text, DrawingColor(), work);
   } else {
-    DrawStrokeText(frame, origin, text, DrawingColor());
+    DrawStrokeText(TheFrame(&work), origin, text, DrawingColor());
   }
-  ScreenChanged();
+  Drawn(work);
 }
 
 int TextWidth(std::string_view text) {
+  Spend(Cost::kGraphicsCall);
   return static_cast<int>(std::min<std::int64_t>(MeasureText(text).width, std::numeric_limits<int>::max()));
 }
 
-int TextHeight(std::string_view text) { return static_cast<int>(MeasureText(text).height); }
+int TextHeight(std::string_view text) {
+  Spend(Cost::kGraphicsCall);
+  return static_cast<int>(MeasureText(text).height);
+}
 
 void WaitRetrace() {
   Pc& pc = ThePc();

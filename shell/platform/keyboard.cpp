@@ -20,7 +20,7 @@ bool CodeWaiting(const Pc& pc) {
 
 bool KeyPressed() {
   Pc& pc = ThePc();
-  pc.AdvanceBy(kPollStep_us);
+  pc.Spend(Cost::kBiosCall);
   return CodeWaiting(pc);
 }
 
@@ -28,8 +28,9 @@ std::uint8_t ReadKey() {
   Pc& pc = ThePc();
   while (!CodeWaiting(pc)) {
     if (!pc.host.KeystrokesMayArrive(pc)) throw ProgramExit{kNoKeystrokeCanArriveStatus};
-    pc.AdvanceBy(kPollStep_us);
+    pc.Spend(Cost::kBiosCall);
   }
+  pc.Spend(Cost::kBiosCall);
   std::uint8_t code = 0;
   KeyboardBuffer& keyboard = pc.keyboard;
   if (keyboard.scan_code_pending) {

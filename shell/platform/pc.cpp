@@ -4,7 +4,8 @@
 #include <utility>
 
 namespace zoomling {
-Pc::Pc(Host& host_of_pc, PcSettings pc_settings) : host(host_of_pc), settings(std::move(pc_settings)) {
+Pc::Pc(Host& host_of_pc, PcSettings pc_settings)
+    : host(host_of_pc), settings(std::move(pc_settings)), costs_(CostsOf(settings.machine)) {
   // A PC starts in text mode with an empty screen, grey on black, the cursor at the top left.
   video.graphics_mode = false;
   text = TextScreen{};
@@ -15,10 +16,20 @@ void Pc::AdvanceBy(std::uint64_t elapsed_us) {
   host.AdvanceTo(*this);
 }
 
+void Pc::Spend_ns(std::uint64_t cost_ns) {
+  unspent_ns_ += cost_ns;
+  if (unspent_ns_ < static_cast<std::uint64_t>(kNanosecondsPerMicrosecond)) return;
+  const std::uint64_t elapsed_us = unspent_ns_ / kNanosecondsPerMicrosecond;
+  unspent_ns_ %= kNanosecondsPerMicrosecond;
+  AdvanceBy(elapsed_us);
+}
+
 void Pc::EnterKeystroke(Keystroke keystroke) {
   if (keyboard.keystrokes.size() >= kKeyboardBufferSize) return;
   keyboard.keystrokes.push_back(keystroke);
 }
+
+void Spend(Cost cost, std::uint64_t count) { ThePc().Spend(cost, count); }
 
 void PcBinding::NoneBound() { throw std::logic_error("no emulated PC is bound"); }
 

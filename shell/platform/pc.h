@@ -11,6 +11,7 @@
 #include "shell/platform/adapter.h"
 #include "shell/platform/graphics_state.h"
 #include "shell/platform/host.h"
+#include "shell/platform/machine.h"
 #include "shell/platform/time_units.h"
 
 namespace zoomling {
@@ -64,6 +65,7 @@ struct KeyboardBuffer {
 };
 
 struct PcSettings {
+  Machine machine = kDefaultMachine;
   Adapter adapter = Adapter::kVga;
   std::uint64_t start_time_of_day_us = kDefaultStartTimeOfDay_us;  // since midnight
   std::vector<std::string> arguments;                              // argv[0] first
@@ -89,9 +91,23 @@ class Pc {
 
   // Moves virtual time forward and lets the host catch up with it.
   void AdvanceBy(std::uint64_t elapsed_us);
+  // Charges the time work took on this machine. Fractions of a microsecond are carried over to
+  // the next charge, so many small costs add up exactly.
+  void Spend(Cost cost, std::uint64_t count = 1) { Spend_ns(CostOf_ns(cost, count)); }
+  void Spend_ns(std::uint64_t cost_ns);
+  std::uint64_t CostOf_ns(Cost cost, std::uint64_t count = 1) const {
+    return costs_[static_cast<std::size_t>(cost)] * count;
+  }
   // Offers a keystroke to the buffer; dropped when the buffer is full.
   void EnterKeystroke(Keystroke keystroke);
+
+ private:
+  const CostTable_ns& costs_;
+  std::uint64_t unspent_ns_ = 0;  // below a microsecond
 };
+
+// Charges the bound machine for work done (see Pc::Spend).
+void Spend(Cost cost, std::uint64_t count = 1);
 
 // Binds a machine for the lifetime of this object.
 class PcBinding {

@@ -29,6 +29,7 @@ bool Inside(const Frame& frame, std::int64_t x, std::int64_t y) {
 
 void Put(const Frame& frame, std::int64_t x, std::int64_t y, std::uint8_t color) {
   frame.pixels[y * frame.width + x] = color;
+  if (frame.work != nullptr) ++frame.work->pixels_set;
 }
 
 void Span(const Frame& frame, std::int64_t y, std::int64_t x1, std::int64_t x2, std::uint8_t color) {
@@ -37,6 +38,10 @@ void Span(const Frame& frame, std::int64_t y, std::int64_t x1, std::int64_t x2, 
   x2 = std::min<std::int64_t>(x2, frame.width - 1);
   if (x1 > x2) return;
   std::memset(frame.pixels + y * frame.width + x1, color, static_cast<std::size_t>(x2 - x1 + 1));
+  if (frame.work != nullptr) {
+    frame.work->span_pixels += static_cast<std::uint64_t>(x2 - x1 + 1);
+    ++frame.work->spans;
+  }
 }
 
 template <typename Int>
@@ -103,6 +108,7 @@ void WalkLine(const Frame& frame, std::int64_t a0, std::int64_t b0, std::int64_t
                         : short_line ? ClipLine<std::int64_t>(a0, b0, steps, rise, minor_sign, a_limit, b_limit)
                                      : ClipLine<Wide>(a0, b0, steps, rise, minor_sign, a_limit, b_limit);
   if (walk.first > walk.last) return;
+  if (frame.work != nullptr) frame.work->pixels_set += static_cast<std::uint64_t>(walk.last - walk.first + 1);
   // Every pixel from here on is inside the frame: the clipping above is exact.
   std::int64_t at = (a0 + walk.first) * major_stride + (b0 + minor_sign * walk.offset) * minor_stride;
   const std::int64_t minor_step = minor_sign * minor_stride;
@@ -389,8 +395,10 @@ void FloodFillRegion(Frame frame, Point seed, std::uint8_t border_color, std::ui
   const std::uint8_t* pixels = frame.pixels;
   // Filled pixels are remembered apart from their colour, which may be anything but the border.
   std::vector<bool> filled(static_cast<std::size_t>(width) * static_cast<std::size_t>(frame.height), false);
+  std::uint64_t pixels_read = 0;
   auto fillable = [&](int x, int y) {
     const auto at = static_cast<std::size_t>(y * width + x);
+    ++pixels_read;
     return !filled[at] && pixels[at] != border_color;
   };
   std::vector<std::pair<int, int>> seeds{{static_cast<int>(seed.x), static_cast<int>(seed.y)}};
@@ -414,6 +422,7 @@ void FloodFillRegion(Frame frame, Point seed, std::uint8_t border_color, std::ui
       }
     }
   }
+  if (frame.work != nullptr) frame.work->pixels_read += pixels_read;
 }
 
 }  // namespace zoomling

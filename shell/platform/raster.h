@@ -8,10 +8,19 @@
 
 namespace zoomling {
 
+// What a drawing did, for the machine to charge its time by.
+struct RasterWork {
+  std::uint64_t pixels_set = 0;   // one at a time
+  std::uint64_t span_pixels = 0;  // set a row at a time, by fills
+  std::uint64_t spans = 0;
+  std::uint64_t pixels_read = 0;  // looked at by a flood fill
+};
+
 struct Frame {
   std::uint8_t* pixels = nullptr;  // width * height, row by row
   int width = 0;
   int height = 0;
+  RasterWork* work = nullptr;  // counts the work when set
 };
 
 // An arc of an ellipse in degrees: 0 points right, 90 up, running counter-clockwise.

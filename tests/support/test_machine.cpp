@@ -10,8 +10,9 @@
 namespace zoomling::testing {
 namespace {
 
-PcSettings SettingsFor(Adapter adapter) {
+PcSettings SettingsFor(Adapter adapter, Machine machine) {
   PcSettings settings;
+  settings.machine = machine;
   settings.adapter = adapter;
   return settings;
 }
@@ -23,6 +24,7 @@ void TestHost::AdvanceTo(Pc& pc) {
   auto first_not_due = std::stable_partition(scheduled_keys.begin(), scheduled_keys.end(), due);
   for (auto it = scheduled_keys.begin(); it != first_not_due; ++it) pc.EnterKeystroke(it->second);
   scheduled_keys.erase(scheduled_keys.begin(), first_not_due);
+  if (on_advance) on_advance(pc);
 }
 
 bool TestHost::KeystrokesMayArrive(const Pc&) { return !scheduled_keys.empty(); }
@@ -35,7 +37,8 @@ void TestHost::KeyRead(const Pc&, std::uint8_t code) { keys_read.push_back(code)
 
 int TestHost::Finish(const Pc&, int exit_status) { return exit_status; }
 
-TestMachine::TestMachine(Adapter adapter, bool enter_graphics) : pc(host, SettingsFor(adapter)), binding_(pc) {
+TestMachine::TestMachine(Adapter adapter, bool enter_graphics, Machine machine)
+    : pc(host, SettingsFor(adapter, machine)), binding_(pc) {
   if (enter_graphics) {
     std::int16_t driver = kDetect;
     std::int16_t mode = 0;

@@ -2,6 +2,7 @@
 // An emulated PC in the test's own process, on a quiet host that remembers what the devices did.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,12 +31,14 @@ class TestHost : public Host {
   std::vector<SpeakerEvent> speaker_events;
   std::vector<std::uint8_t> keys_read;
   int modes_entered = 0;
+  // Called at every step of virtual time, to look at the machine as it is then.
+  std::function<void(const Pc&)> on_advance;
 };
 
 // A bound machine, in the graphics mode of its adapter unless told otherwise.
 class TestMachine {
  public:
-  explicit TestMachine(Adapter adapter = Adapter::kVga, bool enter_graphics = true);
+  explicit TestMachine(Adapter adapter = Adapter::kVga, bool enter_graphics = true, Machine machine = kDefaultMachine);
 
   // Schedules keystrokes (by script name: "Up", "y", "F5") at a virtual time, or at once.
   void PressAt(std::uint64_t time_us, const std::string& key_name);

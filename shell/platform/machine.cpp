@@ -1,0 +1,156 @@
+#include "shell/platform/machine.h"
+
+#include <array>
+
+namespace zoomling {
+namespace {
+
+constexpr std::size_t kMachineCount = 4;
+constexpr double kNanosecondsPerMicrosecond = 1000.0;
+
+// What sets a machine's pace: the processor, the maths coprocessor, the bus to the video card and
+// the ISA bus that the timer and the speaker sit on. MIPS are Intel's published figures (the 286's
+// scaled from its 2.66 at 12.5 MHz); coprocessor clocks are the data sheets' counts for the
+// double-precision memory forms (the 287 runs at two thirds of the 286's 12 MHz). Bus times are
+// estimates from the buses' clocks and the wait states a VGA card of the kind adds.
+struct MachineBasis {
+  double mips;
+  double fpu_mhz;
+  double fadd_cycles, fmul_cycles, fdiv_cycles, fsqrt_cycles;
+  double video_read_ns, video_write_ns;  // one byte of video memory
+  double card_port_ns;                   // one port access to the video card's registers or DAC
+  double isa_port_ns;                    // one port access on the ISA bus (timer, speaker)
+};
+
+constexpr std::array<MachineBasis, kMachineCount> kBases = {{
+    // 286-12 and 287 at 8 MHz; an 8-bit ISA card at 8 MHz: 6 bus clocks and a wait state a byte.
+    {2.6, 8, 110, 135, 200, 183, 1000, 1000, 1000, 1000},
+    // 386DX-33 and 387DX; a 16-bit ISA card at 8.33 MHz: 3 bus clocks and wait states a byte.
+    {11.4, 33, 33, 45, 95, 125, 600, 500, 1000, 1000},
+    // 486DX2-66, its own FPU at 66 MHz; VESA local bus at 33 MHz, reads slower than writes.
+    {54, 66, 10, 14, 73, 85, 180, 90, 150, 1000},
+    // Pentium 100, FPU results unpipelined as compiled code uses them; PCI at 33 MHz, posted
+    // writes, slow reads.
+    {166, 100, 3, 3, 39, 70, 250, 60, 120, 1000},
+}};
+
+// What one unit of each cost does on any machine. Instruction counts are estimates from the
+// shape of the period code (a BGI driver, the Crt unit, the BIOS); bus accesses follow from the
+// hardware: a planar VGA mode sets a pixel by loading the latches and writing through a mask,
+// and writes eight pixels a byte when it fills.
+struct Recipe {
+  double instructions = 0;
+  double video_reads = 0;
+  double video_writes = 0;
+  double card_ports = 0;
+  double isa_ports = 0;
+  enum class Fpu { kNone, kAdd, kMultiply, kDivide, kRoot } fpu = Fpu::kNone;
+};
+
+constexpr Recipe RecipeOf(Cost cost) {
+  using Fpu = Recipe::Fpu;
+  switch (cost) {
+    case Cost::kLibraryCall:
+      return {.instructions = 15};  // a far call, a variable, a return
+    case Cost::kGraphicsCall:
+      // The unit's wrapper, the driver's dispatch, the clipping; the card's write mode, set/reset,
+      // enable and map mask registers, each an index and a value.
+      return {.instructions = 500, .card_ports = 8};
+    case Cost::kPixel:
+      // A Bresenham step, the address, the bit mask register (a new bit every pixel), the latch
+      // load and the masked write.
+      return {.instructions = 20, .video_reads = 1, .video_writes = 1, .card_ports = 1};
+    case Cost::kFillByte:
+      return {.instructions = 1, .video_writes = 1};  // a string store: the bus is the limit
+    case Cost::kFloodRead:
+      return {.instructions = 20, .video_reads = 1};  // the colour compare and the span bookkeeping
+    case Cost::kPaletteLoad:
+      return {.instructions = 40, .card_ports = 4};  // an index and three components
+    case Cost::kModeSet:
+      return {.instructions = 3000, .card_ports = 60};  // the BIOS loads every register of the card
+    case Cost::kConsoleCall:
+      return {.instructions = 60};
+    case Cost::kCharacter:
+      return {.instructions = 30, .video_writes = 2};  // the control-character tests, the cell's two bytes
+    case Cost::kRowScroll:
+      return {.instructions = 20, .video_reads = 160, .video_writes = 160};  // 80 cells moved
+    case Cost::kBiosCall:
+      return {.instructions = 100};  // INT, the handler, IRET
+    case Cost::kDosCall:
+      return {.instructions = 400};  // INT 21h and its dispatch
+    case Cost::kPortWrite:
+      return {.instructions = 5, .isa_ports = 1};
+    case Cost::kFloatAdd:
+      return {.fpu = Fpu::kAdd};
+    case Cost::kFloatMultiply:
+      return {.fpu = Fpu::kMultiply};
+    case Cost::kFloatDivide:
+      return {.fpu = Fpu::kDivide};
+    case Cost::kFloatRoot:
+      return {.fpu = Fpu::kRoot};
+  }
+  return {};
+}
+
+constexpr double FpuCycles(const MachineBasis& basis, Recipe::Fpu fpu) {
+  switch (fpu) {
+    case Recipe::Fpu::kNone:
+      return 0;
+    case Recipe::Fpu::kAdd:
+      return basis.fadd_cycles;
+    case Recipe::Fpu::kMultiply:
+      return basis.fmul_cycles;
+    case Recipe::Fpu::kDivide:
+      return basis.fdiv_cycles;
+    case Recipe::Fpu::kRoot:
+      return basis.fsqrt_cycles;
+  }
+  return 0;
+}
+
+using CostTable = std::array<CostTable_ns, kMachineCount>;
+
+constexpr CostTable MakeCostTable() {
+  CostTable table{};
+  for (std::size_t machine = 0; machine < kMachineCount; ++machine) {
+    const MachineBasis& basis = kBases[machine];
+    for (std::size_t cost = 0; cost < kCostCount; ++cost) {
+      const Recipe recipe = RecipeOf(static_cast<Cost>(cost));
+      const double ns = recipe.instructions * kNanosecondsPerMicrosecond / basis.mips +
+                        recipe.video_reads * basis.video_read_ns + recipe.video_writes * basis.video_write_ns +
+                        recipe.card_ports * basis.card_port_ns + recipe.isa_ports * basis.isa_port_ns +
+                        FpuCycles(basis, recipe.fpu) * kNanosecondsPerMicrosecond / basis.fpu_mhz;
+      table[machine][cost] = static_cast<std::uint64_t>(ns + 0.5);
+    }
+  }
+  return table;
+}
+
+constexpr CostTable kCostTable = MakeCostTable();
+
+struct NamedMachine {
+  std::string_view name;
+  Machine machine;
+};
+
+constexpr std::array<NamedMachine, kMachineCount> kNames = {{
+    {"286", Machine::k286},
+    {"386", Machine::k386},
+    {"486", Machine::k486},
+    {"pentium", Machine::kPentium},
+}};
+
+}  // namespace
+
+std::optional<Machine> ParseMachineName(std::string_view name) {
+  for (const NamedMachine& named : kNames) {
+    if (named.name == name) return named.machine;
+  }
+  return std::nullopt;
+}
+
+std::string_view MachineName(Machine machine) { return kNames[static_cast<std::size_t>(machine)].name; }
+
+const CostTable_ns& CostsOf(Machine machine) { return kCostTable[static_cast<std::size_t>(machine)]; }
+
+}  // namespace zoomling
