@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kWavHeaderBytes = 44;
 constexpr int kSampleRate_hz = 48000;
+constexpr int kPointSweepStart_hz = 20;
 
 std::string At(double time_ms, const std::string& command) {
   std::ostringstream line;
@@ -54,13 +55,15 @@ struct Frame {
   double silence_ms = 0;
 };
 
-// The frames of a stretch: each sounds its tone at step 9 and turns the speaker off at its end.
+// The frames of a stretch up to its first point, whose sweep starts at 20 Hz: each sounds its tone
+// at step 9 and turns the speaker off at its end.
 std::vector<Frame> FramesBetween(const TraceEvents& trace, double from_ms, double to_ms) {
   std::vector<Frame> frames;
   bool sounding = false;
   double tone_ms = 0;
   for (const TraceEvent& event : trace) {
-    if (event.time_ms() < from_ms || event.time_ms() > to_ms) continue;
+    if (event.time_ms() < from_ms) continue;
+    if (event.time_ms() > to_ms || event.IsTone(kPointSweepStart_hz)) break;
     if (event.Is("tone") && !sounding) {
       sounding = true;
       tone_ms = event.time_ms();
@@ -127,7 +130,7 @@ TEST(MachineSpeed, AFrameAtDelayZeroLastsItsWork) {
     const double bout_ms = announcement.end_ms;
     const GameRunResult run = RunOn(machine, PushedMatch(announcement) + At(bout_ms + 1500, "quit"), {"0", "2"});
     ASSERT_EQ(run.exit_status, 0) << machine << ": " << run.stderr_text;
-    frame_ms.push_back(MedianFrame_ms(FramesBetween(run.trace, bout_ms + 150, bout_ms + 1500)));
+    frame_ms.push_back(MedianFrame_ms(FramesBetween(run.trace, bout_ms, bout_ms + 1500)));
   }
   for (std::size_t faster = 1; faster < frame_ms.size(); ++faster) {
     EXPECT_LT(frame_ms[faster], frame_ms[faster - 1]) << fastest_last[faster];

@@ -97,14 +97,23 @@ TEST_F(MatchEndTest, EachVerdictLoadsItsOwnRamp) {
 TEST_F(MatchEndTest, AKeyDuringTheAnimationEndsItAndLandsInLastKey) {
   machine.Press("q");  // left from the point sequence
   const std::uint64_t start_us = machine.pc.now_us;
-  machine.PressAt(start_us + 1000000, "x");
+  const std::uint64_t key_us = start_us + 1000000;
+  machine.PressAt(key_us, "x");
+  // The verdict screen begins with a mode set of its own.
+  const int modes_before = machine.host.modes_entered;
+  std::uint64_t verdict_us = 0;
+  machine.host.on_advance = [&](const Pc& pc) {
+    if (verdict_us == 0 && machine.host.modes_entered > modes_before) verdict_us = pc.now_us;
+  };
   EndMatch();
+  machine.host.on_advance = nullptr;
   EXPECT_EQ(world.lastKey, 'x');
   ASSERT_EQ(machine.host.keys_read.size(), 2u);
   EXPECT_EQ(machine.host.keys_read[0], 'q');
   // The animation ends within a frame of the key; the verdict screen is drawn and holds 5 s.
-  EXPECT_GE(machine.pc.now_us - start_us, 6000000u);
-  EXPECT_LT(machine.pc.now_us - start_us, 6500000u);
+  ASSERT_GT(verdict_us, key_us);
+  EXPECT_LT(verdict_us - key_us, 250000u) << "a frame: its pause and its drawing";
+  EXPECT_GE(machine.pc.now_us - verdict_us, 5000000u);
   EXPECT_EQ(machine.pc.speaker_hz, 0);
   EXPECT_LT(world.playerX, GetMaxX()) << "stopped before the text left the screen";
 }

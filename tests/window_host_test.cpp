@@ -129,6 +129,7 @@ TEST_F(WindowHostTest, AReplayHasTheKeyboardUntilItIsUsedUpThenThePlayerTakesOve
   EXPECT_EQ(Read("session.txt"),
             "# A Zoomling session: replay it with ZOOMLING_HOST=headless ZOOMLING_SCRIPT=this-file\n"
             "0 clock 12:00:00.00\n"
+            "0 machine 386\n"
             "150.000 key a\n"
             "250.000 key b\n"
             "250.000 key c\n" +
