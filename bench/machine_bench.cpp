@@ -18,17 +18,12 @@
 namespace {
 
 using zoomling::testing::GameRunResult;
+using zoomling::testing::ScriptLine;
 using zoomling::testing::TraceEvent;
 
 constexpr double kDefaultDelay_ms = 50;
 constexpr double kMeasured_ms = 4000;
 constexpr int kPointSweepStart_hz = 20;
-
-std::string At(double time_ms, const std::string& command) {
-  std::ostringstream line;
-  line << std::fixed << std::setprecision(3) << time_ms << " " << command << "\n";
-  return line.str();
-}
 
 GameRunResult Run(const std::string& machine, const std::string& script, const std::vector<std::string>& arguments) {
   return zoomling::testing::RunGame({.script = "0 machine " + machine + "\n" + script, .arguments = arguments});
@@ -58,9 +53,10 @@ std::optional<FrameFigures> MeasureFrames(const std::string& machine, const std:
     return std::nullopt;
   }
   const double from_ms = announcement->end_ms;
-  const GameRunResult run =
-      Run(machine, "1000 key x\n" + At(announcement->beeps_ms + 100, "key Up") + At(from_ms + kMeasured_ms, "quit"),
-          arguments);
+  const GameRunResult run = Run(
+      machine,
+      "1000 key x\n" + ScriptLine(announcement->beeps_ms + 100, "key Up") + ScriptLine(from_ms + kMeasured_ms, "quit"),
+      arguments);
   std::vector<double> frame_lengths, tone_lengths;
   bool sounding = false;
   double tone_ms = 0;

@@ -104,17 +104,13 @@ TEST(ShowLogoTest, OnThe286TheFloodFillsAreSeenOneAfterAnother) {
   ResetWorldState();
   constexpr int kInnerRingColor = 4;
   constexpr int kPetalColor = 3;
-  constexpr std::uint64_t kLookEvery_us = 5000;
-  std::uint64_t next_look_us = machine.pc.now_us;
   int half_done_looks = 0;
-  machine.host.on_advance = [&](const Pc& pc) {
-    if (pc.now_us < next_look_us) return;
-    next_look_us = pc.now_us + kLookEvery_us;
+  machine.LookEvery(5000, [&](const Pc& pc) {
     const auto count = [&](int color) { return std::count(pc.video.pixels.begin(), pc.video.pixels.end(), color); };
     if (count(kInnerRingColor) > 0 && count(kPetalColor) == 0) ++half_done_looks;
-  };
+  });
   ShowLogo();
-  machine.host.on_advance = nullptr;
+  machine.StopLooking();
   EXPECT_GT(half_done_looks, 0);
   EXPECT_GT(machine.CountPixels(kPetalColor), 0);
 }

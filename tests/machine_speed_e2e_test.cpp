@@ -25,12 +25,6 @@ constexpr int kWavHeaderBytes = 44;
 constexpr int kSampleRate_hz = 48000;
 constexpr int kPointSweepStart_hz = 20;
 
-std::string At(double time_ms, const std::string& command) {
-  std::ostringstream line;
-  line << std::fixed << std::setprecision(3) << time_ms << " " << command << "\n";
-  return line.str();
-}
-
 GameRunResult RunOn(const std::string& machine, const std::string& script,
                     const std::vector<std::string>& arguments = {}, bool record_wav = false) {
   return RunGame({.script = "0 machine " + machine + "\n" + script, .arguments = arguments, .record_wav = record_wav});
@@ -47,7 +41,7 @@ Announcement FirstAnnouncement(const std::string& machine, const std::vector<std
 // The match with Zoomling pushed up once during the first announcement: the bout's first frame
 // reads the key, and from then on the two speeds differ and every frame sounds their difference.
 std::string PushedMatch(const Announcement& announcement) {
-  return "1000 key x\n" + At(announcement.beeps_ms + 100, "key Up");
+  return "1000 key x\n" + ScriptLine(announcement.beeps_ms + 100, "key Up");
 }
 
 struct Frame {
@@ -111,7 +105,7 @@ int LitPixels(const RgbImage& image) {
 TEST(MachineSpeed, TheSpeedDifferenceToneSoundsWhileTheFrameDraws) {
   const Announcement announcement = FirstAnnouncement("386");
   const double bout_ms = announcement.end_ms;
-  const GameRunResult run = RunOn("386", PushedMatch(announcement) + At(bout_ms + 3000, "quit"), {}, true);
+  const GameRunResult run = RunOn("386", PushedMatch(announcement) + ScriptLine(bout_ms + 3000, "quit"), {}, true);
   ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
   const std::vector<Frame> frames = FramesBetween(run.trace, bout_ms + 200, bout_ms + 3000);
   ASSERT_GT(frames.size(), 20u);
@@ -128,7 +122,8 @@ TEST(MachineSpeed, AFrameAtDelayZeroLastsItsWork) {
   for (const std::string& machine : fastest_last) {
     const Announcement announcement = FirstAnnouncement(machine, {"0", "2"});
     const double bout_ms = announcement.end_ms;
-    const GameRunResult run = RunOn(machine, PushedMatch(announcement) + At(bout_ms + 1500, "quit"), {"0", "2"});
+    const GameRunResult run =
+        RunOn(machine, PushedMatch(announcement) + ScriptLine(bout_ms + 1500, "quit"), {"0", "2"});
     ASSERT_EQ(run.exit_status, 0) << machine << ": " << run.stderr_text;
     frame_ms.push_back(MedianFrame_ms(FramesBetween(run.trace, bout_ms, bout_ms + 1500)));
   }
@@ -154,9 +149,9 @@ TEST(MachineSpeed, OnThe286TheArenaIsSeenBeingDrawn) {
   constexpr int kShots = 9;
   for (int shot = 1; shot <= kShots; ++shot) {
     const double at_ms = fresh_screen_ms + (rings->time_ms() - fresh_screen_ms) * shot / (kShots + 1);
-    script += At(at_ms, "shot during" + std::to_string(shot) + ".png");
+    script += ScriptLine(at_ms, "shot during" + std::to_string(shot) + ".png");
   }
-  script += At(rings->time_ms() + 0.5, "shot drawn.png") + At(rings->time_ms() + 1, "quit");
+  script += ScriptLine(rings->time_ms() + 0.5, "shot drawn.png") + ScriptLine(rings->time_ms() + 1, "quit");
   const GameRunResult run = RunOn("286", script);
   ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
   const int drawn = LitPixels(ReadPng(run.directory / "drawn.png").value_or(RgbImage{}));
@@ -181,9 +176,9 @@ TEST(MachineSpeed, OnThe286TheTitlesExtrusionBuildsUpCopyByCopy) {
   std::string script;
   constexpr int kShots = 8;
   for (int shot = 0; shot < kShots; ++shot) {
-    script += At(warble_end->time_ms() + 25.0 * (shot + 1), "shot extrusion" + std::to_string(shot) + ".png");
+    script += ScriptLine(warble_end->time_ms() + 25.0 * (shot + 1), "shot extrusion" + std::to_string(shot) + ".png");
   }
-  script += At(warble_end->time_ms() + 25.0 * (kShots + 1), "quit");
+  script += ScriptLine(warble_end->time_ms() + 25.0 * (kShots + 1), "quit");
   const GameRunResult run = RunOn("286", script);
   ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
   std::set<std::string> pictures;
@@ -200,9 +195,9 @@ TEST(MachineSpeed, OnThe286SomeShotsCatchAPulseLine) {
   std::string script = PushedMatch(announcement);
   constexpr int kShots = 150;
   for (int shot = 0; shot < kShots; ++shot) {
-    script += At(bout_ms + 300 + 7.3 * shot, "shot steering" + std::to_string(shot) + ".png");
+    script += ScriptLine(bout_ms + 300 + 7.3 * shot, "shot steering" + std::to_string(shot) + ".png");
   }
-  script += At(bout_ms + 300 + 7.3 * kShots, "quit");
+  script += ScriptLine(bout_ms + 300 + 7.3 * kShots, "quit");
   const GameRunResult run = RunOn("286", script, {"0", "2"});
   ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
   constexpr int kInsideArena = 20;

@@ -102,11 +102,11 @@ TEST_F(MatchEndTest, AKeyDuringTheAnimationEndsItAndLandsInLastKey) {
   // The verdict screen begins with a mode set of its own.
   const int modes_before = machine.host.modes_entered;
   std::uint64_t verdict_us = 0;
-  machine.host.on_advance = [&](const Pc& pc) {
+  machine.LookEvery(0, [&](const Pc& pc) {
     if (verdict_us == 0 && machine.host.modes_entered > modes_before) verdict_us = pc.now_us;
-  };
+  });
   EndMatch();
-  machine.host.on_advance = nullptr;
+  machine.StopLooking();
   EXPECT_EQ(world.lastKey, 'x');
   ASSERT_EQ(machine.host.keys_read.size(), 2u);
   EXPECT_EQ(machine.host.keys_read[0], 'q');

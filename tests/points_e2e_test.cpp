@@ -28,11 +28,7 @@ GameRunResult RunScript(const std::string& script) {
   return RunGame(options);
 }
 
-std::string KeysAt(double time_ms, const std::string& keys) {
-  std::ostringstream line;
-  line << time_ms << " key " << keys << "\n";
-  return line.str();
-}
+std::string KeysAt(double time_ms, const std::string& keys) { return ScriptLine(time_ms, "key " + keys); }
 
 // A key during the logo skips the title; the run is the same up to any later keystroke.
 Announcement NthAnnouncementOf(const std::string& script, int n, double quit_ms) {

@@ -95,16 +95,12 @@ TEST(VerdictScreenSphere, OnThe286TheDiscsAreSeenOneAfterAnother) {
     const int y = (pc.video.mode.height - 1) / 4 + offset - radii[n];
     return pc.video.pixels[static_cast<std::size_t>(y * pc.video.mode.width + x)] == n + 1;
   };
-  constexpr std::uint64_t kLookEvery_us = 5000;
-  std::uint64_t next_look_us = machine.pc.now_us;
   int half_done_looks = 0;
-  machine.host.on_advance = [&](const Pc& pc) {
-    if (pc.now_us < next_look_us) return;
-    next_look_us = pc.now_us + kLookEvery_us;
+  machine.LookEvery(5000, [&](const Pc& pc) {
     if (disc_drawn(pc, 0) && !disc_drawn(pc, radii.size() - 1)) ++half_done_looks;
-  };
+  });
   ShowPrevailer('O');
-  machine.host.on_advance = nullptr;
+  machine.StopLooking();
   EXPECT_GT(half_done_looks, 0);
   EXPECT_TRUE(disc_drawn(machine.pc, radii.size() - 1));
 }

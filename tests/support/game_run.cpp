@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 #include <stdexcept>
 
@@ -28,6 +29,12 @@ std::filesystem::path MakeRunDirectory() {
 }
 
 }  // namespace
+
+std::string ScriptLine(double time_ms, const std::string& command) {
+  std::ostringstream line;
+  line << std::fixed << std::setprecision(3) << time_ms << " " << command << "\n";
+  return line.str();
+}
 
 std::filesystem::path SourceDir() { return ZOOMLING_SOURCE_DIR; }
 

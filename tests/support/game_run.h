@@ -59,6 +59,9 @@ struct GameRunResult {
 
 GameRunResult RunGame(const GameRunOptions& options);
 
+// One line of a script: "1234.567 COMMAND".
+std::string ScriptLine(double time_ms, const std::string& command);
+
 std::filesystem::path SourceDir();
 
 }  // namespace zoomling::testing

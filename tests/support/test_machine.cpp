@@ -54,6 +54,14 @@ void TestMachine::PressAt(std::uint64_t time_us, const std::string& key_name) {
   if (time_us <= pc.now_us) host.AdvanceTo(pc);
 }
 
+void TestMachine::LookEvery(std::uint64_t interval_us, std::function<void(const Pc&)> look) {
+  host.on_advance = [interval_us, look = std::move(look), next_look_us = pc.now_us](const Pc& machine) mutable {
+    if (machine.now_us < next_look_us) return;
+    next_look_us = machine.now_us + interval_us;
+    look(machine);
+  };
+}
+
 int TestMachine::CountPixels(int color) const {
   return static_cast<int>(std::count(pc.video.pixels.begin(), pc.video.pixels.end(), color));
 }

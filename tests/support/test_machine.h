@@ -44,6 +44,10 @@ class TestMachine {
   void PressAt(std::uint64_t time_us, const std::string& key_name);
   void Press(const std::string& key_name) { PressAt(pc.now_us, key_name); }
 
+  // Looks at the machine as virtual time passes, at most once an interval, until StopLooking.
+  void LookEvery(std::uint64_t interval_us, std::function<void(const Pc&)> look);
+  void StopLooking() { host.on_advance = nullptr; }
+
   // Number of pixels of a colour number in the frame buffer.
   int CountPixels(int color) const;
 
