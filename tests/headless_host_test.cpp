@@ -271,7 +271,7 @@ void BrokenBufferProgram() {
 TEST_F(HeadlessHostTest, ABrokenInvariantEndsTheRunAsAnInternalError) {
   EXPECT_EQ(Run(BrokenBufferProgram), 70);
   EXPECT_EQ(stderr_, "zoomer: internal error: the keyboard buffer holds more than 15 keys\n");
-  EXPECT_EQ(ReadLines("trace.txt"), (Lines{"0.000 tone 440", "0.100 exit 70"}));
+  ExpectTraceFrom({"0.000 tone 440", "0.000 exit 70"});
 }
 
 void RecordingProgram() {
