@@ -124,7 +124,7 @@ TEST(Script, ErrorsShowTheWholeLineWithEveryControlByteEscaped) {
   EXPECT_EQ(ErrorOf(std::string("5 key y\0z\x1B[2J\n", 14)),
             "line 1: no key is named \"y\\x00z\\x1B[2J\" (in \"5 key y\\x00z\\x1B[2J\")");
   EXPECT_EQ(ErrorOf("0 key y\n7\t hop  \r\n"),
-            "line 2: unknown command \"hop\" (key, type, shot, screen, clock or quit) "
+            "line 2: unknown command \"hop\" (key, type, shot, screen, clock, machine or quit) "
             "(in \"7\\x09 hop  \")");
 }
 
