@@ -1,5 +1,6 @@
 // A session played in the window host and recorded there replays in the window exactly as it
-// replays headless: the same trace, event for event, as the session itself left.
+// replays headless: the same trace, event for event, as the session itself left, on the machine
+// and from the clock the recording names.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -60,6 +61,8 @@ int RecordSession(const std::filesystem::path& directory) {
     setenv("ZOOMLING_HOST", "window", 1);
     setenv("ZOOMLING_RECORD", "session.txt", 1);
     setenv("ZOOMLING_TRACE", "trace.txt", 1);
+    // Not the default machine: the replays must take it from the recording.
+    setenv("ZOOMLING_MACHINE", "286", 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::thread player(Play);
@@ -83,6 +86,7 @@ TEST(WindowReplay, ARecordingReplaysInTheWindowAsHeadless) {
   const TraceEvents played = ParseTrace(session.ReadFile("trace.txt"));
   ASSERT_NE(recording.find(" key Up\n"), std::string::npos) << recording;
   ASSERT_NE(recording.find(" quit\n"), std::string::npos) << recording;
+  ASSERT_NE(recording.find("0 machine 286\n"), std::string::npos) << recording;
   ASSERT_FALSE(EventsNamed(played, "key").empty());
 
   const GameRunResult headless = RunGame({.script = recording});
