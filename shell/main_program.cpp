@@ -37,6 +37,9 @@ constexpr std::int16_t kDefaultDelay_ms = 50;
 constexpr double kDefaultPrecision = 2.0;
 constexpr std::int16_t kDelayStep_ms = 10;
 constexpr double kSmallestPrecision = 0.03125;
+// Far finer than anyone plays, still finite, and written by the batch file as "10000.00", which
+// reads back as the same value.
+constexpr double kLargestPrecision = 10000.0;
 constexpr std::uint32_t kLongestLogoWait_ticks = 91;
 constexpr double kStartThrust = 1.0;
 constexpr int kPlayerFasterTone_hz = 50;  // per unit of speed difference
@@ -53,9 +56,11 @@ constexpr int kPromptBackground = 7;            // light grey
 constexpr std::uint8_t kHelpKey = '?';
 constexpr char kSquared[] = "\xFD";  // code page 437's superscript two
 
-// A precision of 0 or less or a negative delay never reaches a motion step or a pause.
+// A precision of 0 or less, an endless one or a negative delay never reaches a motion step or a
+// pause.
 void ApplySettingLimits() {
   if (world.precision <= 0.0) world.precision = kSmallestPrecision;
+  if (world.precision > kLargestPrecision) world.precision = kLargestPrecision;
   if (world.delayMs < 0) world.delayMs = 0;
 }
 

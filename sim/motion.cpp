@@ -27,9 +27,15 @@ struct Body {
   std::uint16_t bounce_tone_hz = 0;
 };
 
-void BounceWithTone(double& position, double& velocity, std::uint16_t tone_hz) {
+// Past a limit the body bounces with its tone. The push-back lands within the limits unless the
+// advance was more than about eight times the distance to the opposite limit (or the body stood
+// beyond the limit already); such a body is put on the limit it crossed.
+void BounceOffLimits(double& position, double& velocity, int low, int high, std::uint16_t tone_hz) {
+  if (position <= high && position >= low) return;
+  const int crossed = position > high ? high : low;
   Sound(tone_hz);
   Bounce(position, velocity);
+  if (position > high || position < low) position = crossed;
 }
 
 // One rule for both bodies. The limits follow the current mode, as the frame's width does.
@@ -46,9 +52,9 @@ void StepBody(const Body& body) {
   body.x = body.x + body.vx / world.precision;
   body.y = body.y + body.vy / world.precision;
 
-  if (body.x > x_max || body.x < x_min) BounceWithTone(body.x, body.vx, body.bounce_tone_hz);
+  BounceOffLimits(body.x, body.vx, x_min, x_max, body.bounce_tone_hz);
   // Tested whatever the side walls did: a corner crossing bounces on both axes in one step.
-  if (body.y > y_max || body.y < y_min) BounceWithTone(body.y, body.vy, body.bounce_tone_hz);
+  BounceOffLimits(body.y, body.vy, y_min, y_max, body.bounce_tone_hz);
 
   body.speed = std::sqrt(body.vx * body.vx + body.vy * body.vy);
 }
@@ -56,8 +62,8 @@ void StepBody(const Body& body) {
 }  // namespace
 
 // The push-back is 1.125 times the frame's advance, so the body ends an eighth of that advance
-// behind where the frame began. The position is never clamped, and the velocity's sign is not
-// looked at: a body beyond a limit bounces whichever way it moves.
+// behind where the frame began. The velocity's sign is not looked at: a body beyond a limit
+// bounces whichever way it moves.
 void Bounce(double& position, double& velocity) {
   Compute({.additions = 1, .multiplications = 1, .divisions = 2});
   velocity = kBounceFactor * velocity;

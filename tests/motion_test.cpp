@@ -82,13 +82,22 @@ TEST_P(MotionTest, OneStepFollowsTheRule) {
       {"ending exactly on the left limit", 2, {kXMin + 2, 200, -4, -0.1}, {kXMin, 200, -4, 0}, 4, false},
       {"past the floor", 1, {300, kYMax - 1, 0, 1.9}, {300, kYMax - 1.25, 0, -1.8}, 1.8, true},
       {"past the ceiling", 1, {300, kYMin + 1, 0, -2.1}, {300, kYMin + 1.25, 0, 1.8}, 1.8, true},
-      {"beyond a limit at rest: it bounces and stays", 2, {630, 200, 0, -0.1}, {630, 200, 0, 0}, 0, true},
-      {"beyond a limit moving back in: the sign is not looked at",
+      {"beyond a limit at rest: put on the limit", 2, {630, 200, 0, -0.1}, {kXMax, 200, 0, 0}, 0, true},
+      {"beyond a limit moving back in: the sign is not looked at, and the push-back would stay out",
        1,
        {640, 200, -2, -0.1},
-       {640.25, 200, 1.8, 0},
+       {kXMax, 200, 1.8, 0},
        1.8,
        true},
+      {"an advance past the right limit of more than eight times the way back to the left one",
+       0.001,
+       {30, 200, 1, -0.1},
+       {kXMax, 200, -0.9, 0},
+       0.9,
+       true},
+      {"the same past the left limit", 0.001, {kXMax - 10, 200, -1, -0.1}, {kXMin, 200, 0.9, 0}, 0.9, true},
+      {"the same through the floor", 0.001, {300, kYMin + 10, 0, 0.9}, {300, kYMax, 0, -0.9}, 0.9, true},
+      {"the same through the ceiling", 0.001, {300, kYMax - 10, 0, -1.1}, {300, kYMin, 0, 0.9}, 0.9, true},
       {"across a corner: both axes in one step",
        1,
        {kXMax - 1, kYMax - 1, 2, 1.9},
@@ -124,18 +133,46 @@ TEST_P(MotionTest, OneStepFollowsTheRule) {
   }
 }
 
-// The match loop silences the speaker at the end of every frame; the bounce starts it again.
-TEST_P(MotionTest, ABodyStandingBeyondASideLimitBouncesEveryFrame) {
+// Put on the limit with its tone, a body beyond one stays there quietly.
+TEST_P(MotionTest, ABodyStandingBeyondASideLimitIsPutOnItOnce) {
   const Mover mover = GetParam();
   world.precision = 2;
   Place(mover, {630, 200, 0, -0.1});
-  for (int frame = 0; frame < 3; ++frame) {
+  Step(mover);
+  EXPECT_EQ(machine.pc.speaker_hz, ToneOf(mover));
+  EXPECT_EQ(StateOf(mover).x, kXMax);
+  NoSound();
+  Place(mover, {kXMax, 200, 0, -0.1});
+  Step(mover);
+  EXPECT_EQ(machine.pc.speaker_hz, 0);
+  EXPECT_EQ(StateOf(mover).x, kXMax);
+}
+
+// Whatever the speed and the precision, a body that starts a frame within the limits ends it
+// within them.
+TEST_P(MotionTest, NoSpeedOrPrecisionTakesABodyOutOfTheArena) {
+  const Mover mover = GetParam();
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
+  };
+  Place(mover, {300, 200, 0, 0});
+  for (int frame = 0; frame < 20000; ++frame) {
+    world.precision = frame % 2 == 0 ? 0.001 + next() * 0.01 : 0.5 + next() * 4;
+    BodyState body = StateOf(mover);
+    if (frame % 50 == 0) {
+      body.vx = (next() - 0.5) * 2000;
+      body.vy = (next() - 0.5) * 2000;
+      Place(mover, body);
+    }
     Step(mover);
-    EXPECT_EQ(machine.pc.speaker_hz, ToneOf(mover)) << "frame " << frame;
-    EXPECT_EQ(StateOf(mover).x, 630);
-    EXPECT_EQ(StateOf(mover).vx, 0);
+    const BodyState after = StateOf(mover);
+    ASSERT_GE(after.x, kXMin) << "frame " << frame;
+    ASSERT_LE(after.x, kXMax) << "frame " << frame;
+    ASSERT_GE(after.y, kYMin) << "frame " << frame;
+    ASSERT_LE(after.y, kYMax) << "frame " << frame;
     NoSound();
-    Place(mover, {630, 200, 0, -0.1});
   }
 }
 

@@ -84,9 +84,13 @@ TEST(Spine, CommandLineSettingsReachTheBatchFile) {
     std::string batch_line;
   };
   const Case cases[] = {
-      {{"30", "1.5"}, "zoomer 30 1.50\r\n"},   {{"0", "0"}, "zoomer 0 0.03\r\n"},
-      {{"30"}, "zoomer 50 2.00\r\n"},          {{"30", "1.5", "7"}, "zoomer 50 2.00\r\n"},
+      {{"30", "1.5"}, "zoomer 30 1.50\r\n"},
+      {{"0", "0"}, "zoomer 0 0.03\r\n"},
+      {{"30"}, "zoomer 50 2.00\r\n"},
+      {{"30", "1.5", "7"}, "zoomer 50 2.00\r\n"},
       {{"40000", "abc"}, "zoomer 0 0.03\r\n"},
+      {{"50", std::string(250, '9')}, "zoomer 50 10000.00\r\n"},  // the largest precision ...
+      {{"50", "10000.00"}, "zoomer 50 10000.00\r\n"},             // ... reads back as itself
   };
   for (const Case& c : cases) {
     const double announcement_ms = FirstAnnouncementStart_ms(c.arguments);
@@ -115,6 +119,7 @@ TEST(Spine, SettingsKeysActAsTheKeyTableSays) {
       {{"-", "+"}, "zoomer 50 2.00\r\n"},
       {{"P", "S"}, "zoomer 50 2.00\r\n"},
       {{"Esc ]"}, "zoomer 60 2.00\r\n"},  // Esc followed by another key does not end the match
+      {std::vector<std::string>(40, "."), "zoomer 50 10000.00\r\n"},  // finer and finer, up to a limit
   };
   const double announcement_ms = FirstAnnouncementStart_ms();
   for (const Case& c : cases) {
