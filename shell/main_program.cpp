@@ -100,13 +100,6 @@ void SetUpMatch() {
   world.orbSpeed = 0.0;
 }
 
-void AnnounceDifficulty() {
-  ResetScreen();
-  SetTextJustify(kCenterText, kCenterText);
-  SetColor(15);
-  OutTextXY(GetMaxX() / 2, GetMaxY() / 2, world.proMode ? "Now in PRO mode!" : "Now in EASY mode!");
-}
-
 // Only the last key of a frame acts; scan codes left by the controls match like characters.
 void ActOnLastKey() {
   switch (world.lastKey) {
@@ -281,6 +274,15 @@ int FigureColor(double speed, int max_color) {
   if (color > max_color - 2) color = max_color;
   if (color == 0) color = 1;
   return color;
+}
+
+void AnnounceDifficulty() {
+  ResetScreen();
+  SetTextJustify(kCenterText, kCenterText);
+  SetColor(15);
+  OutTextXY(GetMaxX() / 2, GetMaxY() / 2, world.proMode ? "Now in PRO mode!" : "Now in EASY mode!");
+  // The point messages drawn later stand where they are placed, not centred on it.
+  SetTextJustify(kLeftText, kTopText);
 }
 
 void RunMainProgram() {

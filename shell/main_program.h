@@ -7,6 +7,9 @@ namespace zoomling {
 
 void RunMainProgram();
 
+// After 'p': a fresh screen in the new mode's palette and its name, centred on the screen.
+void AnnounceDifficulty();
+
 // The colour a figure takes at a speed: the square root rounded, the reserved colour avoided.
 int FigureColor(double speed, int max_color);
 

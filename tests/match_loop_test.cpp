@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "shell/main_program.h"
+#include "shell/platform/graphics.h"
 #include "shell/round.h"
+#include "shell/world_state.h"
 #include "tests/support/test_machine.h"
 
 namespace zoomling {
@@ -35,6 +37,33 @@ TEST(Round, HalvesGoAwayFromZeroAndFarValuesSaturate) {
   EXPECT_EQ(Round(1e300), 1 << 30);
   EXPECT_EQ(Round(-1e300), -(1 << 30));
   EXPECT_EQ(Round(std::nan("")), 0);
+}
+
+// Inside the arena's frame, the leftmost lit pixel of some rows, or -1.
+int LeftmostLit(const Pc& pc, int from_y, int to_y) {
+  constexpr int kInsideFrame = 20;
+  for (int x = kInsideFrame; x < pc.video.mode.width - kInsideFrame; ++x) {
+    for (int y = from_y; y <= to_y; ++y) {
+      if (pc.video.pixels[static_cast<std::size_t>(y * pc.video.mode.width + x)] != 0) return x;
+    }
+  }
+  return -1;
+}
+
+TEST(AnnounceDifficulty, CentresItsMessageAndLeavesLaterTextsWhereTheyArePlaced) {
+  for (const bool pro : {true, false}) {
+    testing::TestMachine machine;
+    ResetWorldState();
+    world.proMode = pro;
+    AnnounceDifficulty();
+    const int message_left = LeftmostLit(machine.pc, 230, 250);
+    EXPECT_GT(message_left, 200) << "centred on the screen";
+    EXPECT_LT(message_left, 319);
+    // A point message is placed by its top left corner.
+    SetColor(15);
+    OutTextXY(300, 100, "You win point!");
+    EXPECT_NEAR(LeftmostLit(machine.pc, 100, 110), 300, 2) << pro;
+  }
 }
 
 }  // namespace
