@@ -160,7 +160,8 @@ bool TellAttack() {
     MoveOrb();
     SetColor(kChildColor);
     DrawPlayer();
-    SetColor(kOrbColor);
+    // Seen on every adapter; the scene-3 captions keep this colour too.
+    SetColor(ColorToBeSeen(kOrbColor));
     DrawOrb();
   } while (!Caught() && !KeyPressed());
   return true;

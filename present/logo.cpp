@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "present/logo_drawing.h"
+#include "render/arena.h"
 #include "shell/platform/graphics.h"
 #include "shell/round.h"
 
@@ -33,14 +34,15 @@ std::int16_t Scaled(std::int16_t unit, double factor) { return static_cast<std::
 
 void DrawRings(const LogoUnits& units, LogoPoint& point) {
   point = {static_cast<std::int16_t>(7 * units.ux), static_cast<std::int16_t>(8 * units.uy)};
-  SetColor(kRingColor);
+  const int ring_color = ColorToBeSeen(kRingColor);
+  SetColor(ring_color);
   LogoEllipse(units, point.x, point.y, 4.5);
   LogoEllipse(units, point.x, point.y, 5.0);
   LogoEllipse(units, point.x, point.y, 5.5);
   SetFillStyle(kSolidFill, kInnerRingColor);
-  FloodFill(7 * units.ux, Scaled(units.uy, 12.6), kRingColor);
+  FloodFill(7 * units.ux, Scaled(units.uy, 12.6), ring_color);
   SetFillStyle(kSolidFill, kOuterRingColor);
-  FloodFill(7 * units.ux, Scaled(units.uy, 13.1), kRingColor);
+  FloodFill(7 * units.ux, Scaled(units.uy, 13.1), ring_color);
 }
 
 // Five arcs of radius 5u, each through the emblem's centre, outline four petals pointing up,

@@ -61,10 +61,20 @@ void DrawEmblem() {
   FillEllipse(centre_x, centre_y, half_height - 8 * max_color, half_height - 8 * max_color);
 }
 
+// The name's text style: its own size, or on a narrow mode (320 pixels) the largest that keeps
+// the widest copy, the top face, inside the arena's frame.
+void SetTitleStyle() {
+  const int max_color = GetMaxColor();
+  const int room = (GetMaxX() - max_color - 1) - (GetMaxX() / 6 - max_color);
+  int size = kTitleSize;
+  SetTextStyle(kSansSerifFont, kHorizDir, size);
+  while (size > 1 && TextWidth(kTopFaceText) > room) SetTextStyle(kSansSerifFont, kHorizDir, --size);
+}
+
 // The title and the help hint, each moved up and left of its first place by an offset.
 void DrawTitleAndHint(int title_offset, int hint_offset) {
   const int max_color = GetMaxColor();
-  SetTextStyle(kSansSerifFont, kHorizDir, kTitleSize);
+  SetTitleStyle();
   OutTextXY(GetMaxX() / 6 - title_offset, GetMaxY() / 3 - title_offset, kTitleText);
   SetTextStyle(kDefaultFont, kHorizDir, 1);
   OutTextXY(2 * max_color - hint_offset, GetMaxY() - 2 * max_color - 16 - hint_offset, kHintText);
@@ -165,7 +175,7 @@ void DrawExtrusion() {
   const int max_color = GetMaxColor();
   const int left = GetMaxX() / 6;
   const int top = GetMaxY() / 3;
-  SetTextStyle(kSansSerifFont, kHorizDir, kTitleSize);
+  SetTitleStyle();
   for (int i = 0; i <= max_color; ++i) {
     SetColor(i);
     OutTextXY(left - i, top - i, kExtrusionText);
@@ -174,6 +184,7 @@ void DrawExtrusion() {
     SetColor(i % max_color);
     OutTextXY(left - max_color, top - max_color, kTopFaceText);
   }
+  // In the name's size, which keeps the label clear of the name on a narrow mode too.
   SetColor(0);
   SetTextJustify(kCenterText, kCenterText);
   OutTextXY(GetMaxX() / 2, GetMaxY() / 2, kVersionText);
@@ -216,7 +227,7 @@ bool PlayTitlePass() {
   FadeInEmblem();
   if (KeyPressed()) return false;
   Delay(kEmblemPause_ms);
-  SetColor(kTitleColor);
+  SetColor(ColorToBeSeen(kTitleColor));
   DrawTitleAndHint(0, 0);
   if (KeyPressed()) return false;
   SweepTitle();

@@ -95,4 +95,10 @@ void DrawArena() {
   DrawGauges();
 }
 
+int ColorToBeSeen(int color) {
+  constexpr int kTwoColorMax = 1;
+  if (GetMaxColor() == kTwoColorMax && color % 2 == 0) return 1;
+  return color;
+}
+
 }  // namespace zoomling

@@ -6,4 +6,9 @@ namespace zoomling {
 void ResetScreen();
 void DrawArena();
 
+// The colour to draw something in that must be seen: the two-colour adapters show every even
+// colour number as black, so there it is colour 1; elsewhere the colour itself. (Erasing keeps
+// colour 0.)
+int ColorToBeSeen(int color);
+
 }  // namespace zoomling

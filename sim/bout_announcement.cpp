@@ -105,7 +105,7 @@ void AnnounceBout() {
   const int max_color = GetMaxColor();
   SetColor(max_color);
   DrawPlayer();
-  SetColor(max_color / 2);
+  SetColor(ColorToBeSeen(max_color / 2));
   DrawOrb();
   SendRingsOut();
   Delay(kAfterRings_ms);

@@ -59,11 +59,19 @@ void DrawSphere() {
   }
 }
 
+// The verdict ramp's middle colour, where it can be seen: with four colours it is the largest
+// disc's own, under most of the text, so the text takes the top colour there.
+int PrevailerTextColor() {
+  constexpr int kLargestDiscColor = 1;
+  const int middle = GetMaxColor() / 2;
+  return middle == kLargestDiscColor ? GetMaxColor() : ColorToBeSeen(middle);
+}
+
 void WritePrevailer(char verdict_letter) {
   const int x = GetMaxX() / 4;
   const int max_y = GetMaxY();
   SetTextStyle(kGothicFont, kHorizDir, kTitleMagnification);
-  SetColor(GetMaxColor() / 2);
+  SetColor(PrevailerTextColor());
   OutTextXY(x, max_y / 3, "The Prevailer:");
   switch (verdict_letter) {
     case 'O':
