@@ -58,6 +58,48 @@ TEST(PresentationEndToEndTest, TheLogoStaysAboutFiveSecondsWhateverTheClockDoes)
   }
 }
 
+// Pixels of a box that the picture shows in some colour other than black.
+int ShownPixels(const RgbImage& picture, int left, int top, int right, int bottom) {
+  int count = 0;
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) {
+      const auto shown = PixelAt(picture, x, y);
+      if (shown[0] != 0 || shown[1] != 0 || shown[2] != 0) ++count;
+    }
+  }
+  return count;
+}
+
+// The title once its name is extruded and the version label stands: just after the warble, the
+// last of its tones, ends.
+std::optional<RgbImage> ExtrudedTitle(const std::string& adapter) {
+  GameRunOptions options = WithScript("40000 quit\n");
+  options.environment = {{"ZOOMLING_ADAPTER", adapter}};
+  const GameRunResult probe = RunGame(options);
+  std::optional<TraceEvent> warble_end;
+  for (std::size_t start : RunsOf(probe.trace, {[](const TraceEvent& e) { return e.IsTone(220); },
+                                                [](const TraceEvent& e) { return e.IsTone(302); }})) {
+    warble_end =
+        FirstAfter(probe.trace, probe.trace[start].time_us, [](const TraceEvent& e) { return e.Is("silence"); });
+  }
+  if (!warble_end) return std::nullopt;
+  options.script = std::to_string(warble_end->time_us / 1000 + 100) + " shot title.png\n40000 quit\n";
+  const GameRunResult run = RunGame(options);
+  return ReadPng(run.directory / "title.png");
+}
+
+TEST(PresentationEndToEndTest, TheTitleFitsANarrowScreenAndItsHintShowsOnTwoColours) {
+  // 320 x 200 in four colours: the name ends inside the arena's frame, 4 pixels wide.
+  const std::optional<RgbImage> narrow = ExtrudedTitle("cga4");
+  ASSERT_TRUE(narrow.has_value());
+  EXPECT_EQ(ShownPixels(*narrow, 280, 40, 315, 120), 0) << "nothing of the name near the right edge";
+  EXPECT_GT(ShownPixels(*narrow, 140, 90, 180, 110), 0) << "the version label below the name";
+  // 640 x 200 in two colours: the hint, drawn in colour 2, shows as colour 1 would.
+  const std::optional<RgbImage> two_colours = ExtrudedTitle("cga");
+  ASSERT_TRUE(two_colours.has_value());
+  EXPECT_GT(ShownPixels(*two_colours, 2, 181, 200, 188), 100);
+}
+
 // The '?' waits through the logo and the title's first check point, then opens the help.
 TEST(PresentationEndToEndTest, QuestionMarkDuringTheLogoOpensTheHelp) {
   const GameRunResult run =

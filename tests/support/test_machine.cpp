@@ -29,7 +29,10 @@ void TestHost::AdvanceTo(Pc& pc) {
 
 bool TestHost::KeystrokesMayArrive(const Pc&) { return !scheduled_keys.empty(); }
 
-void TestHost::SpeakerChanged(const Pc& pc) { speaker_events.push_back({pc.now_us, pc.speaker_hz}); }
+void TestHost::SpeakerChanged(const Pc& pc) {
+  speaker_events.push_back({pc.now_us, pc.speaker_hz});
+  if (on_speaker_change) on_speaker_change(pc);
+}
 
 void TestHost::ModeEntered(const Pc&) { ++modes_entered; }
 

@@ -29,6 +29,8 @@ class TestHost : public Host {
   // Keystrokes that enter the buffer once virtual time reaches their time.
   std::vector<std::pair<std::uint64_t, Keystroke>> scheduled_keys;
   std::vector<SpeakerEvent> speaker_events;
+  // Called at every speaker change, to look at the machine at a moment the sound marks.
+  std::function<void(const Pc&)> on_speaker_change;
   std::vector<std::uint8_t> keys_read;
   int modes_entered = 0;
   // Called at every step of virtual time, to look at the machine as it is then.
