@@ -156,6 +156,30 @@ TEST_F(HeadlessHostTest, TracesTheSpeakerAndTheEndAtTheirVirtualTimes) {
   EXPECT_EQ(stderr_, "");
 }
 
+TEST_F(HeadlessHostTest, ATraceToStandardOutputGoesDownItsPipe) {
+  ASSERT_EQ(Run(ToneProgram), 0);
+  const std::string to_a_file = Read("trace.txt");
+  fs::remove("trace.txt");
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  const int saved_stdout = dup(STDOUT_FILENO);
+  dup2(pipe_ends[1], STDOUT_FILENO);
+  close(pipe_ends[1]);
+  setenv("ZOOMLING_TRACE", "/dev/stdout", 1);
+  const int status = Run(ToneProgram);
+  dup2(saved_stdout, STDOUT_FILENO);
+  close(saved_stdout);
+  EXPECT_EQ(status, 0) << stderr_;
+  std::string written;
+  char buffer[4096];
+  for (ssize_t count; (count = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
+    written.append(buffer, static_cast<std::size_t>(count));
+  }
+  close(pipe_ends[0]);
+  EXPECT_EQ(written, to_a_file);
+  EXPECT_EQ(Entries(), Lines{}) << "nothing was made in its place";
+}
+
 TEST_F(HeadlessHostTest, RecordsTheSpeakerAsAWavOfTheWholeRun) {
   setenv("ZOOMLING_WAV", "sound.wav", 1);
   ASSERT_EQ(Run(ToneProgram), 0);
