@@ -174,9 +174,13 @@ TEST_F(ReplacingFileTest, TheTemporaryIsHiddenNamedAfterItsTargetAndStaleOnesGoA
   std::vector<std::string> names = Entries();
   const std::string own_prefix = ".out.txt.zoomling-" + std::to_string(getpid()) + "-";
   ASSERT_EQ(names.size(), 3u);
-  EXPECT_EQ(names[0], other) << "another target's temporary stays";
-  EXPECT_EQ(names[1], live) << "a running writer's temporary stays";
-  EXPECT_TRUE(names[2].starts_with(own_prefix)) << names[2];
+  auto has = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+  EXPECT_TRUE(has(other)) << "another target's temporary stays";
+  EXPECT_TRUE(has(live)) << "a running writer's temporary stays";
+  EXPECT_FALSE(has(stale));
+  EXPECT_EQ(
+      std::count_if(names.begin(), names.end(), [&](const std::string& name) { return name.starts_with(own_prefix); }),
+      1);
   ASSERT_TRUE(file.Commit()) << file.error();
   EXPECT_EQ(Entries(), (std::vector<std::string>{other, live, "out.txt"}));
 
