@@ -21,11 +21,15 @@ using zoomling::testing::GameRunResult;
 
 constexpr int kTimeLimitExitStatus = 4;
 constexpr int kDefaultMinutes = 5;
+// A long run at 720 lines on a busy machine takes minutes; only a hung one takes this long.
+constexpr unsigned kWallLimit_s = 4 * 3600;
 
 GameRunResult RunUnattended(std::uint64_t limit_ms, std::vector<std::pair<std::string, std::string>> video) {
   video.emplace_back("ZOOMLING_LIMIT_MS", std::to_string(limit_ms));
-  GameRunResult run = zoomling::testing::RunGame(
-      {.script = "# unattended: no keys at all\n", .environment = std::move(video), .record_trace = false});
+  GameRunResult run = zoomling::testing::RunGame({.script = "# unattended: no keys at all\n",
+                                                  .environment = std::move(video),
+                                                  .record_trace = false,
+                                                  .wall_limit_s = kWallLimit_s});
   if (run.exit_status != kTimeLimitExitStatus) {
     std::fprintf(stderr, "video_bench: the game ended with status %d before the time limit: %s\n", run.exit_status,
                  run.stderr_text.c_str());
