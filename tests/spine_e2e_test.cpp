@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -155,6 +156,36 @@ TEST(Spine, AnUnwritableBatchFileIsPassedOverQuietly) {
   for (const auto& entry : std::filesystem::directory_iterator(run.directory)) {
     EXPECT_EQ(entry.path().filename().string().find("zom.bat."), std::string::npos) << entry.path();
   }
+}
+
+// Killed mid-run, the game leaves its unfinished outputs as hidden temporaries named after them;
+// the next start that writes the same files removes them.
+TEST(Spine, AKilledRunsTemporariesGoAtTheNextStart) {
+  auto hidden = [](const std::filesystem::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with(".")) names.push_back(name);
+    }
+    return names;
+  };
+  GameRunOptions endless{.script = "100000000 quit\n",
+                         .environment = {{"ZOOMLING_LIMIT_MS", "200000000"}},
+                         .record_wav = true,
+                         .wall_limit_s = 1};
+  const GameRunResult killed = RunGame(endless);
+  ASSERT_EQ(killed.exit_status, 128 + SIGALRM) << killed.stderr_text;
+  const std::vector<std::string> left = hidden(killed.directory);
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_TRUE(left[0].starts_with(".run.wav.zoomling-") || left[1].starts_with(".run.wav.zoomling-"));
+  EXPECT_TRUE(left[0].starts_with(".trace.txt.zoomling-") || left[1].starts_with(".trace.txt.zoomling-"));
+  EXPECT_FALSE(killed.HasFile("trace.txt"));
+
+  const GameRunResult next = RunGame({.script = "100 quit\n", .record_wav = true, .directory = killed.directory});
+  EXPECT_EQ(next.exit_status, 0) << next.stderr_text;
+  EXPECT_EQ(hidden(killed.directory), std::vector<std::string>{});
+  EXPECT_TRUE(next.HasFile("trace.txt"));
+  EXPECT_TRUE(next.HasFile("run.wav"));
 }
 
 TEST(Spine, BodiesFallAndBounceWithTheirTones) {
