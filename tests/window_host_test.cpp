@@ -16,8 +16,10 @@
 #include "hosts/common/picture_scaling.h"
 #include "hosts/common/script.h"
 #include "hosts/window/window_pacing.h"
+#include "shell/platform/clock.h"
 #include "shell/platform/console.h"
 #include "shell/platform/graphics.h"
+#include "shell/platform/keyboard.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
 #include "shell/platform/time_units.h"
@@ -238,6 +240,30 @@ TEST_F(WindowHostTest, VirtualTimeNeverRunsAheadOfTheWallClock) {
     pc.AdvanceBy(100);
     EXPECT_LT(ahead_us(), kIdleSleepThreshold_us) << poll;
   }
+}
+
+// With no pause at all the game's drawing and polls still take the machine's time, and the host
+// holds them to the wall clock: a 286 drawing frames at a delay of 0 lasts as long as it would have.
+TEST_F(WindowHostTest, DrawingWithoutPausesRunsAtTheMachinesSpeed) {
+  std::unique_ptr<Host> host = MakeHost();
+  PcSettings settings;
+  settings.machine = Machine::k286;
+  Pc pc(*host, settings);
+  const PcBinding binding(pc);
+  const std::int64_t start_wall_us = WallClock_us();
+  // As above: the host's clock started a moment before this test's.
+  constexpr std::int64_t kMeasurementSlack_us = 2000;
+  std::int16_t driver = kDetect, mode = 0;
+  InitGraph(driver, mode, "");
+  constexpr std::uint64_t kDrawn_us = 300000;
+  for (int frame = 0; pc.now_us < kDrawn_us; ++frame) {
+    SetColor(frame % 16);
+    for (int line = 0; line < 10; ++line) Line(100, 100 + line, 300, 200 + line);
+    Delay(0);
+    KeyPressed();
+  }
+  const std::int64_t wall_us = WallClock_us() - start_wall_us;
+  EXPECT_LT(static_cast<std::int64_t>(pc.now_us) - wall_us - kMeasurementSlack_us, kSleepThreshold_us);
 }
 
 TEST_F(WindowHostTest, ShowsTheFrameScaledToFourToThreeInItsColours) {

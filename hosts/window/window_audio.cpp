@@ -15,9 +15,6 @@ namespace {
 
 // 5 ms a buffer: a tone is heard within this delay, two buffers and the system's mixer.
 constexpr int kBufferSamples = 240;
-// The timeline is played this far behind the wall clock, more than a buffer plus the game's
-// pacing slack, so a stretch is asked for only once the game has lived through it.
-constexpr std::int64_t kPlaybackDelay_us = 7000;
 
 // Sound libraries report a missing device at length on stderr; the game says it in one line.
 class QuietStandardError {

@@ -17,6 +17,10 @@
 
 namespace zoomling {
 
+// The timeline is played this far behind the wall clock, more than a buffer plus the game's
+// pacing slack, so a stretch is asked for only once the game has lived through it.
+inline constexpr std::int64_t kPlaybackDelay_us = 7000;
+
 class WindowAudio {
  public:
   // Nothing, after one line on stderr, when no audio device opens.
