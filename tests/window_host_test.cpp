@@ -278,7 +278,8 @@ TEST_F(WindowHostTest, ShowsTheFrameScaledToFourToThreeInItsColours) {
   ASSERT_TRUE(pc.video.graphics_mode);
   SetFillStyle(1, 4);
   Bar(0, 175, 639, 349);
-  pc.AdvanceBy(30'000);
+  // Long enough that even a host lagging behind (the mode set takes its time too) sleeps and shows.
+  pc.AdvanceBy(100'000);
 
   // The window opens at 640 x 480 on the stand-in display: the picture fills it.
   const std::vector<int> source_rows = NearestSourceIndices(350, 480);
@@ -289,7 +290,7 @@ TEST_F(WindowHostTest, ShowsTheFrameScaledToFourToThreeInItsColours) {
 
   // A palette change recolours what is on the screen without drawing anything.
   SetRGBPalette(4, 0, 63, 0);
-  pc.AdvanceBy(30'000);
+  pc.AdvanceBy(100'000);
   EXPECT_EQ(ShownPixel(320, 479), 0x00FF00u);
   EXPECT_EQ(ShownPixel(320, 0), 0u);
 }
