@@ -41,9 +41,8 @@ TEST(WindowSpeakerStream, ChunksAskedForOnAJitteryClockGiveTheTimelineSampleForS
   stream.Change(30'000, 0);
   stream.Change(42'000, 1000);
   std::vector<std::int16_t> played;
-  // The device's callbacks never come exactly on time; within a few milliseconds the stream
-  // just goes on.
-  const std::int64_t jitter_us[] = {0, 3000, -2500, 900, -4000, 1500};
+  // The device's callbacks never come exactly on time; within a millisecond the stream just goes on.
+  const std::int64_t jitter_us[] = {0, 900, -700, 300, -1000, 500};
   for (int chunk = 0; chunk < 20; ++chunk) {
     const std::vector<std::int16_t> samples = FillChunk(stream, chunk * kChunk_us + jitter_us[chunk % 6]);
     played.insert(played.end(), samples.begin(), samples.end());
@@ -52,6 +51,35 @@ TEST(WindowSpeakerStream, ChunksAskedForOnAJitteryClockGiveTheTimelineSampleForS
   EXPECT_EQ(played, reference);
   EXPECT_TRUE(Silent(played, 0, 480));      // before 10 ms
   EXPECT_FALSE(Silent(played, 480, 1440));  // the 440 Hz tone
+}
+
+// A device whose clock runs a little fast or slow, or a callback that comes late, would let the
+// lag behind the wall clock wander; the stream steers back a few samples a buffer and holds it
+// within its tolerance, and tells where each buffer really starts.
+TEST(WindowSpeakerStream, ADriftingDeviceClockIsSteeredBackAndTheLagHeld) {
+  struct Case {
+    const char* what;
+    std::int64_t skew_us_per_chunk;  // how much further the wall clock moves than the samples
+  };
+  for (const Case& c : {Case{"device slow", 40}, Case{"device fast", -40}, Case{"device much slow", 100}}) {
+    SpeakerStream stream(kVolume);
+    stream.Change(0, 440);
+    std::int64_t worst_us = 0;
+    for (int chunk = 0; chunk < 400; ++chunk) {
+      const std::int64_t asked_us = chunk * (kChunk_us + c.skew_us_per_chunk);
+      std::vector<std::int16_t> samples(kChunkSamples);
+      const std::int64_t first_us = stream.Fill(asked_us, samples);
+      const std::int64_t off_us = first_us - asked_us;
+      if (chunk > 100) worst_us = std::max(worst_us, off_us < 0 ? -off_us : off_us);
+    }
+    EXPECT_LE(worst_us, kStreamSteadyTolerance_us + 125) << c.what;
+  }
+  // Far off, it starts again where it is asked.
+  SpeakerStream stream(kVolume);
+  for (int chunk = 0; chunk < 4; ++chunk) FillChunk(stream, chunk * kChunk_us);
+  std::vector<std::int16_t> samples(kChunkSamples);
+  EXPECT_EQ(stream.Fill(4 * kChunk_us + kStreamResyncTolerance_us + 1000, samples),
+            4 * kChunk_us + kStreamResyncTolerance_us + 1000);
 }
 
 TEST(WindowSpeakerStream, ALateChangeSoundsFromTheFirstSampleNotYetPlayed) {

@@ -15,6 +15,9 @@ namespace {
 
 // 5 ms a buffer: a tone is heard within this delay, two buffers and the system's mixer.
 constexpr int kBufferSamples = 240;
+// Silences shorter than this (the pauses of a match, between the notes of a tune) keep the
+// device open; reopening it costs a few milliseconds of the game's time.
+constexpr std::uint64_t kSilenceBeforeClosing_us = 1'000'000;
 
 // Sound libraries report a missing device at length on stderr; the game says it in one line.
 class QuietStandardError {
@@ -41,25 +44,17 @@ class QuietStandardError {
 
 }  // namespace
 
-std::unique_ptr<WindowAudio> WindowAudio::Open(double volume) {
+std::unique_ptr<WindowAudio> WindowAudio::Open(double volume, AudioObserver* observer) {
   std::optional<QuietStandardError> quiet(std::in_place);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     quiet.reset();
     std::fprintf(stderr, "window: no audio (%s); the game runs silent\n", SDL_GetError());
     return nullptr;
   }
-  std::unique_ptr<WindowAudio> audio(new WindowAudio(volume));
-  SDL_AudioSpec wanted{};
-  wanted.freq = kSampleRate_hz;
-  wanted.format = AUDIO_S16SYS;
-  wanted.channels = 1;
-  wanted.samples = kBufferSamples;
-  wanted.callback = &WindowAudio::FillCallback;
-  wanted.userdata = audio.get();
-  // SDL converts to whatever the device really takes.
-  audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  std::unique_ptr<WindowAudio> audio(new WindowAudio(volume, observer));
+  const bool opened = audio->OpenDevice();
   quiet.reset();
-  if (audio->device_ == 0) {
+  if (!opened) {
     std::fprintf(stderr, "window: no audio device (%s); the game runs silent\n", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
@@ -68,26 +63,75 @@ std::unique_ptr<WindowAudio> WindowAudio::Open(double volume) {
 }
 
 WindowAudio::~WindowAudio() {
-  SDL_CloseAudioDevice(device_);
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  for (Closing& closing : closing_) closing.thread.join();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool WindowAudio::OpenDevice() {
+  SDL_AudioSpec wanted{};
+  wanted.freq = kSampleRate_hz;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = kBufferSamples;
+  wanted.callback = &WindowAudio::FillCallback;
+  wanted.userdata = this;
+  // SDL converts to whatever the device really takes.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  if (device_ != 0 && playing_) SDL_PauseAudioDevice(device_, 0);
+  return device_ != 0;
+}
+
+void WindowAudio::CloseDevice() {
+  // Once paused, the device calls back no more: the stream is the next device's alone.
+  SDL_PauseAudioDevice(device_, 1);
+  std::erase_if(closing_, [](Closing& closing) {
+    if (!closing.done->load()) return false;
+    closing.thread.join();
+    return true;
+  });
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  closing_.push_back({std::thread([device = device_, done] {
+                        SDL_CloseAudioDevice(device);
+                        done->store(true);
+                      }),
+                      done});
+  device_ = 0;
 }
 
 void WindowAudio::Play(std::int64_t wall_minus_virtual_us) {
   wall_minus_virtual_us_.store(wall_minus_virtual_us);
-  SDL_PauseAudioDevice(device_, 0);
+  playing_ = true;
+  if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
 }
 
 void WindowAudio::Change(std::uint64_t time_us, std::uint16_t requested_hz) {
-  SDL_LockAudioDevice(device_);
-  stream_.Change(time_us, requested_hz);
-  SDL_UnlockAudioDevice(device_);
+  {
+    const std::lock_guard lock(stream_mutex_);
+    stream_.Change(time_us, requested_hz);
+  }
+  if (requested_hz == 0 && speaker_hz_ != 0) silent_since_us_ = time_us;
+  speaker_hz_ = requested_hz;
+  // A device that cannot be had again leaves the game silent until the next tone tries.
+  if (requested_hz != 0 && device_ == 0) OpenDevice();
+}
+
+void WindowAudio::Advance(std::uint64_t now_us) {
+  if (device_ != 0 && speaker_hz_ == 0 && now_us >= silent_since_us_ + kSilenceBeforeClosing_us) CloseDevice();
 }
 
 void SDLCALL WindowAudio::FillCallback(void* audio, Uint8* bytes, int length_bytes) {
   auto& self = *static_cast<WindowAudio*>(audio);
-  const std::int64_t start_us = WallClock_us() - self.wall_minus_virtual_us_.load() - kPlaybackDelay_us;
-  self.stream_.Fill(start_us, std::span(reinterpret_cast<std::int16_t*>(bytes),
-                                        static_cast<std::size_t>(length_bytes) / sizeof(std::int16_t)));
+  const std::int64_t wall_us = WallClock_us();
+  const std::int64_t start_us = wall_us - self.wall_minus_virtual_us_.load() - kPlaybackDelay_us;
+  const std::span samples(reinterpret_cast<std::int16_t*>(bytes),
+                          static_cast<std::size_t>(length_bytes) / sizeof(std::int16_t));
+  std::int64_t first_us = 0;
+  {
+    const std::lock_guard lock(self.stream_mutex_);
+    first_us = self.stream_.Fill(start_us, samples);
+  }
+  if (self.observer_ != nullptr) self.observer_->Delivered(wall_us, first_us, samples.size());
 }
 
 }  // namespace zoomling

@@ -82,6 +82,7 @@ class WindowHost : public Host {
 
   void AdvanceTo(Pc& pc) override {
     if (pc.now_us >= player_.next_time_us()) PlayReplay(pc);
+    if (audio_) audio_->Advance(pc.now_us);
     const std::int64_t wall_us = WallClock_us();
     if (pacer_.ForgetExcessLag(pc.now_us, wall_us) && audio_) audio_->Play(pacer_.wall_minus_virtual_us());
     const bool drew_since_sleeping = pc.screen_generation != generation_when_last_asleep_;
@@ -406,7 +407,8 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
     SDL_Quit();
     return nullptr;
   }
-  std::unique_ptr<WindowAudio> audio = WindowAudio::Open(settings.volume_percent / kFullVolumePercent);
+  std::unique_ptr<WindowAudio> audio =
+      WindowAudio::Open(settings.volume_percent / kFullVolumePercent, settings.audio_observer);
   std::unique_ptr<WindowGamepads> gamepads = WindowGamepads::Open();
   SDL_StartTextInput();
   auto host = std::make_unique<WindowHost>(std::move(display), std::move(audio), std::move(gamepads), std::move(record),

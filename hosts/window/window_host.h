@@ -12,6 +12,8 @@
 
 namespace zoomling {
 
+class AudioObserver;
+
 struct WindowHostSettings {
   bool fullscreen = false;
   int volume_percent = 40;
@@ -21,6 +23,7 @@ struct WindowHostSettings {
   // A recorded session to watch: its keystrokes replace the real keyboard's until it is used up.
   std::optional<Script> replay;
   Machine machine = kDefaultMachine;
+  AudioObserver* audio_observer = nullptr;  // the benchmarks watch the sound's lag through it
 };
 
 // Opens the window and the audio device; nullptr, with a line on stderr, when no window can be had.

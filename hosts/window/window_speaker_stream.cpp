@@ -38,9 +38,27 @@ void SpeakerStream::Change(std::uint64_t time_us, std::uint16_t requested_hz) {
   pending_.push_back({time_us, requested_hz});
 }
 
-void SpeakerStream::Fill(std::int64_t start_us, std::span<std::int16_t> samples) {
+std::int64_t SpeakerStream::Fill(std::int64_t start_us, std::span<std::int16_t> samples) {
   if (!renderer_ || std::llabs(start_us - Position_us()) > kStreamResyncTolerance_us) Restart(start_us);
   ApplyPendingChanges();
+  const std::int64_t drift_us = start_us - Position_us();
+  std::size_t held = 0;
+  if (drift_us > kStreamSteadyTolerance_us) {
+    // Behind: a few samples are skipped.
+    std::int16_t skipped[kStreamSteerSamples];
+    Take(skipped);
+  } else if (drift_us < -kStreamSteadyTolerance_us) {
+    // Ahead: the last sample is played a few times more.
+    held = std::min(kStreamSteerSamples, samples.size());
+    std::fill_n(samples.begin(), held, last_sample_);
+  }
+  const std::int64_t first_us = Position_us() - static_cast<std::int64_t>(TimeOfSample(held));
+  Take(samples.subspan(held));
+  return first_us;
+}
+
+void SpeakerStream::Take(std::span<std::int16_t> samples) {
+  if (samples.empty()) return;
   const std::uint64_t wanted_samples = samples.size();
   const std::uint64_t end_sample = delivered_samples_ + wanted_samples;
   // The renderer may round a time to a sample either way: ask again a sample later until enough.
@@ -50,6 +68,7 @@ void SpeakerStream::Fill(std::int64_t start_us, std::span<std::int16_t> samples)
   std::copy_n(rendered_.begin(), wanted_samples, samples.begin());
   rendered_.erase(rendered_.begin(), rendered_.begin() + static_cast<std::ptrdiff_t>(wanted_samples));
   delivered_samples_ = end_sample;
+  last_sample_ = samples.back();
 }
 
 void SpeakerStream::Restart(std::int64_t start_us) {

@@ -1,6 +1,7 @@
 #pragma once
 // The speaker's timeline as a continuous stream of samples for an audio device that asks for
-// them at its own pace. Not thread-safe: the audio device's lock guards it.
+// them at its own pace, held at the time asked for so that its lag behind the wall clock stays
+// steady. Not thread-safe: its owner's lock guards it.
 
 #include <cstdint>
 #include <optional>
@@ -11,9 +12,15 @@
 
 namespace zoomling {
 
-// The stream restarts at the time asked for when it has drifted further than this from it
-// (the device's clock against the wall clock, or virtual time tied anew after a long lag).
-inline constexpr std::int64_t kStreamResyncTolerance_us = 20000;
+// Within this of the time asked for the stream just goes on: a device's callbacks never come
+// exactly on time.
+inline constexpr std::int64_t kStreamSteadyTolerance_us = 1000;
+// Further off, up to this, it steers back a few samples a buffer (the device's clock against the
+// wall clock, a late callback); beyond it (virtual time tied anew after a long lag, a device
+// that stalled) it restarts at the time asked for.
+inline constexpr std::int64_t kStreamResyncTolerance_us = 5000;
+// The most a buffer steers by: 6 samples, an eighth of a millisecond.
+inline constexpr std::size_t kStreamSteerSamples = 6;
 
 class SpeakerStream {
  public:
@@ -22,9 +29,10 @@ class SpeakerStream {
   // The speaker changes at virtual time time_us; times never decrease.
   void Change(std::uint64_t time_us, std::uint16_t requested_hz);
 
-  // Fills samples that start at virtual time start_us. A change the stream has already played
-  // past sounds from the first sample not yet played.
-  void Fill(std::int64_t start_us, std::span<std::int16_t> samples);
+  // Fills samples meant to start at virtual time start_us, and returns the virtual time they
+  // really start at. A change the stream has already played past sounds from the first sample
+  // not yet played.
+  std::int64_t Fill(std::int64_t start_us, std::span<std::int16_t> samples);
 
  private:
   struct SpeakerChange {
@@ -34,6 +42,8 @@ class SpeakerStream {
 
   void Restart(std::int64_t start_us);
   std::int64_t Position_us() const;
+  // The next samples of the timeline.
+  void Take(std::span<std::int16_t> samples);
   void ApplyPendingChanges();
 
   double volume_ = 1.0;
@@ -43,6 +53,7 @@ class SpeakerStream {
   std::uint64_t last_change_time_us_ = 0;  // on the renderer's time scale
   std::uint16_t requested_hz_ = 0;         // the speaker after the changes handed to the renderer
   std::vector<std::int16_t> rendered_;     // rendered, not yet handed out
+  std::int16_t last_sample_ = 0;           // the last one handed out
   std::vector<SpeakerChange> pending_;
 };
 
