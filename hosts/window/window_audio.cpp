@@ -123,7 +123,8 @@ void WindowAudio::Advance(std::uint64_t now_us) {
 void SDLCALL WindowAudio::FillCallback(void* audio, Uint8* bytes, int length_bytes) {
   auto& self = *static_cast<WindowAudio*>(audio);
   const std::int64_t wall_us = WallClock_us();
-  const std::int64_t start_us = wall_us - self.wall_minus_virtual_us_.load() - kPlaybackDelay_us;
+  const std::int64_t wall_minus_virtual_us = self.wall_minus_virtual_us_.load();
+  const std::int64_t start_us = wall_us - wall_minus_virtual_us - kPlaybackDelay_us;
   const std::span samples(reinterpret_cast<std::int16_t*>(bytes),
                           static_cast<std::size_t>(length_bytes) / sizeof(std::int16_t));
   std::int64_t first_us = 0;
@@ -131,7 +132,7 @@ void SDLCALL WindowAudio::FillCallback(void* audio, Uint8* bytes, int length_byt
     const std::lock_guard lock(self.stream_mutex_);
     first_us = self.stream_.Fill(start_us, samples);
   }
-  if (self.observer_ != nullptr) self.observer_->Delivered(wall_us, first_us, samples.size());
+  if (self.observer_ != nullptr) self.observer_->Delivered(wall_us, first_us, samples.size(), wall_minus_virtual_us);
 }
 
 }  // namespace zoomling

@@ -35,8 +35,10 @@ inline constexpr std::int64_t kPlaybackDelay_us = 7000;
 class AudioObserver {
  public:
   virtual ~AudioObserver() = default;
-  // Samples that render the timeline from virtual time first_us left the callback at wall_us.
-  virtual void Delivered(std::int64_t wall_us, std::int64_t first_us, std::size_t samples) = 0;
+  // Samples that render the timeline from virtual time first_us left the callback at wall_us,
+  // virtual time being tied to the wall clock as given.
+  virtual void Delivered(std::int64_t wall_us, std::int64_t first_us, std::size_t samples,
+                         std::int64_t wall_minus_virtual_us) = 0;
 };
 
 class WindowAudio {

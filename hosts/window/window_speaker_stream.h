@@ -18,7 +18,7 @@ inline constexpr std::int64_t kStreamSteadyTolerance_us = 1000;
 // Further off, up to this, it steers back a few samples a buffer (the device's clock against the
 // wall clock, a late callback); beyond it (virtual time tied anew after a long lag, a device
 // that stalled) it restarts at the time asked for.
-inline constexpr std::int64_t kStreamResyncTolerance_us = 5000;
+inline constexpr std::int64_t kStreamResyncTolerance_us = 2000;
 // The most a buffer steers by: 6 samples, an eighth of a millisecond.
 inline constexpr std::size_t kStreamSteerSamples = 6;
 

@@ -1,0 +1,46 @@
+// How soon the game is at its first picture on the headless host: runs with a script that quits
+// at the first step of virtual time (the graphics mode is entered by then, and with the
+// machine's costs the logo's first drawing call is that step), against starting /bin/true, the
+// least any program costs to start and end, in the same run. Prints the medians of many runs;
+// fails only when the game cannot be run.
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+#include "tests/support/game_run.h"
+
+namespace {
+
+constexpr int kRuns = 40;
+
+double MedianWall_ms(const zoomling::testing::GameRunOptions& options) {
+  std::vector<double> walls_ms;
+  for (int run = 0; run < kRuns; ++run) {
+    const zoomling::testing::GameRunResult result = zoomling::testing::RunGame(options);
+    if (result.exit_status != 0) {
+      std::fprintf(stderr, "startup_bench: the run ended with status %d: %s\n", result.exit_status,
+                   result.stderr_text.c_str());
+      return -1;
+    }
+    walls_ms.push_back(result.wall_s * 1000.0);
+  }
+  std::nth_element(walls_ms.begin(), walls_ms.begin() + kRuns / 2, walls_ms.end());
+  return walls_ms[kRuns / 2];
+}
+
+}  // namespace
+
+int main() try {
+  const double game_ms = MedianWall_ms({.script = "0 quit\n", .record_trace = false});
+  const double floor_ms =
+      MedianWall_ms({.ship_description_file = false, .record_trace = false, .program = "/bin/true"});
+  if (game_ms < 0 || floor_ms < 0) return 1;
+  std::printf("start-up to the first picture: %.2f ms   /bin/true: %.2f ms   (median of %d runs; target under 5 ms)\n",
+              game_ms, floor_ms, kRuns);
+  return 0;
+} catch (const std::exception& error) {
+  std::fprintf(stderr, "startup_bench: %s\n", error.what());
+  return 1;
+}
