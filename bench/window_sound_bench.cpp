@@ -96,7 +96,7 @@ class WatchedHost : public Host {
   }
   void ModeEntered(const Pc& pc) override { host_->ModeEntered(pc); }
   void KeyRead(const Pc& pc, std::uint8_t code) override { host_->KeyRead(pc, code); }
-  void Finish(const Pc& pc, int exit_status) override { host_->Finish(pc, exit_status); }
+  int Finish(const Pc& pc, int exit_status) override { return host_->Finish(pc, exit_status); }
 
  private:
   std::unique_ptr<Host> host_;
