@@ -11,6 +11,7 @@ extern "C" {
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -36,8 +37,8 @@ struct Yuv420 {
   std::vector<std::uint8_t> samples;
 };
 
-// The encoder's settings keep a game screen above this (the worst seen is about 47 dB); a frame
-// of another moment falls far below (4 to 13 dB).
+// The encoder's settings keep a game screen above this (the worst seen is about 45 dB); a frame
+// of another moment falls far below (4 to 19 dB).
 constexpr double kLeastPsnr_db = 35.0;
 
 struct DecodedVideo {
@@ -46,13 +47,13 @@ struct DecodedVideo {
   double duration_s = 0;  // from the first picture to the end
   AVRational frame_rate{0, 1};
   std::vector<double> frame_times_s;  // from the first picture
-  std::vector<Yuv420> frames;         // those at the wanted times
+  std::vector<Yuv420> frames;         // the wanted ones
   std::vector<float> samples;         // the sound, mono
   int sample_rate_hz = 0;
 };
 
-// Reads every frame and sample; keeps the pictures of the frames shown at the wanted times.
-DecodedVideo Decode(const std::string& path, const std::vector<double>& wanted_s) {
+// Reads every frame and sample; keeps the pictures of the wanted frames (by number, in order).
+DecodedVideo Decode(const std::string& path, const std::vector<std::size_t>& wanted) {
   DecodedVideo video;
   av_log_set_level(AV_LOG_ERROR);
   AVFormatContext* format = nullptr;
@@ -96,9 +97,7 @@ DecodedVideo Decode(const std::string& path, const std::vector<double>& wanted_s
       if (video.frame_times_s.empty()) first_picture_s = stream_time_s;
       const double time_s = stream_time_s - first_picture_s;
       video.frame_times_s.push_back(time_s);
-      // The frame on the screen at a wanted time: the last that starts at or before it.
-      while (next_wanted < wanted_s.size() && time_s > wanted_s[next_wanted] + 1e-4) ++next_wanted;
-      if (next_wanted == wanted_s.size() || std::abs(time_s - wanted_s[next_wanted]) > 1e-3) continue;
+      if (next_wanted == wanted.size() || video.frame_times_s.size() - 1 != wanted[next_wanted]) continue;
       Yuv420 picture{frame->width, frame->height, {}};
       for (int plane = 0; plane < 3; ++plane) {
         const int plane_width = plane == 0 ? frame->width : (frame->width + 1) / 2;
@@ -195,42 +194,94 @@ double MeasuredFrequency_hz(const std::vector<float>& samples, int sample_rate_h
   return static_cast<double>(rises_s.size() - 1) / (rises_s.back() - rises_s.front());
 }
 
-constexpr char kAttractScript[] =
-    "0 clock 10:20:30.00\n"
-    "1000 shot logo.png\n"
-    "9000 shot title.png\n"
-    "17000 shot story.png\n"
-    "21000 quit\n";
+// When the frames of a run come, from its trace: the machine starts in the text mode; each
+// frame is shown for one refresh of the display of the mode it shows (60 Hz for 480 lines, 50 Hz
+// for the Hercules card's 348, 70 Hz for the rest and the text mode). A frame due at the moment
+// of a mode change still shows the mode before it.
+std::vector<double> ExpectedFrameTimes(const TraceEvents& trace, double end_s) {
+  std::vector<double> times_s;
+  int rate_hz = 70;
+  std::size_t next_event = 0;
+  // In whole 1/2100 s, which every rate divides, so that the sum keeps exact.
+  for (std::int64_t ticks = 0; static_cast<double>(ticks) / 2100 <= end_s + 1e-9;) {
+    const double time_s = static_cast<double>(ticks) / 2100;
+    for (; next_event < trace.size() && trace[next_event].time_ms() / 1000 < time_s; ++next_event) {
+      const TraceEvent& event = trace[next_event];
+      if (event.Is("text")) rate_hz = 70;
+      if (event.Is("graphics")) {
+        const std::string& size = event.values.at(0);
+        const int lines = std::stoi(size.substr(size.find('x') + 1));
+        rate_hz = lines == 480 ? 60 : lines == 348 ? 50 : 70;
+      }
+    }
+    times_s.push_back(time_s);
+    ticks += 2100 / rate_hz;
+  }
+  return times_s;
+}
+
+// The container keeps whole milliseconds.
+void ExpectFramesAt(const DecodedVideo& video, const std::vector<double>& expected_s) {
+  ASSERT_EQ(video.frame_times_s.size(), expected_s.size());
+  for (std::size_t index = 0; index < expected_s.size(); ++index) {
+    ASSERT_NEAR(video.frame_times_s[index], expected_s[index], 0.001) << "frame " << index;
+  }
+}
+
+// A shot at the moment a frame stands for: its time as the script writes it, milliseconds with
+// three decimals, at the first whole microsecond of the frame's time.
+std::string ScriptTimeOf(double frame_time_s) {
+  const auto ticks = static_cast<std::uint64_t>(std::llround(frame_time_s * 2100));
+  const std::uint64_t time_us = (ticks * 1000000 + 2099) / 2100;
+  char text[32];
+  std::snprintf(text, sizeof text, "%llu.%03llu", static_cast<unsigned long long>(time_us / 1000),
+                static_cast<unsigned long long>(time_us % 1000));
+  return text;
+}
+
+constexpr char kAttractClock[] = "0 clock 10:20:30.00\n";
+constexpr char kAttractEnd[] = "21000 quit\n";
 
 TEST(Video, HasTheRunsLengthFramesPicturesAndSound) {
   const struct {
     const char* file;
     const char* height;
   } cases[] = {{"run.webm", "480"}, {"run.mp4", "720"}};
+  const char* shots[] = {"logo.png", "title.png", "story.png"};
   for (const auto& video_case : cases) {
     SCOPED_TRACE(video_case.file);
     const GameRunResult run =
-        RunGame({.script = kAttractScript,
+        RunGame({.script = std::string(kAttractClock) + kAttractEnd,
                  .environment = {{"ZOOMLING_VIDEO", video_case.file}, {"ZOOMLING_VIDEO_HEIGHT", video_case.height}}});
     ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
     const double end_s = run.Events("exit").back().time_ms() / 1000;
-    const std::vector<double> shot_times_s = {1.0, 9.0, 17.0};
-    const DecodedVideo video = Decode((run.directory / video_case.file).string(), shot_times_s);
+    const std::vector<double> frame_times_s = ExpectedFrameTimes(run.trace, end_s);
+
+    // The frames near 4, 9 and 17 s against shots of their moments, from a run of their own: a
+    // command is a moment the host looks at the machine, and the frames must not need one.
+    std::vector<std::size_t> wanted;
+    std::string shots_script = kAttractClock;
+    for (const double near_s : {4.0, 9.0, 17.0}) {
+      const auto frame = static_cast<std::size_t>(std::lower_bound(frame_times_s.begin(), frame_times_s.end(), near_s) -
+                                                  frame_times_s.begin());
+      shots_script += ScriptTimeOf(frame_times_s[frame]) + " shot " + shots[wanted.size()] + "\n";
+      wanted.push_back(frame);
+    }
+    const GameRunResult shots_run = RunGame({.script = shots_script + kAttractEnd});
+    ASSERT_EQ(shots_run.exit_status, 0) << shots_run.stderr_text;
+    const DecodedVideo video = Decode((run.directory / video_case.file).string(), wanted);
     ASSERT_TRUE(video.ok) << video.error;
 
-    // The 640 x 480 mode refreshes at 60 Hz: a frame at every 1/60 s from 0 to the end.
+    // The 640 x 480 mode refreshes at 60 Hz: after the moment of start-up in the text mode, a frame
+    // every 1/60 s to the end.
     constexpr double kFrame_s = 1.0 / 60;
     EXPECT_EQ(video.frame_rate.num, 60 * video.frame_rate.den);
-    EXPECT_EQ(video.frame_times_s.size(), static_cast<std::size_t>(std::floor(end_s * 60)) + 1);
-    for (std::size_t index = 0; index < video.frame_times_s.size(); index += 97) {
-      EXPECT_NEAR(video.frame_times_s[index], static_cast<double>(index) * kFrame_s, 0.001) << index;
-    }
+    ExpectFramesAt(video, frame_times_s);
     EXPECT_NEAR(video.duration_s, end_s, kFrame_s);
 
-    ASSERT_EQ(video.frames.size(), shot_times_s.size());
-    const char* shots[] = {"logo.png", "title.png", "story.png"};
+    ASSERT_EQ(video.frames.size(), wanted.size());
     for (std::size_t index = 0; index < video.frames.size(); ++index) {
-      const std::optional<RgbImage> shot = ReadPng(run.directory / shots[index]);
+      const std::optional<RgbImage> shot = ReadPng(shots_run.directory / shots[index]);
       ASSERT_TRUE(shot) << shots[index];
       const Yuv420& frame = video.frames[index];
       EXPECT_EQ(frame.height, std::stoi(video_case.height));
@@ -238,7 +289,7 @@ TEST(Video, HasTheRunsLengthFramesPicturesAndSound) {
       const double psnr_db = Psnr_db(AsVideoShowsIt(*shot, frame.width, frame.height), frame);
       EXPECT_GT(psnr_db, kLeastPsnr_db) << shots[index];
       // Another moment's picture does not pass: the comparison tells moments apart.
-      const std::optional<RgbImage> other = ReadPng(run.directory / shots[(index + 1) % video.frames.size()]);
+      const std::optional<RgbImage> other = ReadPng(shots_run.directory / shots[(index + 1) % video.frames.size()]);
       const double other_psnr_db = Psnr_db(AsVideoShowsIt(*other, frame.width, frame.height), frame);
       EXPECT_LT(other_psnr_db, kLeastPsnr_db) << shots[index];
       std::printf("%s %s: PSNR %.1f dB (against another moment %.1f dB)\n", video_case.file, shots[index], psnr_db,
@@ -276,19 +327,15 @@ TEST(Video, FramesComeAtTheRefreshRateOfTheModeOnTheScreen) {
   ASSERT_TRUE(text);
   const DecodedVideo video = Decode((run.directory / "run.webm").string(), {});
   ASSERT_TRUE(video.ok) << video.error;
+  ExpectFramesAt(video, ExpectedFrameTimes(run.trace, run.Events("exit").back().time_ms() / 1000));
+  // Both rates are there: the match's frames, then the help's.
   const double text_s = text->time_ms() / 1000;
   int graphics_frames = 0, text_frames = 0;
   for (std::size_t index = 1; index < video.frame_times_s.size(); ++index) {
     const double start_s = video.frame_times_s[index - 1];
     const double length_s = video.frame_times_s[index] - start_s;
-    // The container keeps whole milliseconds.
-    if (start_s + 0.02 < text_s) {
-      EXPECT_NEAR(length_s, 1.0 / 60, 0.001) << start_s;
-      ++graphics_frames;
-    } else if (start_s > text_s + 0.02) {
-      EXPECT_NEAR(length_s, 1.0 / 70, 0.001) << start_s;
-      ++text_frames;
-    }
+    if (start_s > 0.1 && start_s + 0.02 < text_s && std::abs(length_s - 1.0 / 60) < 0.001) ++graphics_frames;
+    if (start_s > text_s + 0.02 && std::abs(length_s - 1.0 / 70) < 0.001) ++text_frames;
   }
   EXPECT_GT(graphics_frames, 400);
   EXPECT_GT(text_frames, 100);
@@ -310,8 +357,7 @@ TEST(Video, EachAdapterHasItsDisplaysRate) {
     const DecodedVideo video = Decode((run.directory / "run.mp4").string(), {});
     ASSERT_TRUE(video.ok) << video.error;
     EXPECT_EQ(video.frame_rate.num, adapter.rate_hz * video.frame_rate.den);
-    const double end_s = run.Events("exit").back().time_ms() / 1000;
-    EXPECT_EQ(video.frame_times_s.size(), static_cast<std::size_t>(std::floor(end_s * adapter.rate_hz)) + 1);
+    ExpectFramesAt(video, ExpectedFrameTimes(run.trace, run.Events("exit").back().time_ms() / 1000));
   }
 }
 

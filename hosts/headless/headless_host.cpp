@@ -40,7 +40,10 @@ HeadlessHost::HeadlessHost(HeadlessSettings settings)
   UpdateNextEvent();
 }
 
-void HeadlessHost::UpdateNextEvent() { next_event_us_ = std::min(player_.next_time_us(), limit_us_ + 1); }
+void HeadlessHost::UpdateNextEvent() {
+  next_event_us_ = std::min(player_.next_time_us(), limit_us_ + 1);
+  if (video_) next_event_us_ = std::min(next_event_us_, video_->next_frame_us());
+}
 
 void HeadlessHost::AdvanceTo(Pc& pc) {
   // Called at every step of virtual time: nothing but two loads unless something is due.
