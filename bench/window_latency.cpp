@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "hosts/common/wall_clock_pacer.h"
 #include "hosts/window/window_audio.h"
 #include "hosts/window/window_host.h"
-#include "hosts/window/window_pacing.h"
 #include "shell/platform/clock.h"
 #include "shell/platform/keyboard.h"
 #include "shell/platform/pc.h"

@@ -15,8 +15,8 @@
 
 #include "hosts/common/key_names.h"
 #include "hosts/common/pad_map.h"
+#include "hosts/common/wall_clock_pacer.h"
 #include "hosts/window/window_host.h"
-#include "hosts/window/window_pacing.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/pc.h"
 

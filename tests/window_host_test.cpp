@@ -15,7 +15,7 @@
 
 #include "hosts/common/picture_scaling.h"
 #include "hosts/common/script.h"
-#include "hosts/window/window_pacing.h"
+#include "hosts/common/wall_clock_pacer.h"
 #include "shell/platform/clock.h"
 #include "shell/platform/console.h"
 #include "shell/platform/graphics.h"

@@ -23,7 +23,7 @@
 #include "hosts/common/player_folder.h"
 #include "hosts/common/script.h"
 #include "hosts/common/terminal_text.h"
-#include "hosts/headless/headless_host.h"
+#include "hosts/launcher/program_run.h"
 #include "hosts/window/window_host.h"
 #include "shell/platform/host.h"
 #include "shell/platform/pc.h"
@@ -33,10 +33,6 @@
 namespace zoomling {
 namespace {
 
-constexpr int kBadSetupStatus = 2;
-// A fault of the program itself (an exception no platform service expects, or no memory left)
-// ends it cleanly.
-constexpr int kInternalErrorStatus = 70;
 // How long a run may take to notice a signal before it is ended where it stands.
 constexpr std::chrono::seconds kSignalGrace{2};
 
@@ -99,60 +95,6 @@ class SignalWatch {
   std::thread watcher_;
 };
 
-// Whole hundredths, as a recording writes the start clock, so that its replay starts at the same time.
-std::uint64_t LocalTimeOfDay_us() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  const std::uint64_t since_midnight_us =
-      static_cast<std::uint64_t>(local.tm_hour * kMicrosecondsPerHour + local.tm_min * kMicrosecondsPerMinute +
-                                 local.tm_sec * kMicrosecondsPerSecond) +
-      static_cast<std::uint64_t>(now.tv_nsec) / kNanosecondsPerMicrosecond;
-  return since_midnight_us / kMicrosecondsPerHundredth * kMicrosecondsPerHundredth;
-}
-
-// False, after a line on stderr, when the script cannot be read or is not valid.
-bool ReadScript(const std::string& path, Script& script) {
-  try {
-    script = ReadScriptFile(path);
-    return true;
-  } catch (const ScriptError& error) {
-    std::cerr << "zoomer: ZOOMLING_SCRIPT=" << ForTerminal(path) << ": " << error.what() << "\n";
-    return false;
-  }
-}
-
-int RunProgram(Host& host, PcSettings settings, void (*program)()) {
-  Pc pc(host, std::move(settings));
-  const PcBinding binding(pc);
-  int exit_status = 0;
-  try {
-    program();
-  } catch (const ProgramExit& exit) {
-    exit_status = exit.exit_status;
-  } catch (const std::bad_alloc&) {
-    std::cerr << "zoomer: internal error: out of memory\n";
-    exit_status = kInternalErrorStatus;
-  } catch (const std::exception& error) {
-    std::cerr << "zoomer: internal error: " << ForTerminal(error.what()) << "\n";
-    exit_status = kInternalErrorStatus;
-  }
-  return host.Finish(pc, exit_status);
-}
-
-// False, after a line on stderr, when an output path cannot take its output.
-bool OutputsCanBeWritten(const std::vector<NamedOutput>& outputs, const std::string& script_path,
-                         const Script& script) {
-  try {
-    CheckOutputs(outputs, script_path, script);
-    return true;
-  } catch (const EnvironmentError& error) {
-    std::cerr << "zoomer: " << ForTerminal(error.what()) << "\n";
-    return false;
-  }
-}
-
 // What no handler caught (an exception thrown where none may be) still ends with the status of
 // an internal error, never an abort.
 [[noreturn]] void EndOnUncaughtException() {
@@ -160,36 +102,9 @@ bool OutputsCanBeWritten(const std::vector<NamedOutput>& outputs, const std::str
   _exit(kInternalErrorStatus);
 }
 
-int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*program)()) {
-  HeadlessSettings headless;
-  headless.trace_path = environment.trace_path;
-  headless.wav_path = environment.wav_path;
-  headless.video_path = environment.video_path;
-  headless.video_height = environment.video_height;
-  headless.time_limit_ms = environment.time_limit_ms;
-  if (!environment.script_path.empty() && !ReadScript(environment.script_path, headless.script)) {
-    return kBadSetupStatus;
-  }
-  if (!OutputsCanBeWritten({{"ZOOMLING_TRACE", environment.trace_path},
-                            {"ZOOMLING_WAV", environment.wav_path},
-                            {"ZOOMLING_VIDEO", environment.video_path}},
-                           environment.script_path, headless.script)) {
-    return kBadSetupStatus;
-  }
-  // The script's own clock and machine win over the variables'.
-  settings.start_time_of_day_us = headless.script.start_time_of_day_us.value_or(
-      environment.start_time_of_day_us.value_or(kDefaultStartTimeOfDay_us));
-  settings.machine = headless.script.machine.value_or(settings.machine);
+int RunHeadlessUntilSignalled(const HostEnvironment& environment, PcSettings settings, void (*program)()) {
   SignalWatch signal_watch;
-  headless.stop_requested = &signal_watch.stop_requested();
-  std::unique_ptr<HeadlessHost> host;
-  try {
-    host = std::make_unique<HeadlessHost>(std::move(headless));
-  } catch (const EnvironmentError& error) {
-    std::cerr << "zoomer: " << ForTerminal(error.what()) << "\n";
-    return kBadSetupStatus;
-  }
-  return RunProgram(*host, std::move(settings), program);
+  return RunHeadless(environment, std::move(settings), program, &signal_watch.stop_requested());
 }
 
 // Installed, the game keeps the player's files in a folder of the player's own, which DOS sees as
@@ -238,19 +153,11 @@ int RunWindowed(const HostEnvironment& environment, PcSettings settings, void (*
 int RunOnHost(int argc, char** argv, void (*program)()) {
   std::set_terminate(EndOnUncaughtException);
   try {
-    HostEnvironment environment;
-    try {
-      environment = ReadHostEnvironment();
-    } catch (const EnvironmentError& error) {
-      std::cerr << "zoomer: " << ForTerminal(error.what()) << "\n";
-      return kBadSetupStatus;
-    }
-    PcSettings settings{.machine = environment.machine.value_or(kDefaultMachine),
-                        .adapter = environment.adapter,
-                        .arguments = std::vector<std::string>(argv, argv + argc)};
-    if (!ChoosePlayerFolder(settings)) return kBadSetupStatus;
-    return environment.host == HostKind::kHeadless ? RunHeadless(environment, std::move(settings), program)
-                                                   : RunWindowed(environment, std::move(settings), program);
+    std::optional<LaunchSetup> setup = ReadLaunchSetup(argc, argv);
+    if (!setup || !ChoosePlayerFolder(setup->settings)) return kBadSetupStatus;
+    return setup->environment.host == HostKind::kHeadless
+               ? RunHeadlessUntilSignalled(setup->environment, std::move(setup->settings), program)
+               : RunWindowed(setup->environment, std::move(setup->settings), program);
   } catch (const std::bad_alloc&) {
     std::cerr << "zoomer: internal error: out of memory\n";
   } catch (const std::exception& error) {

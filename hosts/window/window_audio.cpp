@@ -7,8 +7,8 @@
 #include <optional>
 #include <span>
 
+#include "hosts/common/wall_clock_pacer.h"
 #include "hosts/window/sdl_library.h"
-#include "hosts/window/window_pacing.h"
 
 namespace zoomling {
 namespace {

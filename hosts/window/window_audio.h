@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "hosts/window/window_speaker_stream.h"
+#include "hosts/common/speaker_stream.h"
 
 namespace zoomling {
 

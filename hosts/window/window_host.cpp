@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "hosts/common/event_trace.h"
+#include "hosts/common/paced_host.h"
+#include "hosts/common/picture_schedule.h"
 #include "hosts/common/script_player.h"
 #include "hosts/common/terminal_text.h"
 #include "hosts/window/sdl_library.h"
@@ -17,7 +19,6 @@
 #include "hosts/window/window_display_loss.h"
 #include "hosts/window/window_gamepad.h"
 #include "hosts/window/window_key_map.h"
-#include "hosts/window/window_pacing.h"
 #include "hosts/window/window_screenshot.h"
 #include "hosts/window/window_session_record.h"
 #include "shell/platform/pc.h"
@@ -28,11 +29,6 @@
 namespace zoomling {
 namespace {
 
-// A game that computes without pausing still has its window events read this often.
-constexpr std::int64_t kBusyServiceInterval_us = 1000;
-// The text screen's blinking changes phase every 8 frames of the VGA's 70 Hz.
-constexpr std::uint64_t kBlinkStepsPerSecondNumerator = 70;
-constexpr std::uint64_t kBlinkStepsPerSecondDenominator = 8;
 constexpr double kFullVolumePercent = 100.0;
 // Esc twice within this stops watching a replay.
 constexpr std::int64_t kStopWatchingInterval_us = kMicrosecondsPerSecond;
@@ -40,16 +36,7 @@ constexpr std::uint8_t kEscape = 27;
 constexpr char kReplayTitle[] = "Zoomling (replay: Esc twice stops it)";
 constexpr char kTitle[] = "Zoomling";
 
-std::uint64_t BlinkStepAt(std::uint64_t time_us) {
-  return time_us * kBlinkStepsPerSecondNumerator / (kBlinkStepsPerSecondDenominator * kMicrosecondsPerSecond);
-}
-
-std::uint64_t BlinkStepStart(std::uint64_t step) {
-  const std::uint64_t denominator = kBlinkStepsPerSecondNumerator;
-  return (step * kBlinkStepsPerSecondDenominator * kMicrosecondsPerSecond + denominator - 1) / denominator;
-}
-
-class WindowHost : public Host {
+class WindowHost : public PacedHost {
  public:
   WindowHost(std::unique_ptr<WindowDisplay> display, std::unique_ptr<WindowAudio> audio,
              std::unique_ptr<WindowGamepads> gamepads, std::unique_ptr<SessionRecord> record,
@@ -63,9 +50,7 @@ class WindowHost : public Host {
         player_(std::move(replay).value_or(Script{}), "window",
                 [this](Pc& pc, Keystroke keystroke) { Deliver(pc, keystroke); }) {
     if (replaying_) display_->SetTitle(kReplayTitle);
-    // The machine starts at virtual time 0 now.
-    pacer_.Start(0, WallClock_us());
-    if (audio_) audio_->Play(pacer_.wall_minus_virtual_us());
+    if (audio_) audio_->Play(pacer().wall_minus_virtual_us());
   }
 
   WindowHost(const WindowHost&) = delete;
@@ -83,15 +68,7 @@ class WindowHost : public Host {
   void AdvanceTo(Pc& pc) override {
     if (pc.now_us >= player_.next_time_us()) PlayReplay(pc);
     if (audio_) audio_->Advance(pc.now_us);
-    const std::int64_t wall_us = WallClock_us();
-    if (pacer_.ForgetExcessLag(pc.now_us, wall_us) && audio_) audio_->Play(pacer_.wall_minus_virtual_us());
-    const bool drew_since_sleeping = pc.screen_generation != generation_when_last_asleep_;
-    if (pacer_.ShouldSleep(pc.now_us, wall_us, drew_since_sleeping ? kSleepThreshold_us : kIdleSleepThreshold_us)) {
-      generation_when_last_asleep_ = pc.screen_generation;
-      SleepUntilCaughtUp(pc);
-    } else if (wall_us - last_service_wall_us_ >= kBusyServiceInterval_us) {
-      Service(pc, wall_us);
-    }
+    PacedHost::AdvanceTo(pc);
   }
 
   bool KeystrokesMayArrive(const Pc&) override { return true; }
@@ -103,7 +80,7 @@ class WindowHost : public Host {
 
   void ModeEntered(const Pc& pc) override {
     if (trace_) trace_->ModeEntered(pc);
-    picture_changed_ = true;
+    PacedHost::ModeEntered(pc);
   }
 
   void KeyRead(const Pc& pc, std::uint8_t code) override {
@@ -155,27 +132,24 @@ class WindowHost : public Host {
     }
   }
 
-  // Sleeps until the wall clock reaches virtual time, waking for window events, for pictures
-  // whose turn comes, for blink phases and for pads' repeats.
-  void SleepUntilCaughtUp(Pc& pc) {
-    for (;;) {
-      const std::int64_t wall_us = WallClock_us();
-      Service(pc, wall_us);
-      const std::int64_t caught_up_wall_us = pacer_.WallOf(pc.now_us);
-      if (wall_us >= caught_up_wall_us) return;
-      std::int64_t wake_wall_us = std::min(caught_up_wall_us, NextPictureWall_us(pc, wall_us));
-      if (const auto repeat_wall_us = gamepads_ ? gamepads_->NextRepeatWall_us() : std::nullopt) {
-        wake_wall_us = std::min(wake_wall_us, *repeat_wall_us);
-      }
-      const auto timeout_ms = static_cast<int>(std::max<std::int64_t>(
-          1, (wake_wall_us - wall_us + kMicrosecondsPerMillisecond - 1) / kMicrosecondsPerMillisecond));
-      SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, timeout_ms) == 1) HandleEvent(pc, event);
-    }
+  void ClocksRetied() override {
+    if (audio_) audio_->Play(pacer().wall_minus_virtual_us());
   }
 
-  void Service(Pc& pc, std::int64_t wall_us) {
-    last_service_wall_us_ = wall_us;
+  // Wakes for the window's events and for pads' repeats.
+  void WaitForEvents(Pc& pc, std::int64_t wall_us, std::int64_t wake_wall_us) override {
+    if (const auto repeat_wall_us = gamepads_ ? gamepads_->NextRepeatWall_us() : std::nullopt) {
+      wake_wall_us = std::min(wake_wall_us, *repeat_wall_us);
+    }
+    const auto timeout_ms = static_cast<int>(std::max<std::int64_t>(
+        1, (wake_wall_us - wall_us + kMicrosecondsPerMillisecond - 1) / kMicrosecondsPerMillisecond));
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, timeout_ms) == 1) HandleEvent(pc, event);
+  }
+
+  std::int64_t RefreshPeriod_us() const override { return display_->refresh_period_us(); }
+
+  void Service(Pc& pc, std::int64_t wall_us) override {
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) HandleEvent(pc, event);
     if (gamepads_) {
@@ -204,7 +178,7 @@ class WindowHost : public Host {
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) display_->ReadRefreshRate();
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          redraw_needed_ = true;
+          schedule().RedrawNeeded();
         }
         break;
       default:
@@ -252,65 +226,18 @@ class WindowHost : public Host {
     if (record_) record_->AddKeystroke(pc.now_us, keystroke);
   }
 
-  // The virtual moment on the screen now: inside a long Delay the wall clock is still before
-  // the end of it.
-  std::uint64_t ShownTime_us(const Pc& pc, std::int64_t wall_us) const {
-    return static_cast<std::uint64_t>(
-        std::clamp<std::int64_t>(pacer_.VirtualOf(wall_us), 0, static_cast<std::int64_t>(pc.now_us)));
-  }
-
-  std::uint64_t BlinkStep(const Pc& pc, std::uint64_t shown_us) const {
-    return pc.video.graphics_mode ? 0 : BlinkStepAt(shown_us);
-  }
-
-  // A changed picture is shown at most once a refresh, as the frame buffer holds it at that
-  // moment: a picture the machine is still drawing shows half drawn, as on a real display.
   void PresentIfDue(Pc& pc, std::int64_t wall_us) {
-    const std::uint64_t shown_us = ShownTime_us(pc, wall_us);
-    const std::uint64_t blink_step = BlinkStep(pc, shown_us);
-    if (pc.screen_generation != shown_generation_ || blink_step != shown_blink_step_) picture_changed_ = true;
-    if (!picture_changed_ && !redraw_needed_) return;
-    const std::int64_t period_us = display_->refresh_period_us();
-    if (wall_us - last_present_wall_us_ < period_us) return;
-    if (picture_changed_) {
-      shown_generation_ = pc.screen_generation;
-      shown_blink_step_ = blink_step;
-      picture_changed_ = false;
+    const std::optional<PresentStep> step = PictureDue(pc, wall_us);
+    if (!step) return;
+    if (step->compose) {
       if (pc.video.graphics_mode) {
         display_->ShowColorNumbers(pc.video.mode.width, pc.video.mode.height, pc.video.pixels, PixelColorsOf(pc.video));
       } else {
-        ShowText(pc, shown_us);
+        display_->ShowImage(text_picture_.At(pc, step->shown_us));
       }
     }
     // An uncovered or resized window has lost all of its picture, not just what changed.
-    if (redraw_needed_) display_->Redraw();
-    redraw_needed_ = false;
-    last_present_wall_us_ = wall_us;
-  }
-
-  // A blink phase changes a few cells of the text screen, and only those are composed again.
-  void ShowText(const Pc& pc, std::uint64_t shown_us) {
-    if (!text_image_generation_ || *text_image_generation_ != pc.screen_generation) {
-      text_image_ = ComposeScreen(pc, shown_us);
-      text_image_generation_ = pc.screen_generation;
-    } else {
-      RecomposeBlinkingCells(pc.text, shown_us, text_image_);
-    }
-    display_->ShowImage(text_image_);
-  }
-
-  // When a sleeping host must wake for the picture: a change held back by the refresh rate,
-  // or the next blink phase of the text screen.
-  std::int64_t NextPictureWall_us(const Pc& pc, std::int64_t wall_us) const {
-    std::int64_t wake_wall_us = pacer_.WallOf(pc.now_us);
-    if (picture_changed_ || redraw_needed_) {
-      wake_wall_us = std::min(wake_wall_us, last_present_wall_us_ + display_->refresh_period_us());
-    }
-    if (!pc.video.graphics_mode) {
-      const std::uint64_t next_step_us = BlinkStepStart(BlinkStepAt(ShownTime_us(pc, wall_us)) + 1);
-      wake_wall_us = std::min(wake_wall_us, pacer_.WallOf(next_step_us));
-    }
-    return wake_wall_us;
+    if (step->redraw) display_->Redraw();
   }
 
   void TakeScreenshot(Pc& pc) {
@@ -319,7 +246,7 @@ class WindowHost : public Host {
       std::fputs("window: no screenshot: zoomling-001.png to zoomling-999.png all exist\n", stderr);
       return;
     }
-    const RgbImage image = ComposeScreen(pc, ShownTime_us(pc, WallClock_us()));
+    const RgbImage image = ComposeScreen(pc, PictureSchedule::ShownTime_us(pc, pacer(), WallClock_us()));
     const std::string name = path->filename().string();
     std::string error;
     if (WritePng(image, path->string(), error)) {
@@ -337,19 +264,9 @@ class WindowHost : public Host {
   bool replaying_ = false;
   ScriptPlayer player_;
   std::optional<std::int64_t> last_escape_wall_us_;
-  WallClockPacer pacer_;
-  std::int64_t last_service_wall_us_ = 0;
-  std::uint64_t generation_when_last_asleep_ = 0;
   bool text_is_owned_ = false;
   std::optional<std::uint64_t> quit_time_us_;
-
-  std::uint64_t shown_generation_ = 0;
-  std::uint64_t shown_blink_step_ = 0;
-  bool picture_changed_ = true;
-  bool redraw_needed_ = false;
-  std::int64_t last_present_wall_us_ = 0;
-  RgbImage text_image_;  // the text screen as last shown, of the generation below
-  std::optional<std::uint64_t> text_image_generation_;
+  TextPicture text_picture_;
 };
 
 WindowHost* WindowHost::host_with_display = nullptr;

@@ -3,109 +3,64 @@
 #include <array>
 #include <utility>
 
-#include "shell/platform/cp437.h"
-#include "shell/platform/keyboard.h"
-#include "shell/platform/scan_codes.h"
-
 namespace zoomling {
 namespace {
 
-constexpr std::uint8_t kFirstControlCode = 1;  // Ctrl+A
-
-constexpr Keystroke Character(std::uint8_t code) { return Keystroke{code, false}; }
-constexpr Keystroke Extended(std::uint8_t code) { return Keystroke{code, true}; }
-
-KeyDownMeaning Delivers(Keystroke keystroke) { return KeyDownMeaning{keystroke, HostKeyAction::kNone, true}; }
-KeyDownMeaning HostAction(HostKeyAction action) { return KeyDownMeaning{std::nullopt, action, true}; }
-
-// The keypad by its physical keys, so that NumLock never turns the thrusters into digits.
-std::optional<Keystroke> KeypadKeystroke(SDL_Scancode scancode) {
-  static constexpr std::array<std::pair<SDL_Scancode, Keystroke>, 16> kKeypad = {{
-      {SDL_SCANCODE_KP_8, Extended(scan_code::kUp)},
-      {SDL_SCANCODE_KP_2, Extended(scan_code::kDown)},
-      {SDL_SCANCODE_KP_4, Extended(scan_code::kLeft)},
-      {SDL_SCANCODE_KP_6, Extended(scan_code::kRight)},
-      {SDL_SCANCODE_KP_7, Extended(scan_code::kHome)},
-      {SDL_SCANCODE_KP_1, Extended(scan_code::kEnd)},
-      {SDL_SCANCODE_KP_9, Extended(scan_code::kPgUp)},
-      {SDL_SCANCODE_KP_3, Extended(scan_code::kPgDn)},
-      {SDL_SCANCODE_KP_0, Extended(scan_code::kIns)},
-      {SDL_SCANCODE_KP_PERIOD, Extended(scan_code::kDel)},
-      {SDL_SCANCODE_KP_5, Extended(scan_code::kKeypad5)},
-      {SDL_SCANCODE_KP_MINUS, Character('-')},
-      {SDL_SCANCODE_KP_PLUS, Character('+')},
-      {SDL_SCANCODE_KP_MULTIPLY, Character('*')},
-      {SDL_SCANCODE_KP_DIVIDE, Character('/')},
-      {SDL_SCANCODE_KP_ENTER, Character(kEnterKey)},
+// The keypad by its physical keys, whatever NumLock makes of them.
+std::optional<PcKey> KeypadKey(SDL_Scancode scancode) {
+  static constexpr std::array<std::pair<SDL_Scancode, PcKey>, 16> kKeypad = {{
+      {SDL_SCANCODE_KP_0, PcKey::kKeypad0},
+      {SDL_SCANCODE_KP_1, PcKey::kKeypad1},
+      {SDL_SCANCODE_KP_2, PcKey::kKeypad2},
+      {SDL_SCANCODE_KP_3, PcKey::kKeypad3},
+      {SDL_SCANCODE_KP_4, PcKey::kKeypad4},
+      {SDL_SCANCODE_KP_5, PcKey::kKeypad5},
+      {SDL_SCANCODE_KP_6, PcKey::kKeypad6},
+      {SDL_SCANCODE_KP_7, PcKey::kKeypad7},
+      {SDL_SCANCODE_KP_8, PcKey::kKeypad8},
+      {SDL_SCANCODE_KP_9, PcKey::kKeypad9},
+      {SDL_SCANCODE_KP_PERIOD, PcKey::kKeypadPeriod},
+      {SDL_SCANCODE_KP_MINUS, PcKey::kKeypadMinus},
+      {SDL_SCANCODE_KP_PLUS, PcKey::kKeypadPlus},
+      {SDL_SCANCODE_KP_MULTIPLY, PcKey::kKeypadMultiply},
+      {SDL_SCANCODE_KP_DIVIDE, PcKey::kKeypadDivide},
+      {SDL_SCANCODE_KP_ENTER, PcKey::kKeypadEnter},
   }};
-  for (const auto& [keypad_scancode, keystroke] : kKeypad) {
-    if (keypad_scancode == scancode) return keystroke;
+  for (const auto& [keypad_scancode, key] : kKeypad) {
+    if (keypad_scancode == scancode) return key;
   }
   return std::nullopt;
 }
 
-std::optional<Keystroke> GreyKeystroke(SDL_Keycode sym) {
-  static constexpr std::array<std::pair<SDL_Keycode, Keystroke>, 14> kGrey = {{
-      {SDLK_ESCAPE, Character(kEscKey)},
-      {SDLK_RETURN, Character(kEnterKey)},
-      {SDLK_BACKSPACE, Character(kBackspaceKey)},
-      {SDLK_TAB, Character(kTabKey)},
-      {SDLK_UP, Extended(scan_code::kUp)},
-      {SDLK_DOWN, Extended(scan_code::kDown)},
-      {SDLK_LEFT, Extended(scan_code::kLeft)},
-      {SDLK_RIGHT, Extended(scan_code::kRight)},
-      {SDLK_HOME, Extended(scan_code::kHome)},
-      {SDLK_END, Extended(scan_code::kEnd)},
-      {SDLK_PAGEUP, Extended(scan_code::kPgUp)},
-      {SDLK_PAGEDOWN, Extended(scan_code::kPgDn)},
-      {SDLK_INSERT, Extended(scan_code::kIns)},
-      {SDLK_DELETE, Extended(scan_code::kDel)},
+// The other keys by what the layout makes of them.
+std::optional<PcKey> SymbolKey(SDL_Keycode sym) {
+  static constexpr std::array<std::pair<SDL_Keycode, PcKey>, 26> kSymbols = {{
+      {SDLK_ESCAPE, PcKey::kEscape}, {SDLK_RETURN, PcKey::kEnter},  {SDLK_BACKSPACE, PcKey::kBackspace},
+      {SDLK_TAB, PcKey::kTab},       {SDLK_UP, PcKey::kUp},         {SDLK_DOWN, PcKey::kDown},
+      {SDLK_LEFT, PcKey::kLeft},     {SDLK_RIGHT, PcKey::kRight},   {SDLK_HOME, PcKey::kHome},
+      {SDLK_END, PcKey::kEnd},       {SDLK_PAGEUP, PcKey::kPageUp}, {SDLK_PAGEDOWN, PcKey::kPageDown},
+      {SDLK_INSERT, PcKey::kInsert}, {SDLK_DELETE, PcKey::kDelete}, {SDLK_F1, PcKey::kF1},
+      {SDLK_F2, PcKey::kF2},         {SDLK_F3, PcKey::kF3},         {SDLK_F4, PcKey::kF4},
+      {SDLK_F5, PcKey::kF5},         {SDLK_F6, PcKey::kF6},         {SDLK_F7, PcKey::kF7},
+      {SDLK_F8, PcKey::kF8},         {SDLK_F9, PcKey::kF9},         {SDLK_F10, PcKey::kF10},
+      {SDLK_F11, PcKey::kF11},       {SDLK_F12, PcKey::kF12},
   }};
-  for (const auto& [grey_sym, keystroke] : kGrey) {
-    if (grey_sym == sym) return keystroke;
+  for (const auto& [symbol, key] : kSymbols) {
+    if (symbol == sym) return key;
   }
   return std::nullopt;
 }
-
-std::optional<Keystroke> FunctionKeystroke(SDL_Keycode sym) {
-  static constexpr std::array<SDL_Keycode, 10> kFunctionKeys = {SDLK_F1, SDLK_F2, SDLK_F3, SDLK_F4, SDLK_F5,
-                                                                SDLK_F6, SDLK_F7, SDLK_F8, SDLK_F9, SDLK_F10};
-  for (std::size_t index = 0; index < kFunctionKeys.size(); ++index) {
-    if (kFunctionKeys[index] == sym) return Extended(static_cast<std::uint8_t>(scan_code::kF1 + index));
-  }
-  return std::nullopt;
-}
-
-bool IsEnter(const SDL_Keysym& key) { return key.sym == SDLK_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER; }
 
 }  // namespace
 
 KeyDownMeaning MeaningOfKeyDown(const SDL_Keysym& key) {
-  const bool alt = (key.mod & KMOD_ALT) != 0;
-  const bool ctrl = (key.mod & KMOD_CTRL) != 0;
-  if (alt && IsEnter(key)) return HostAction(HostKeyAction::kToggleFullscreen);
-  if (key.sym == SDLK_F11) return HostAction(HostKeyAction::kToggleFullscreen);
-  if (key.sym == SDLK_F12) return HostAction(HostKeyAction::kScreenshot);
-  if (auto keystroke = KeypadKeystroke(key.scancode)) return Delivers(*keystroke);
-  if (auto keystroke = GreyKeystroke(key.sym)) return Delivers(*keystroke);
-  if (auto keystroke = FunctionKeystroke(key.sym)) return Delivers(*keystroke);
-  // Ctrl with Alt is AltGr on some systems, which types a character of its own.
-  if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
-    return Delivers(Character(static_cast<std::uint8_t>(kFirstControlCode + (key.sym - SDLK_a))));
-  }
-  return KeyDownMeaning{};
-}
-
-std::vector<Keystroke> KeystrokesOfText(std::string_view utf8) {
-  std::vector<Keystroke> keystrokes;
-  while (!utf8.empty()) {
-    const std::optional<char32_t> code_point = TakeUtf8Character(utf8);
-    if (!code_point) continue;
-    if (const std::optional<std::uint8_t> code = UnicodeToCp437(*code_point)) {
-      keystrokes.push_back(Character(*code));
-    }
-  }
-  return keystrokes;
+  KeyDown down;
+  down.key = KeypadKey(key.scancode);
+  if (!down.key) down.key = SymbolKey(key.sym);
+  if (key.sym >= SDLK_a && key.sym <= SDLK_z) down.letter = static_cast<char>('a' + (key.sym - SDLK_a));
+  down.ctrl = (key.mod & KMOD_CTRL) != 0;
+  down.alt = (key.mod & KMOD_ALT) != 0;
+  return MeaningOfKeyDown(down);
 }
 
 }  // namespace zoomling

@@ -1,6 +1,10 @@
 #include "shell/platform/dos.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/heap.h>
+#else
 #include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +19,15 @@ namespace zoomling {
 namespace {
 
 constexpr std::size_t kLongestText = 255;
+
+#ifdef __EMSCRIPTEN__
+// WebAssembly's memory only grows, up to its limit; its heap keeps no count of free chunks.
+std::int64_t SystemAvailableBytes() {
+  return static_cast<std::int64_t>(emscripten_get_heap_max() - emscripten_get_heap_size());
+}
+
+std::int64_t HeapFreeBytes() { return 0; }
+#else
 constexpr std::int64_t kBytesPerKilobyte = 1024;
 
 // What the system can still hand the process: /proc/meminfo's MemAvailable (free memory plus
@@ -32,6 +45,7 @@ std::int64_t SystemAvailableBytes() {
 
 // Bytes already in the heap and free for reuse (glibc's free chunks).
 std::int64_t HeapFreeBytes() { return static_cast<std::int64_t>(mallinfo2().fordblks); }
+#endif
 
 }  // namespace
 

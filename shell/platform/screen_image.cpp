@@ -1,14 +1,11 @@
 #include "shell/platform/screen_image.h"
 
-#include <png.h>
-
 #include <array>
 
 #include "shell/platform/bitmap_font.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/invariant.h"
 #include "shell/platform/pc.h"
-#include "shell/platform/replacing_file.h"
 #include "shell/platform/time_units.h"
 
 namespace zoomling {
@@ -170,30 +167,6 @@ void RecomposeBlinkingCells(const TextScreen& text, std::uint64_t shown_us, RgbI
       if (blinks || HasCursor(text, row, column)) ComposeCell(text, row, column, phase, image);
     }
   }
-}
-
-bool WritePng(const RgbImage& image, const std::string& path, std::string& error) {
-  const std::size_t expected_size = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3;
-  if (image.width <= 0 || image.height <= 0 || image.rgb.size() != expected_size) {
-    error = "the picture is empty or incomplete";
-    return false;
-  }
-  ReplacingFile file;
-  if (!file.Create(path)) {
-    error = file.error();
-    return false;
-  }
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width);
-  png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_RGB;
-  const bool encoded = png_image_write_to_stdio(&png, file.stream(), 0, image.rgb.data(), 0, nullptr) != 0;
-  png_image_free(&png);
-  if (encoded && file.Commit()) return true;
-  error = encoded ? file.error() : "a write failed";
-  file.Discard();
-  return false;
 }
 
 }  // namespace zoomling

@@ -1,4 +1,4 @@
-#include "hosts/window/window_speaker_stream.h"
+#include "hosts/common/speaker_stream.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "hosts/window/window_pacing.h"
+#include "hosts/common/wall_clock_pacer.h"
 
 #include <chrono>
 

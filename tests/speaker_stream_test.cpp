@@ -1,4 +1,4 @@
-#include "hosts/window/window_speaker_stream.h"
+#include "hosts/common/speaker_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ bool Silent(const std::vector<std::int16_t>& samples, std::size_t begin, std::si
                      [](std::int16_t sample) { return sample == 0; });
 }
 
-TEST(WindowSpeakerStream, ChunksAskedForOnAJitteryClockGiveTheTimelineSampleForSample) {
+TEST(SpeakerStream, ChunksAskedForOnAJitteryClockGiveTheTimelineSampleForSample) {
   SpeakerStream stream(kVolume);
   stream.Change(10'000, 440);
   stream.Change(30'000, 0);
@@ -56,7 +56,7 @@ TEST(WindowSpeakerStream, ChunksAskedForOnAJitteryClockGiveTheTimelineSampleForS
 // A device whose clock runs a little fast or slow, or a callback that comes late, would let the
 // lag behind the wall clock wander; the stream steers back a few samples a buffer and holds it
 // within its tolerance, and tells where each buffer really starts.
-TEST(WindowSpeakerStream, ADriftingDeviceClockIsSteeredBackAndTheLagHeld) {
+TEST(SpeakerStream, ADriftingDeviceClockIsSteeredBackAndTheLagHeld) {
   struct Case {
     const char* what;
     std::int64_t skew_us_per_chunk;  // how much further the wall clock moves than the samples
@@ -82,7 +82,7 @@ TEST(WindowSpeakerStream, ADriftingDeviceClockIsSteeredBackAndTheLagHeld) {
             4 * kChunk_us + kStreamResyncTolerance_us + 1000);
 }
 
-TEST(WindowSpeakerStream, ALateChangeSoundsFromTheFirstSampleNotYetPlayed) {
+TEST(SpeakerStream, ALateChangeSoundsFromTheFirstSampleNotYetPlayed) {
   SpeakerStream stream(kVolume);
   for (int chunk = 0; chunk < 4; ++chunk) FillChunk(stream, chunk * kChunk_us);
   stream.Change(5'000, 440);  // the game lagged: 20 ms have been played already
@@ -92,7 +92,7 @@ TEST(WindowSpeakerStream, ALateChangeSoundsFromTheFirstSampleNotYetPlayed) {
   EXPECT_FALSE(Silent(chunk, 0, kChunkSamples));
 }
 
-TEST(WindowSpeakerStream, AJumpOfTheClockRestartsTheStreamThereAndKeepsTheTone) {
+TEST(SpeakerStream, AJumpOfTheClockRestartsTheStreamThereAndKeepsTheTone) {
   SpeakerStream stream(kVolume);
   stream.Change(0, 880);
   for (int chunk = 0; chunk < 4; ++chunk) FillChunk(stream, chunk * kChunk_us);
@@ -106,7 +106,7 @@ TEST(WindowSpeakerStream, AJumpOfTheClockRestartsTheStreamThereAndKeepsTheTone) 
   EXPECT_FALSE(Silent(chunk, 0, 96));
 }
 
-TEST(WindowSpeakerStream, ATuneOfNoLengthIsNotHeard) {
+TEST(SpeakerStream, ATuneOfNoLengthIsNotHeard) {
   SpeakerStream stream(kVolume);
   // A frame of the match starts the speed tone and stops it at the same virtual instant.
   for (std::uint64_t frame = 1; frame <= 5; ++frame) {

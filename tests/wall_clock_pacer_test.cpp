@@ -1,4 +1,4 @@
-#include "hosts/window/window_pacing.h"
+#include "hosts/common/wall_clock_pacer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::int64_t kStartWall_us = 5'000'000;
 
-TEST(WindowPacing, SleepsOnlyOnceVirtualTimeIsWellAhead) {
+TEST(WallClockPacer, SleepsOnlyOnceVirtualTimeIsWellAhead) {
   WallClockPacer pacer;
   pacer.Start(0, kStartWall_us);
   EXPECT_FALSE(pacer.ShouldSleep(kSleepThreshold_us - 100, kStartWall_us, kSleepThreshold_us));
@@ -20,7 +20,7 @@ TEST(WindowPacing, SleepsOnlyOnceVirtualTimeIsWellAhead) {
   EXPECT_FALSE(pacer.ShouldSleep(50'000, kStartWall_us + 80'000, kSleepThreshold_us));
 }
 
-TEST(WindowPacing, LagIsCaughtUpToALimit) {
+TEST(WallClockPacer, LagIsCaughtUpToALimit) {
   WallClockPacer pacer;
   pacer.Start(1000, kStartWall_us);
   EXPECT_FALSE(pacer.ForgetExcessLag(1000, kStartWall_us + kMaxLag_us));

@@ -1,0 +1,28 @@
+#include <emscripten/emscripten.h>
+#include <sys/stat.h>
+
+#include <iostream>
+#include <optional>
+#include <utility>
+
+#include "hosts/launcher/launcher.h"
+#include "hosts/launcher/program_run.h"
+
+namespace zoomling {
+
+// The WebAssembly build under Node has no window: only the headless host, and no signal to watch
+// (Node ends the process on SIGINT).
+int RunOnHost(int argc, char** argv, void (*program)()) {
+  // This toolchain starts a program with every permission masked, so that the files it makes
+  // could be opened by nobody; the process's real mask is Node's.
+  umask(static_cast<mode_t>(EM_ASM_INT({ return process.umask(); })));
+  std::optional<LaunchSetup> setup = ReadLaunchSetup(argc, argv);
+  if (!setup) return kBadSetupStatus;
+  if (setup->environment.host != HostKind::kHeadless) {
+    std::cerr << "zoomer: this build has only the headless host: set ZOOMLING_HOST=headless\n";
+    return kBadSetupStatus;
+  }
+  return RunHeadless(setup->environment, std::move(setup->settings), program, nullptr);
+}
+
+}  // namespace zoomling

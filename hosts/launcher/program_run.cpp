@@ -1,0 +1,117 @@
+#include "hosts/launcher/program_run.h"
+
+#include <ctime>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hosts/common/output_check.h"
+#include "hosts/common/terminal_text.h"
+#include "hosts/headless/headless_host.h"
+#include "shell/platform/program_exit.h"
+#include "shell/platform/time_units.h"
+
+namespace zoomling {
+
+std::optional<LaunchSetup> ReadLaunchSetup(int argc, char** argv) {
+  LaunchSetup setup;
+  try {
+    setup.environment = ReadHostEnvironment();
+  } catch (const EnvironmentError& error) {
+    std::cerr << "zoomer: " << ForTerminal(error.what()) << "\n";
+    return std::nullopt;
+  }
+  setup.settings = PcSettings{.machine = setup.environment.machine.value_or(kDefaultMachine),
+                              .adapter = setup.environment.adapter,
+                              .arguments = std::vector<std::string>(argv, argv + argc)};
+  return setup;
+}
+
+std::uint64_t LocalTimeOfDay_us() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  const std::uint64_t since_midnight_us =
+      static_cast<std::uint64_t>(local.tm_hour * kMicrosecondsPerHour + local.tm_min * kMicrosecondsPerMinute +
+                                 local.tm_sec * kMicrosecondsPerSecond) +
+      static_cast<std::uint64_t>(now.tv_nsec) / kNanosecondsPerMicrosecond;
+  return since_midnight_us / kMicrosecondsPerHundredth * kMicrosecondsPerHundredth;
+}
+
+bool ReadScript(const std::string& path, Script& script) {
+  try {
+    script = ReadScriptFile(path);
+    return true;
+  } catch (const ScriptError& error) {
+    std::cerr << "zoomer: ZOOMLING_SCRIPT=" << ForTerminal(path) << ": " << error.what() << "\n";
+    return false;
+  }
+}
+
+bool OutputsCanBeWritten(const std::vector<NamedOutput>& outputs, const std::string& script_path,
+                         const Script& script) {
+  try {
+    CheckOutputs(outputs, script_path, script);
+    return true;
+  } catch (const EnvironmentError& error) {
+    std::cerr << "zoomer: " << ForTerminal(error.what()) << "\n";
+    return false;
+  }
+}
+
+int RunProgram(Host& host, PcSettings settings, void (*program)()) {
+  Pc pc(host, std::move(settings));
+  const PcBinding binding(pc);
+  int exit_status = 0;
+  try {
+    program();
+  } catch (const ProgramExit& exit) {
+    exit_status = exit.exit_status;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "zoomer: internal error: out of memory\n";
+    exit_status = kInternalErrorStatus;
+  } catch (const std::exception& error) {
+    std::cerr << "zoomer: internal error: " << ForTerminal(error.what()) << "\n";
+    exit_status = kInternalErrorStatus;
+  }
+  return host.Finish(pc, exit_status);
+}
+
+int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*program)(),
+                std::atomic<bool>* stop_requested) {
+  HeadlessSettings headless;
+  headless.trace_path = environment.trace_path;
+  headless.wav_path = environment.wav_path;
+  headless.video_path = environment.video_path;
+  headless.video_height = environment.video_height;
+  headless.time_limit_ms = environment.time_limit_ms;
+  if (!environment.script_path.empty() && !ReadScript(environment.script_path, headless.script)) {
+    return kBadSetupStatus;
+  }
+  if (!OutputsCanBeWritten({{"ZOOMLING_TRACE", environment.trace_path},
+                            {"ZOOMLING_WAV", environment.wav_path},
+                            {"ZOOMLING_VIDEO", environment.video_path}},
+                           environment.script_path, headless.script)) {
+    return kBadSetupStatus;
+  }
+  // The script's own clock and machine win over the variables'.
+  settings.start_time_of_day_us = headless.script.start_time_of_day_us.value_or(
+      environment.start_time_of_day_us.value_or(kDefaultStartTimeOfDay_us));
+  settings.machine = headless.script.machine.value_or(settings.machine);
+  headless.stop_requested = stop_requested;
+  std::unique_ptr<HeadlessHost> host;
+  try {
+    host = std::make_unique<HeadlessHost>(std::move(headless));
+  } catch (const EnvironmentError& error) {
+    std::cerr << "zoomer: " << ForTerminal(error.what()) << "\n";
+    return kBadSetupStatus;
+  }
+  return RunProgram(*host, std::move(settings), program);
+}
+
+}  // namespace zoomling

@@ -1,0 +1,51 @@
+#pragma once
+// What every launcher does the same way: runs the program on a machine bound to a host, reads
+// the headless host's setup, and takes the start clock from the local time.
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hosts/common/environment.h"
+#include "hosts/common/output_check.h"
+#include "hosts/common/script.h"
+#include "shell/platform/host.h"
+#include "shell/platform/pc.h"
+
+namespace zoomling {
+
+inline constexpr int kBadSetupStatus = 2;
+// A fault of the program itself (an exception no platform service expects, or no memory left)
+// ends it cleanly.
+inline constexpr int kInternalErrorStatus = 70;
+
+struct LaunchSetup {
+  HostEnvironment environment;
+  PcSettings settings;
+};
+
+// The host's variables and the machine they ask for; nothing, after a line on stderr, when a
+// variable is bad.
+std::optional<LaunchSetup> ReadLaunchSetup(int argc, char** argv);
+
+// Returns the run's exit status, as the host finishes it.
+int RunProgram(Host& host, PcSettings settings, void (*program)());
+
+// The headless host as the environment sets it up; stop_requested (nothing: never) ends the run
+// at the next step of virtual time.
+int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*program)(),
+                std::atomic<bool>* stop_requested);
+
+// The local time of day in whole hundredths, as a recording writes the start clock, so that its
+// replay starts at the same time.
+std::uint64_t LocalTimeOfDay_us();
+
+// False, after a line on stderr, when the script cannot be read or is not valid.
+bool ReadScript(const std::string& path, Script& script);
+
+// False, after a line on stderr, when an output path cannot take its output.
+bool OutputsCanBeWritten(const std::vector<NamedOutput>& outputs, const std::string& script_path, const Script& script);
+
+}  // namespace zoomling
