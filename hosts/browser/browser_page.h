@@ -1,0 +1,21 @@
+#pragma once
+// What the host asks of the page (browser_page.js, which hands each call to page.js).
+
+#include <cstdint>
+
+extern "C" {
+// Lets the browser run for wait_ms (a short wait yields once, without a timer's clamp).
+void zoomling_page_sleep(double wait_ms);
+// A new picture, width * height RGBA pixels, to show at the next animation frame.
+void zoomling_page_show_picture(const std::uint8_t* rgba, int width, int height);
+// The time between animation frames as the page measures it.
+double zoomling_page_frame_period_ms();
+// The speaker changes at virtual time time_ms; requested_hz 0 stops it.
+void zoomling_page_speaker_change(double time_ms, int requested_hz);
+// Virtual time 0 happens at the page's clock time wall_ms (performance.now()).
+void zoomling_page_tie_clocks(double wall_ms);
+void zoomling_page_toggle_fullscreen();
+// Writes the game's folder through to the browser's storage.
+void zoomling_page_persist_files();
+void zoomling_page_program_ended(int exit_status);
+}

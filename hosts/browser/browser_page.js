@@ -1,0 +1,30 @@
+// The host's calls into the page: each goes to Module.page, which page.js sets up.
+mergeInto(LibraryManager.library, {
+  zoomling_page_sleep__deps: ["$Asyncify"],
+  zoomling_page_sleep: function (wait_ms) {
+    return Asyncify.handleSleep(function (wake_up) {
+      Module["page"].sleep(wait_ms, wake_up);
+    });
+  },
+  zoomling_page_show_picture: function (rgba, width, height) {
+    Module["page"].showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  },
+  zoomling_page_frame_period_ms: function () {
+    return Module["page"].framePeriodMs();
+  },
+  zoomling_page_speaker_change: function (time_ms, requested_hz) {
+    Module["page"].audio.change(time_ms, requested_hz);
+  },
+  zoomling_page_tie_clocks: function (wall_ms) {
+    Module["page"].audio.tie(wall_ms);
+  },
+  zoomling_page_toggle_fullscreen: function () {
+    Module["page"].toggleFullscreen();
+  },
+  zoomling_page_persist_files: function () {
+    Module["page"].files.persist();
+  },
+  zoomling_page_program_ended: function (exit_status) {
+    Module["page"].ended(exit_status);
+  },
+});

@@ -1,0 +1,141 @@
+// The page around the game: the start overlay, the picture on the canvas, fullscreen, and the
+// game's module (zoomling.js), whose host calls back into Module.page (browser_page.js).
+
+import { PageAudio } from "./audio.js";
+import { PageFiles } from "./files.js";
+
+// A wait this short yields to the browser once, through a message: a timer would take at least
+// 4 ms (the browser's clamp on nested timers).
+const kShortestTimerMs = 4;
+// A timer fires a little late; the rest of the wait is a yield or two.
+const kTimerLatenessMs = 1;
+const kAssumedFramePeriodMs = 1000 / 60;
+const kFramePeriodSmoothing = 0.1;
+
+class PicturePresenter {
+  constructor(canvas) {
+    this.canvas = canvas;
+    this.context = canvas.getContext("2d", { alpha: false });
+    this.image = null;
+    this.changed = false;
+    this.framePeriodMs = kAssumedFramePeriodMs;
+    this.lastFrameMs = null;
+    requestAnimationFrame((time) => this.frame(time));
+  }
+
+  // A copy, since the game's memory may move before the frame comes.
+  show(rgba, width, height) {
+    if (!this.image || this.image.width !== width || this.image.height !== height) {
+      this.image = new ImageData(width, height);
+    }
+    this.image.data.set(rgba);
+    this.changed = true;
+  }
+
+  // At most one picture an animation frame, and only a changed one.
+  frame(time) {
+    if (this.lastFrameMs !== null) {
+      const period = time - this.lastFrameMs;
+      if (period > 0 && period < 100) this.framePeriodMs += kFramePeriodSmoothing * (period - this.framePeriodMs);
+    }
+    this.lastFrameMs = time;
+    if (this.changed) {
+      if (this.canvas.width !== this.image.width || this.canvas.height !== this.image.height) {
+        this.canvas.width = this.image.width;
+        this.canvas.height = this.image.height;
+      }
+      this.context.putImageData(this.image, 0, 0);
+      this.changed = false;
+    }
+    requestAnimationFrame((next) => this.frame(next));
+  }
+}
+
+function yieldOnce(resume) {
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => {
+    channel.port1.close();
+    resume();
+  };
+  channel.port2.postMessage(null);
+}
+
+function sleep(wait_ms, resume) {
+  if (wait_ms >= kShortestTimerMs) {
+    setTimeout(resume, wait_ms - kTimerLatenessMs);
+  } else {
+    yieldOnce(resume);
+  }
+}
+
+const stage = document.getElementById("stage");
+const overlay = document.getElementById("overlay");
+const presenter = new PicturePresenter(document.getElementById("screen"));
+const audio = new PageAudio();
+const files = new PageFiles();
+
+function toggleFullscreen() {
+  if (document.fullscreenElement) {
+    document.exitFullscreen().catch(() => {});
+  } else {
+    stage.requestFullscreen().catch((error) => console.warn(`No fullscreen: ${error}`));
+  }
+}
+
+document.getElementById("fullscreen").addEventListener("click", (event) => {
+  toggleFullscreen();
+  event.currentTarget.blur();
+});
+
+function showOverlay(text, onDismiss) {
+  overlay.textContent = text;
+  overlay.hidden = false;
+  const dismiss = (event) => {
+    if (event.type === "keydown" && ["Shift", "Control", "Alt", "Meta"].includes(event.key)) return;
+    event.preventDefault();
+    overlay.removeEventListener("click", dismiss);
+    document.removeEventListener("keydown", dismiss, true);
+    overlay.hidden = true;
+    onDismiss();
+  };
+  overlay.addEventListener("click", dismiss);
+  document.addEventListener("keydown", dismiss, true);
+}
+
+function ended() {
+  files.settled().then(() => showOverlay("The game has ended. Click or press a key to play again.", () => location.reload()));
+}
+
+let runtimeReady;
+const runtime = new Promise((resolve) => (runtimeReady = resolve));
+
+window.Module = {
+  page: {
+    sleep,
+    showPicture: (rgba, width, height) => presenter.show(rgba, width, height),
+    framePeriodMs: () => presenter.framePeriodMs,
+    audio,
+    toggleFullscreen,
+    files,
+    ended,
+  },
+  noInitialRun: true,
+  preRun: [() => files.mount(window.Module)],
+  onRuntimeInitialized: () => runtimeReady(),
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+};
+
+const script = document.createElement("script");
+script.src = "zoomling.js";
+document.body.appendChild(script);
+
+showOverlay("Click or press a key to start", async () => {
+  await audio.start();
+  await runtime;
+  window.Module.callMain([]);
+});
+
+if ("serviceWorker" in navigator) {
+  navigator.serviceWorker.register("service_worker.js").catch((error) => console.warn(`Not kept for offline play: ${error}`));
+}

@@ -1,0 +1,41 @@
+// Keeps the page's files, so that it plays offline once loaded: the network first, so that a new
+// build shows at once, the kept copy when there is no network.
+
+const kCache = "zoomling";
+const kFiles = [
+  "./",
+  "index.html",
+  "page.css",
+  "page.js",
+  "audio.js",
+  "files.js",
+  "speaker_player.js",
+  "speaker_worklet.js",
+  "speaker.wasm",
+  "zoomling.js",
+  "zoomling.wasm",
+  "favicon.png",
+];
+
+self.addEventListener("install", (event) => {
+  event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles)));
+});
+
+self.addEventListener("activate", (event) => {
+  event.waitUntil(self.clients.claim());
+});
+
+self.addEventListener("fetch", (event) => {
+  if (event.request.method !== "GET") return;
+  event.respondWith(
+    fetch(event.request)
+      .then((response) => {
+        if (response.ok) {
+          const copy = response.clone();
+          caches.open(kCache).then((cache) => cache.put(event.request, copy));
+        }
+        return response;
+      })
+      .catch(() => caches.match(event.request).then((kept) => kept ?? Response.error())),
+  );
+});

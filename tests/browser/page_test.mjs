@@ -1,0 +1,276 @@
+// The page in Debian's Chromium, served from 127.0.0.1 as script/web serves it: the picture, the
+// keys, the sound and the files, and not one console error on the way.
+
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, test } from "node:test";
+
+import {
+  kPatienceMs,
+  launchBrowser,
+  openPage,
+  readPng,
+  runHeadless,
+  serve,
+  sourceDir,
+  start,
+  waitForCanvas,
+  webDir,
+} from "./support.mjs";
+
+const nativeZoomer = process.env.ZOOMLING_NATIVE_ZOOMER ?? path.join(sourceDir, "build/shell/zoomer");
+
+// The logo's emblem once its colours have settled: the gold and brown rings, the white petals.
+const kLogoPixels = [
+  { x: 147, y: 96, rgb: [255, 170, 0] },
+  { x: 140, y: 96, rgb: [130, 85, 0] },
+  { x: 84, y: 60, rgb: [255, 255, 255] },
+];
+// The arena's frame: its colour ramp at the left and the top.
+const kFramePixels = [
+  { x: 5, y: 240, rgb: [85, 0, 186] },
+  { x: 10, y: 240, rgb: [170, 0, 101] },
+  { x: 320, y: 10, rgb: [170, 0, 101] },
+];
+const kPitClock_hz = 1193182;
+// The bout's announcement holds a tone of 1500 Hz for a second, as the PC's timer gives it.
+const kAnnouncementTone_hz = kPitClock_hz / Math.floor(kPitClock_hz / 1500);
+
+let server;
+let browser;
+
+before(async () => {
+  server = await serve(webDir);
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// Whether a sample of canvasAt shows the expected colours at its points.
+function shows(sample, expected) {
+  return expected.every(({ rgb }, index) => rgb.every((value, channel) => sample.rgba[index * 4 + channel] === value));
+}
+
+// The canvas, a few pixels of it: a whole frame is too much to hand out at every poll.
+async function canvasAt(page, points) {
+  return page.evaluate((wanted) => {
+    const canvas = document.getElementById("screen");
+    const context = canvas.getContext("2d");
+    const rgba = [];
+    for (const { x, y } of wanted) rgba.push(...context.getImageData(x, y, 1, 1).data);
+    return { width: canvas.width, height: canvas.height, rgba };
+  }, points);
+}
+
+async function waitForPixels(page, what, expected) {
+  const deadline = Date.now() + kPatienceMs;
+  for (;;) {
+    const sample = await canvasAt(page, expected);
+    if (shows(sample, expected) && sample.width === 640 && sample.height === 480) return;
+    if (Date.now() > deadline) throw new Error(`the canvas never showed ${what}`);
+    await page.waitForTimeout(100);
+  }
+}
+
+// A page in a context of its own (its own storage), started; errors collects the console's.
+async function startedPage() {
+  const context = await browser.newContext();
+  const { page, errors } = await openPage(context, server.url);
+  await start(page);
+  return { context, page, errors };
+}
+
+// A key while the logo shows ends logo and title; the match starts on the arena.
+async function startMatch(page) {
+  await waitForPixels(page, "the logo's settled colours", kLogoPixels);
+  await page.keyboard.press("Space");
+  await waitForPixels(page, "the arena's frame", kFramePixels);
+}
+
+test("the logo settles in its colours, and a key ends logo and title for a match", async () => {
+  const { context, page, errors } = await startedPage();
+  await startMatch(page);
+  const afterKey = await canvasAt(page, kLogoPixels);
+  assert.ok(!shows(afterKey, kLogoPixels), "the logo is gone");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("'?' opens the help's first page in text mode, and Esc returns to the match", async () => {
+  const reference = runHeadless([nativeZoomer], "3000 key Space\n16000 key ?\n17000 screen help.txt\n17000 shot help.png\n17000 quit\n");
+  const dump = fs.readFileSync(path.join(reference.directory, "help.txt"), "utf8").split("\n");
+  const row = dump.findIndex((line) => line.includes("Page 1 of 7"));
+  assert.ok(row >= 0, "the native help shows Page 1 of 7");
+  const column = dump[row].indexOf("Page 1 of 7");
+  const shot = readPng(fs.readFileSync(path.join(reference.directory, "help.png")));
+  fs.rmSync(reference.directory, { recursive: true });
+  const box = { x: column * 9, y: row * 16, width: "Page 1 of 7".length * 9, height: 16 };
+  const expected = [];
+  for (let y = box.y; y < box.y + box.height; ++y) {
+    for (let x = box.x; x < box.x + box.width; ++x) expected.push(...shot.rgb.subarray((y * shot.width + x) * 3, (y * shot.width + x) * 3 + 3));
+  }
+
+  const { context, page, errors } = await startedPage();
+  await startMatch(page);
+  await page.keyboard.press("?");
+  const deadline = Date.now() + kPatienceMs;
+  for (;;) {
+    const shown = await page.evaluate((area) => {
+      const canvas = document.getElementById("screen");
+      if (canvas.width !== 720 || canvas.height !== 400) return null;
+      const data = canvas.getContext("2d").getImageData(area.x, area.y, area.width, area.height).data;
+      return Array.from(data.filter((_, index) => index % 4 !== 3));
+    }, box);
+    if (shown && shown.every((value, index) => value === expected[index])) break;
+    if (Date.now() > deadline) throw new Error("the canvas never showed Page 1 of 7 as the native host draws it");
+    await page.waitForTimeout(100);
+  }
+  await page.keyboard.press("Escape");
+  await waitForPixels(page, "the arena's frame again", kFramePixels);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// The figures inside the arena: each cluster of lit pixels, by its top and its centre.
+async function figures(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById("screen");
+    const { data, width, height } = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+    const kMargin = 30;
+    const lit = [];
+    for (let y = kMargin; y < height - kMargin; ++y) {
+      for (let x = kMargin; x < width - kMargin; ++x) {
+        const at = (y * width + x) * 4;
+        if (data[at] || data[at + 1] || data[at + 2]) lit.push([x, y]);
+      }
+    }
+    const clusters = [];
+    for (const [x, y] of lit) {
+      const near = clusters.find((cluster) => cluster.some(([cx, cy]) => Math.abs(cx - x) <= 3 && Math.abs(cy - y) <= 3));
+      if (near) near.push([x, y]);
+      else clusters.push([[x, y]]);
+    }
+    return clusters.map((cluster) => ({ top: Math.min(...cluster.map(([, y]) => y)), size: cluster.length }));
+  });
+}
+
+// Once the bout is announced and counted down, the arena holds nothing but the two figures, and
+// they fall: the match is being played.
+async function waitForPlay(page) {
+  const deadline = Date.now() + kPatienceMs;
+  let previous = [];
+  for (;;) {
+    const current = await figures(page);
+    const twoFigures = current.length === 2 && current.every((figure) => figure.size < 200);
+    if (twoFigures && previous.length === 2 && current.some((figure, index) => figure.top !== previous[index].top)) {
+      return current;
+    }
+    if (Date.now() > deadline) throw new Error("the two figures never moved in the arena");
+    previous = twoFigures ? current : [];
+    await page.waitForTimeout(100);
+  }
+}
+
+test("a held arrow key moves Zoomling up against gravity", async () => {
+  const { context, page, errors } = await startedPage();
+  await startMatch(page);
+  const highestBefore = Math.min(...(await waitForPlay(page)).map((figure) => figure.top));
+  // Held: the browser repeats the key, and so does this test, at a typical repeat rate.
+  for (let repeat = 0; repeat < 40; ++repeat) {
+    await page.keyboard.down("ArrowUp");
+    await page.waitForTimeout(33);
+  }
+  await page.keyboard.up("ArrowUp");
+  const highestAfter = Math.min(...(await figures(page)).map((figure) => figure.top));
+  assert.ok(highestAfter < highestBefore - 20, `a figure rose: its top went from ${highestBefore} to ${highestAfter}`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a tone tapped from the audio graph has the speaker's frequency within 1 %", async () => {
+  const { context, page, errors } = await startedPage();
+  await page.evaluate(() => {
+    const audio = window.Module.page.audio;
+    const tap = audio.context.createAnalyser();
+    tap.fftSize = 32768;
+    audio.node.connect(tap);
+    window.zoomlingTap = tap;
+  });
+  await startMatch(page);
+  // The first steady stretch of tone is the announcement's; each window of samples is searched
+  // for one.
+  const deadline = Date.now() + kPatienceMs;
+  let measured_hz = null;
+  while (measured_hz === null) {
+    measured_hz = await page.evaluate(() => {
+      const tap = window.zoomlingTap;
+      const samples = new Float32Array(tap.fftSize);
+      tap.getFloatTimeDomainData(samples);
+      const kLevel = 0.01;
+      // Rising crossings of zero, between samples clearly below and clearly above it.
+      const crossings = [];
+      let below = -1;
+      for (let index = 0; index < samples.length; ++index) {
+        if (samples[index] < -kLevel) below = index;
+        else if (samples[index] > kLevel && below >= 0) {
+          let at = below;
+          while (at + 1 < index && samples[at + 1] < 0) ++at;
+          crossings.push(at + -samples[at] / (samples[at + 1] - samples[at]));
+          below = -1;
+        }
+      }
+      // The longest run of periods that agree with each other.
+      let best = null;
+      let first = 0;
+      for (let index = 2; index <= crossings.length; ++index) {
+        const period = crossings[first + 1] - crossings[first];
+        const last = crossings[index - 1] - crossings[index - 2];
+        if (index === crossings.length || Math.abs(last - period) > 0.01 * period) {
+          const periods = index - 1 - first;
+          if (periods >= 40 && (!best || periods > best.periods)) {
+            best = { periods, samples: crossings[index - 1] - crossings[first] };
+          }
+          first = index - 1;
+        }
+      }
+      return best ? (best.periods * tap.context.sampleRate) / best.samples : null;
+    });
+    if (measured_hz !== null) break;
+    if (Date.now() > deadline) throw new Error("no steady tone came through the audio graph");
+    await page.waitForTimeout(150);
+  }
+  assert.ok(
+    Math.abs(measured_hz - kAnnouncementTone_hz) / kAnnouncementTone_hz < 0.01,
+    `the tone measured ${measured_hz} Hz, the speaker's is ${kAnnouncementTone_hz} Hz`,
+  );
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("zom.bat is still there after a reload", async () => {
+  const { context, page, errors } = await startedPage();
+  await startMatch(page);
+  await waitForPlay(page);
+  // Esc ends the match; the verdict asks whether to play again; no, and Esc ends the game.
+  for (const key of ["Escape", "y", "Escape"]) {
+    await page.waitForTimeout(1500);
+    await page.keyboard.press(key);
+  }
+  await page.waitForFunction(() => document.getElementById("overlay").textContent.includes("ended"), null, {
+    timeout: kPatienceMs,
+  });
+  const written = await page.evaluate(() => new TextDecoder().decode(window.Module.FS.readFile("/zoomling/zom.bat")));
+  assert.match(written, /zoomer/i);
+  await page.reload();
+  await page.waitForFunction(() => window.Module?.FS?.analyzePath("/zoomling/zom.bat").exists, null, {
+    timeout: kPatienceMs,
+  });
+  const kept = await page.evaluate(() => new TextDecoder().decode(window.Module.FS.readFile("/zoomling/zom.bat")));
+  assert.equal(kept, written);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
