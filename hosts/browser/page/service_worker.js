@@ -14,7 +14,8 @@ const kFiles = [
   "speaker.wasm",
   "zoomling.js",
   "zoomling.wasm",
-  "favicon.png",
+  "emblem-32.png",
+  "emblem-192.png",
 ];
 
 self.addEventListener("install", (event) => {
