@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
-#include "hosts/launcher/launcher.h"
 #include "hosts/launcher/program_run.h"
+#include "shell/platform/host.h"
 
 namespace zoomling {
 

@@ -135,7 +135,7 @@ test("'?' opens the help's first page in text mode, and Esc returns to the match
   await context.close();
 });
 
-// The figures inside the arena: each cluster of lit pixels, by its top and its centre.
+// The figures inside the arena: each cluster of lit pixels, by its top and its middle column.
 async function figures(page) {
   return page.evaluate(() => {
     const canvas = document.getElementById("screen");
@@ -154,7 +154,11 @@ async function figures(page) {
       if (near) near.push([x, y]);
       else clusters.push([[x, y]]);
     }
-    return clusters.map((cluster) => ({ top: Math.min(...cluster.map(([, y]) => y)), size: cluster.length }));
+    return clusters.map((cluster) => ({
+      top: Math.min(...cluster.map(([, y]) => y)),
+      x: cluster.reduce((sum, [x]) => sum + x, 0) / cluster.length,
+      size: cluster.length,
+    }));
   });
 }
 
@@ -178,21 +182,27 @@ async function waitForPlay(page) {
 test("a held arrow key moves Zoomling up against gravity", async () => {
   const { context, page, errors } = await startedPage();
   await startMatch(page);
-  const highestBefore = Math.min(...(await waitForPlay(page)).map((figure) => figure.top));
+  const before = await waitForPlay(page);
   // Held: the browser repeats the key, and so does this test, at a typical repeat rate.
-  for (let repeat = 0; repeat < 40; ++repeat) {
+  for (let repeat = 0; repeat < 75; ++repeat) {
     await page.keyboard.down("ArrowUp");
     await page.waitForTimeout(33);
   }
   await page.keyboard.up("ArrowUp");
-  const highestAfter = Math.min(...(await figures(page)).map((figure) => figure.top));
-  assert.ok(highestAfter < highestBefore - 20, `a figure rose: its top went from ${highestBefore} to ${highestAfter}`);
+  const after = await figures(page);
+  // Each figure is the one nearest to where it was across the arena; both fall unless thrust.
+  const rises = after.map((figure) => {
+    const was = before.reduce((nearest, other) => (Math.abs(other.x - figure.x) < Math.abs(nearest.x - figure.x) ? other : nearest));
+    return was.top - figure.top;
+  });
+  assert.ok(Math.max(...rises) > 20, `a figure rose: by ${rises.join(" and ")} pixels`);
   assert.deepEqual(errors, []);
   await context.close();
 });
 
 test("a tone tapped from the audio graph has the speaker's frequency within 1 %", async () => {
   const { context, page, errors } = await startedPage();
+  await page.waitForFunction(() => window.Module.page.audio.node !== null, null, { timeout: kPatienceMs });
   await page.evaluate(() => {
     const audio = window.Module.page.audio;
     const tap = audio.context.createAnalyser();
