@@ -98,32 +98,61 @@ class BrowserHost : public PacedHost {
   void ShowPicture(Pc& pc, std::uint64_t shown_us) {
     if (pc.video.graphics_mode) {
       const PixelColors colors = PixelColorsOf(pc.video);
-      const std::vector<std::uint8_t>& pixels = pc.video.pixels;
-      rgba_.resize(pixels.size() * kRgbaBytes);
-      for (std::size_t pixel = 0; pixel < pixels.size(); ++pixel) {
-        const std::uint32_t color = colors[pixels[pixel]];
-        std::uint8_t* target = &rgba_[pixel * kRgbaBytes];
-        target[0] = static_cast<std::uint8_t>(color >> 16);
-        target[1] = static_cast<std::uint8_t>(color >> 8);
-        target[2] = static_cast<std::uint8_t>(color);
-        target[3] = kOpaque;
-      }
-      zoomling_page_show_picture(rgba_.data(), pc.video.mode.width, pc.video.mode.height);
+      const bool whole = colors != shown_colors_;
+      shown_colors_ = colors;
+      ShowChangedRows(pc.video.mode.width, pc.video.mode.height, pc.video.pixels, 1, whole,
+                      [&colors](const std::uint8_t* pixel) { return colors[*pixel]; });
       return;
     }
     const RgbImage& image = text_picture_.At(pc, shown_us);
-    const std::size_t pixel_count = image.rgb.size() / kRgbBytes;
-    rgba_.resize(pixel_count * kRgbaBytes);
-    for (std::size_t pixel = 0; pixel < pixel_count; ++pixel) {
-      std::copy_n(&image.rgb[pixel * kRgbBytes], kRgbBytes, &rgba_[pixel * kRgbaBytes]);
-      rgba_[pixel * kRgbaBytes + kRgbBytes] = kOpaque;
+    ShowChangedRows(image.width, image.height, image.rgb, kRgbBytes, false, [](const std::uint8_t* pixel) {
+      return std::uint32_t{pixel[0]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[2];
+    });
+  }
+
+  // Most frames of the game move two small figures: only the rows that changed since the last
+  // picture are turned into the canvas's pixels and put on it.
+  template <typename ColorOf>
+  void ShowChangedRows(int width, int height, const std::vector<std::uint8_t>& source, int bytes_per_pixel, bool whole,
+                       const ColorOf& color_of) {
+    const auto row_bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(bytes_per_pixel);
+    const std::size_t pixel_count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (width <= 0 || height <= 0 || source.size() != pixel_count * static_cast<std::size_t>(bytes_per_pixel)) return;
+    if (width != shown_width_ || height != shown_height_ || shown_source_.size() != source.size()) {
+      whole = true;
+      shown_width_ = width;
+      shown_height_ = height;
+      shown_source_.assign(source.size(), 0);
+      rgba_.assign(pixel_count * kRgbaBytes, kOpaque);
     }
-    zoomling_page_show_picture(rgba_.data(), image.width, image.height);
+    int first_row = height;
+    int last_row = -1;
+    for (int row = 0; row < height; ++row) {
+      const std::size_t begin = static_cast<std::size_t>(row) * row_bytes;
+      if (!whole && std::equal(&source[begin], &source[begin] + row_bytes, &shown_source_[begin])) continue;
+      std::copy_n(&source[begin], row_bytes, &shown_source_[begin]);
+      std::uint8_t* target = &rgba_[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) * kRgbaBytes];
+      for (std::size_t at = begin; at < begin + row_bytes; at += static_cast<std::size_t>(bytes_per_pixel)) {
+        const std::uint32_t color = color_of(&source[at]);
+        *target++ = static_cast<std::uint8_t>(color >> 16);
+        *target++ = static_cast<std::uint8_t>(color >> 8);
+        *target++ = static_cast<std::uint8_t>(color);
+        *target++ = kOpaque;
+      }
+      first_row = std::min(first_row, row);
+      last_row = row;
+    }
+    if (last_row >= first_row)
+      zoomling_page_show_picture(rgba_.data(), width, height, first_row, last_row - first_row + 1);
   }
 
   TextPicture text_picture_;
   std::vector<Keystroke> arrived_;
-  std::vector<std::uint8_t> rgba_;
+  PixelColors shown_colors_{};
+  int shown_width_ = 0;
+  int shown_height_ = 0;
+  std::vector<std::uint8_t> shown_source_;  // what the canvas shows: colour numbers or RGB
+  std::vector<std::uint8_t> rgba_;          // the canvas's pixels
 };
 
 }  // namespace

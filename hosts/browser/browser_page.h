@@ -6,8 +6,9 @@
 extern "C" {
 // Lets the browser run for wait_ms (a short wait yields once, without a timer's clamp).
 void zoomling_page_sleep(double wait_ms);
-// A new picture, width * height RGBA pixels, to show at the next animation frame.
-void zoomling_page_show_picture(const std::uint8_t* rgba, int width, int height);
+// A new picture, width * height RGBA pixels, to show at the next animation frame; only its rows
+// first_row to first_row + rows - 1 changed.
+void zoomling_page_show_picture(const std::uint8_t* rgba, int width, int height, int first_row, int rows);
 // The time between animation frames as the page measures it.
 double zoomling_page_frame_period_ms();
 // The speaker changes at virtual time time_ms; requested_hz 0 stops it.

@@ -6,8 +6,9 @@ mergeInto(LibraryManager.library, {
       Module["page"].sleep(wait_ms, wake_up);
     });
   },
-  zoomling_page_show_picture: function (rgba, width, height) {
-    Module["page"].showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  zoomling_page_show_picture: function (rgba, width, height, first_row, rows) {
+    const begin = rgba + first_row * width * 4;
+    Module["page"].showPicture(HEAPU8.subarray(begin, begin + rows * width * 4), width, height, first_row, rows);
   },
   zoomling_page_frame_period_ms: function () {
     return Module["page"].framePeriodMs();

@@ -5,10 +5,9 @@ import { PageAudio } from "./audio.js";
 import { PageFiles } from "./files.js";
 
 // A wait this short yields to the browser once, through a message: a timer would take at least
-// 4 ms (the browser's clamp on nested timers).
+// 4 ms (the browser's clamp on nested timers). A timer fires a little late, never early, and the
+// game catches up the lateness without waiting.
 const kShortestTimerMs = 4;
-// A timer fires a little late; the rest of the wait is a yield or two.
-const kTimerLatenessMs = 1;
 const kAssumedFramePeriodMs = 1000 / 60;
 const kFramePeriodSmoothing = 0.1;
 
@@ -17,19 +16,24 @@ class PicturePresenter {
     this.canvas = canvas;
     this.context = canvas.getContext("2d", { alpha: false });
     this.image = null;
-    this.changed = false;
+    // The rows changed since the last frame, first and last; none: nothing to put.
+    this.firstChangedRow = Infinity;
+    this.lastChangedRow = -1;
     this.framePeriodMs = kAssumedFramePeriodMs;
     this.lastFrameMs = null;
     requestAnimationFrame((time) => this.frame(time));
   }
 
-  // A copy, since the game's memory may move before the frame comes.
-  show(rgba, width, height) {
+  // The changed rows, copied, since the game's memory may move before the frame comes.
+  show(rows_rgba, width, height, firstRow, rows) {
     if (!this.image || this.image.width !== width || this.image.height !== height) {
       this.image = new ImageData(width, height);
+      this.firstChangedRow = 0;
+      this.lastChangedRow = height - 1;
     }
-    this.image.data.set(rgba);
-    this.changed = true;
+    this.image.data.set(rows_rgba, firstRow * width * 4);
+    this.firstChangedRow = Math.min(this.firstChangedRow, firstRow);
+    this.lastChangedRow = Math.max(this.lastChangedRow, firstRow + rows - 1);
   }
 
   // At most one picture an animation frame, and only a changed one.
@@ -39,13 +43,17 @@ class PicturePresenter {
       if (period > 0 && period < 100) this.framePeriodMs += kFramePeriodSmoothing * (period - this.framePeriodMs);
     }
     this.lastFrameMs = time;
-    if (this.changed) {
+    if (this.lastChangedRow >= this.firstChangedRow) {
       if (this.canvas.width !== this.image.width || this.canvas.height !== this.image.height) {
         this.canvas.width = this.image.width;
         this.canvas.height = this.image.height;
+        this.firstChangedRow = 0;
+        this.lastChangedRow = this.image.height - 1;
       }
-      this.context.putImageData(this.image, 0, 0);
-      this.changed = false;
+      const rows = this.lastChangedRow - this.firstChangedRow + 1;
+      this.context.putImageData(this.image, 0, 0, 0, this.firstChangedRow, this.image.width, rows);
+      this.firstChangedRow = Infinity;
+      this.lastChangedRow = -1;
     }
     requestAnimationFrame((next) => this.frame(next));
   }
@@ -62,7 +70,7 @@ function yieldOnce(resume) {
 
 function sleep(wait_ms, resume) {
   if (wait_ms >= kShortestTimerMs) {
-    setTimeout(resume, wait_ms - kTimerLatenessMs);
+    setTimeout(resume, wait_ms);
   } else {
     yieldOnce(resume);
   }
@@ -112,7 +120,7 @@ const runtime = new Promise((resolve) => (runtimeReady = resolve));
 window.Module = {
   page: {
     sleep,
-    showPicture: (rgba, width, height) => presenter.show(rgba, width, height),
+    showPicture: (rows_rgba, width, height, firstRow, rows) => presenter.show(rows_rgba, width, height, firstRow, rows),
     framePeriodMs: () => presenter.framePeriodMs,
     audio,
     toggleFullscreen,
