@@ -49,9 +49,10 @@ class BrowserHost : public PacedHost {
 
   void KeyRead(const Pc&, std::uint8_t) override {}
 
-  void Finish(const Pc&, int exit_status) override {
+  int Finish(const Pc&, int exit_status) override {
     zoomling_page_persist_files();
     zoomling_page_program_ended(exit_status);
+    return exit_status;
   }
 
  private:

@@ -153,7 +153,7 @@ void SpeakerRenderer::RenderUntil(std::uint64_t time_us, std::vector<std::int16_
         const auto change_sample = static_cast<std::uint64_t>(std::ceil(SamplePosition(pending_.front().time_us)));
         quiet_end = std::clamp(change_sample, rendered_samples_ + 1, end);
       }
-      samples.insert(samples.end(), static_cast<std::size_t>(quiet_end - rendered_samples_), 0);
+      samples.insert(samples.end(), quiet_end - rendered_samples_, 0);
       rendered_samples_ = quiet_end;
       continue;
     }
