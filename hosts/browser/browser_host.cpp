@@ -89,10 +89,10 @@ class BrowserHost : public PacedHost {
     return static_cast<std::int64_t>(zoomling_page_frame_period_ms() * kMicrosecondsPerMillisecond);
   }
 
-  void Service(Pc& pc, std::int64_t wall_us, bool game_waiting) override {
+  void Service(Pc& pc, std::int64_t wall_us) override {
     for (const Keystroke keystroke : arrived_) pc.EnterKeystroke(keystroke);
     arrived_.clear();
-    const std::optional<PresentStep> step = PictureDue(pc, wall_us, game_waiting);
+    const std::optional<PresentStep> step = PictureDue(pc, wall_us);
     if (step && step->compose) ShowPicture(pc, step->shown_us);
   }
 
