@@ -8,7 +8,8 @@
 //    sleep through the pauses, yielding to the browser, not spin.
 //
 // Usage: node bench/web_bench.mjs [VIRTUAL_SECONDS] [MEASURED_SECONDS]
-//   VIRTUAL_SECONDS   of attract loop per run (default 600); the median of three runs counts
+//   VIRTUAL_SECONDS   of attract loop per run (default 14400, so that starting Node counts for
+//                     little); the median of three runs counts
 //   MEASURED_SECONDS  of the match for the CPU share (default 20)
 // Needs script/web build and tests/browser's node_modules (script/test installs them).
 
@@ -19,7 +20,7 @@ import path from "node:path";
 
 import { launchBrowser, openPage, serve, sourceDir, start, webDir } from "../tests/browser/support.mjs";
 
-const virtualSeconds = Number(process.argv[2] ?? 600);
+const virtualSeconds = Number(process.argv[2] ?? 14400);
 const measuredSeconds = Number(process.argv[3] ?? 20);
 const kRuns = 3;
 const kTimeLimitStatus = 4;

@@ -4,9 +4,10 @@
 import { PageAudio } from "./audio.js";
 import { PageFiles } from "./files.js";
 
-// A wait this short yields to the browser once, through a message: a timer would take at least
-// 4 ms (the browser's clamp on nested timers). A timer fires a little late, never early, and the
-// game catches up the lateness without waiting.
+// A timer set from a timer's callback waits 4 ms at least (the browser's clamp on nested timers),
+// and the waits follow one another: a wait shorter than that first yields through a message, whose
+// callback sets an unclamped timer. A timer fires a little late, never early, and the game catches
+// up the lateness without waiting.
 const kShortestTimerMs = 4;
 const kAssumedFramePeriodMs = 1000 / 60;
 const kFramePeriodSmoothing = 0.1;
@@ -72,7 +73,7 @@ function sleep(wait_ms, resume) {
   if (wait_ms >= kShortestTimerMs) {
     setTimeout(resume, wait_ms);
   } else {
-    yieldOnce(resume);
+    yieldOnce(() => setTimeout(resume, wait_ms));
   }
 }
 
