@@ -116,6 +116,7 @@ test("'?' opens the help's first page in text mode, and Esc returns to the match
 
   const { context, page, errors } = await startedPage();
   await startMatch(page);
+  await waitForPlay(page);
   await page.keyboard.press("?");
   const deadline = Date.now() + kPatienceMs;
   for (;;) {
