@@ -163,6 +163,9 @@ async function figures(page) {
   });
 }
 
+// A figure with its thrusters' marks lights fewer pixels than this; the announcement's texts more.
+const kFigurePixelsAtMost = 200;
+
 // Once the bout is announced and counted down, the arena holds nothing but the two figures, and
 // they fall: the match is being played.
 async function waitForPlay(page) {
@@ -170,7 +173,7 @@ async function waitForPlay(page) {
   let previous = [];
   for (;;) {
     const current = await figures(page);
-    const twoFigures = current.length === 2 && current.every((figure) => figure.size < 200);
+    const twoFigures = current.length === 2 && current.every((figure) => figure.size < kFigurePixelsAtMost);
     if (twoFigures && previous.length === 2 && current.some((figure, index) => figure.top !== previous[index].top)) {
       return current;
     }
@@ -184,19 +187,28 @@ test("a held arrow key moves Zoomling up against gravity", async () => {
   const { context, page, errors } = await startedPage();
   await startMatch(page);
   const before = await waitForPlay(page);
-  // Held: the browser repeats the key, and so does this test, at a typical repeat rate.
+  // Each figure is the one nearest to where it was across the arena; both fall unless thrust.
+  const rises = (now) =>
+    now.map((figure) => {
+      const was = before.reduce((nearest, other) =>
+        Math.abs(other.x - figure.x) < Math.abs(nearest.x - figure.x) ? other : nearest,
+      );
+      return was.top - figure.top;
+    });
+  // Held: the browser repeats the key, and so does this test, at a typical repeat rate. The arena
+  // is looked at as it goes, since a figure that flies may meet the other and end the bout.
+  let highestRise = -Infinity;
   for (let repeat = 0; repeat < 75; ++repeat) {
     await page.keyboard.down("ArrowUp");
     await page.waitForTimeout(33);
+    if (repeat % 5 !== 4) continue;
+    const now = await figures(page);
+    if (now.length === 2 && now.every((figure) => figure.size < kFigurePixelsAtMost)) {
+      highestRise = Math.max(highestRise, ...rises(now));
+    }
   }
   await page.keyboard.up("ArrowUp");
-  const after = await figures(page);
-  // Each figure is the one nearest to where it was across the arena; both fall unless thrust.
-  const rises = after.map((figure) => {
-    const was = before.reduce((nearest, other) => (Math.abs(other.x - figure.x) < Math.abs(nearest.x - figure.x) ? other : nearest));
-    return was.top - figure.top;
-  });
-  assert.ok(Math.max(...rises) > 20, `a figure rose: by ${rises.join(" and ")} pixels`);
+  assert.ok(highestRise > 20, `a figure rose by ${highestRise} pixels at the most`);
   assert.deepEqual(errors, []);
   await context.close();
 });
