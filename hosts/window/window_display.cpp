@@ -1,8 +1,10 @@
 #include "hosts/window/window_display.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
 
 #include "hosts/window/sdl_library.h"
 #include "shell/platform/time_units.h"
@@ -89,21 +91,33 @@ void WindowDisplay::ShowColorNumbers(int width, int height, const std::vector<st
   const std::size_t pixel_count = row_width * static_cast<std::size_t>(height);
   if (width <= 0 || height <= 0 || color_numbers.size() != pixel_count) return;
   if (width != source_width_ || height != source_height_) ResizeSource(width, height);
-  const bool whole = source_color_numbers_.size() != pixel_count || colors != source_colors_;
+  const bool whole = source_color_numbers_.size() != pixel_count;
+  // A palette fade moves a colour or two: only the rows that show one of them change.
+  std::array<bool, std::tuple_size_v<PixelColors>> recoloured{};
+  bool any_recoloured = false;
+  if (!whole) {
+    for (std::size_t number = 0; number < colors.size(); ++number) {
+      recoloured[number] = colors[number] != source_colors_[number];
+      any_recoloured = any_recoloured || recoloured[number];
+    }
+  }
   source_rgb_.clear();
   RowRuns runs;
   for (int row = 0; row < height; ++row) {
     const std::size_t begin = static_cast<std::size_t>(row) * row_width;
-    if (!whole && std::memcmp(&color_numbers[begin], &source_color_numbers_[begin], row_width) == 0) continue;
+    const std::uint8_t* numbers = &color_numbers[begin];
+    if (!whole && std::memcmp(numbers, &source_color_numbers_[begin], row_width) == 0 &&
+        (!any_recoloured ||
+         std::none_of(numbers, numbers + row_width, [&](std::uint8_t number) { return recoloured[number]; }))) {
+      continue;
+    }
     for (std::size_t pixel = begin; pixel < begin + row_width; ++pixel) source_[pixel] = colors[color_numbers[pixel]];
-    if (!whole) std::memcpy(&source_color_numbers_[begin], &color_numbers[begin], row_width);
+    if (!whole) std::memcpy(&source_color_numbers_[begin], numbers, row_width);
     AddChangedRow(row, runs);
   }
+  source_colors_ = colors;
   if (runs.empty()) return;
-  if (whole) {
-    source_color_numbers_ = color_numbers;
-    source_colors_ = colors;
-  }
+  if (whole) source_color_numbers_ = color_numbers;
   Present(runs);
 }
 
@@ -168,8 +182,13 @@ void WindowDisplay::DrawRows(int first_target_row, int last_target_row) {
     } else {
       const std::uint32_t* source =
           &source_[static_cast<std::size_t>(source_row) * static_cast<std::size_t>(source_width_)];
-      for (int column = 0; column < picture_.width; ++column) {
-        target_row[column] = kOpaque | source[source_column_of_[static_cast<std::size_t>(column)]];
+      if (picture_.width == source_width_) {
+        // The picture at its own width: a straight copy, which the compiler does a vector at a time.
+        for (int column = 0; column < picture_.width; ++column) target_row[column] = kOpaque | source[column];
+      } else {
+        for (int column = 0; column < picture_.width; ++column) {
+          target_row[column] = kOpaque | source[source_column_of_[static_cast<std::size_t>(column)]];
+        }
       }
     }
     previous_row = target_row;
