@@ -41,6 +41,9 @@ struct Yuv420 {
 // of another moment falls far below (4 to 19 dB).
 constexpr double kLeastPsnr_db = 35.0;
 
+// Encoding under the sanitizers on a busy machine is slow; only a hung run takes this long.
+constexpr unsigned kVideoRunWallLimit_s = 900;
+
 struct DecodedVideo {
   bool ok = false;
   std::string error;
@@ -252,7 +255,8 @@ TEST(Video, HasTheRunsLengthFramesPicturesAndSound) {
     SCOPED_TRACE(video_case.file);
     const GameRunResult run =
         RunGame({.script = std::string(kAttractClock) + kAttractEnd,
-                 .environment = {{"ZOOMLING_VIDEO", video_case.file}, {"ZOOMLING_VIDEO_HEIGHT", video_case.height}}});
+                 .environment = {{"ZOOMLING_VIDEO", video_case.file}, {"ZOOMLING_VIDEO_HEIGHT", video_case.height}},
+                 .wall_limit_s = kVideoRunWallLimit_s});
     ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
     const double end_s = run.Events("exit").back().time_ms() / 1000;
     const std::vector<double> frame_times_s = ExpectedFrameTimes(run.trace, end_s);
@@ -320,8 +324,9 @@ TEST(Video, HasTheRunsLengthFramesPicturesAndSound) {
 
 TEST(Video, FramesComeAtTheRefreshRateOfTheModeOnTheScreen) {
   // The help is in the text mode, which a VGA shows at 70 Hz; the match at 60 Hz.
-  const GameRunResult run =
-      RunGame({.script = "500 key x\n8000 key ?\n10000 quit\n", .environment = {{"ZOOMLING_VIDEO", "run.webm"}}});
+  const GameRunResult run = RunGame({.script = "500 key x\n8000 key ?\n10000 quit\n",
+                                     .environment = {{"ZOOMLING_VIDEO", "run.webm"}},
+                                     .wall_limit_s = kVideoRunWallLimit_s});
   ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
   const std::optional<TraceEvent> text = First(run.trace, [](const TraceEvent& event) { return event.Is("text"); });
   ASSERT_TRUE(text);
