@@ -68,6 +68,12 @@ TEST(PadMap, DirectionsAreThrustersInGraphicsAndTurnPagesOnTheTextScreen) {
   for (const Case& c : cases) {
     EXPECT_EQ(NameOf(KeystrokeOfDirection(c.direction, kGraphics)), c.thruster) << int(c.direction);
     EXPECT_EQ(NameOf(KeystrokeOfDirection(c.direction, kText)), c.on_text_screen) << int(c.direction);
+    if (const auto thruster = KeystrokeFromName(c.thruster)) {
+      EXPECT_EQ(DirectionOfThruster(*thruster), c.direction);
+    }
+  }
+  for (const char* other : {"Ins", "KP5", "?", "Esc"}) {
+    EXPECT_EQ(DirectionOfThruster(*KeystrokeFromName(other)), PadDirection::kNone) << other;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hosts/browser/browser_keys.h"
+#include "hosts/browser/browser_pads.h"
 #include "hosts/browser/browser_page.h"
 #include "hosts/common/paced_host.h"
 #include "hosts/common/picture_schedule.h"
@@ -81,6 +82,9 @@ class BrowserHost : public PacedHost {
 
   // Keys arrive only while the page runs, which is while the game waits.
   void WaitForEvents(Pc&, std::int64_t wall_us, std::int64_t wake_wall_us) override {
+    if (const auto look_wall_us = pads_.NextLookWall_us(wall_us, RefreshPeriod_us())) {
+      wake_wall_us = std::min(wake_wall_us, *look_wall_us);
+    }
     zoomling_page_sleep(static_cast<double>(std::max<std::int64_t>(0, wake_wall_us - wall_us)) /
                         kMicrosecondsPerMillisecond);
   }
@@ -92,6 +96,7 @@ class BrowserHost : public PacedHost {
   void Service(Pc& pc, std::int64_t wall_us) override {
     for (const Keystroke keystroke : arrived_) pc.EnterKeystroke(keystroke);
     arrived_.clear();
+    for (const Keystroke keystroke : pads_.Keystrokes(!pc.video.graphics_mode, wall_us)) pc.EnterKeystroke(keystroke);
     const std::optional<PresentStep> step = PictureDue(pc, wall_us);
     if (step && step->compose) ShowPicture(pc, step->shown_us);
   }
@@ -149,6 +154,7 @@ class BrowserHost : public PacedHost {
 
   TextPicture text_picture_;
   std::vector<Keystroke> arrived_;
+  BrowserPads pads_;
   PixelColors shown_colors_{};
   int shown_width_ = 0;
   int shown_height_ = 0;

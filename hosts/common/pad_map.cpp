@@ -69,6 +69,16 @@ std::optional<Keystroke> KeystrokeOfDirection(PadDirection direction, bool text_
   return KeystrokeFromName(text_screen ? kPageKeys[index] : kThrusterKeys[index]);
 }
 
+PadDirection DirectionOfThruster(Keystroke keystroke) {
+  for (std::size_t index = 0; index < kThrusterKeys.size(); ++index) {
+    const std::optional<Keystroke> thruster = KeystrokeFromName(kThrusterKeys[index]);
+    if (thruster && thruster->code == keystroke.code && thruster->extended == keystroke.extended) {
+      return static_cast<PadDirection>(index);
+    }
+  }
+  return PadDirection::kNone;
+}
+
 PadDirection DirectionOf(const PadState& state) {
   const PadDirection dpad = DirectionOfDpad(state);
   return dpad != PadDirection::kNone ? dpad : DirectionOfStick(state);
@@ -85,6 +95,23 @@ bool KeyRepeat::Due(std::int64_t now_us) {
   return true;
 }
 
+std::optional<Keystroke> DirectionHold::Point(PadDirection direction, bool text_screen, std::int64_t now_us) {
+  if (direction == direction_) return std::nullopt;
+  direction_ = direction;
+  const std::optional<Keystroke> keystroke = KeystrokeOfDirection(direction, text_screen);
+  if (keystroke) {
+    repeat_.Press(now_us);
+  } else {
+    repeat_.Release();
+  }
+  return keystroke;
+}
+
+std::optional<Keystroke> DirectionHold::Repeat(bool text_screen, std::int64_t now_us) {
+  if (!repeat_.Due(now_us)) return std::nullopt;
+  return KeystrokeOfDirection(direction_, text_screen);
+}
+
 std::vector<Keystroke> Pad::Change(const PadState& state, bool text_screen, std::int64_t now_us) {
   std::vector<Keystroke> keystrokes;
   for (std::size_t index = 0; index < kPadButtons; ++index) {
@@ -94,22 +121,10 @@ std::vector<Keystroke> Pad::Change(const PadState& state, bool text_screen, std:
     }
   }
   state_ = state;
-  const PadDirection direction = DirectionOf(state);
-  if (direction != direction_) {
-    direction_ = direction;
-    if (const std::optional<Keystroke> keystroke = KeystrokeOfDirection(direction, text_screen)) {
-      keystrokes.push_back(*keystroke);
-      repeat_.Press(now_us);
-    } else {
-      repeat_.Release();
-    }
+  if (const std::optional<Keystroke> keystroke = hold_.Point(DirectionOf(state), text_screen, now_us)) {
+    keystrokes.push_back(*keystroke);
   }
   return keystrokes;
-}
-
-std::optional<Keystroke> Pad::Repeat(bool text_screen, std::int64_t now_us) {
-  if (!repeat_.Due(now_us)) return std::nullopt;
-  return KeystrokeOfDirection(direction_, text_screen);
 }
 
 }  // namespace zoomling

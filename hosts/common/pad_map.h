@@ -60,6 +60,9 @@ std::optional<Keystroke> KeystrokeOfButton(PadButton button);
 // lower halves turn pages instead: PgUp and PgDn.
 std::optional<Keystroke> KeystrokeOfDirection(PadDirection direction, bool text_screen);
 
+// The direction of a thruster's keystroke (Up, PgUp, ... Home); kNone for any other keystroke.
+PadDirection DirectionOfThruster(Keystroke keystroke);
+
 // The d-pad's buttons win over the stick, whose eight sectors of 45 degrees start at its dead zone.
 PadDirection DirectionOf(const PadState& state);
 
@@ -76,20 +79,32 @@ class KeyRepeat {
   std::optional<std::int64_t> next_us_;
 };
 
+// A held direction: its keystroke when taken up, then its repeats until let go.
+class DirectionHold {
+ public:
+  // The keystroke of a newly taken direction; kNone lets go.
+  std::optional<Keystroke> Point(PadDirection direction, bool text_screen, std::int64_t now_us);
+  std::optional<Keystroke> Repeat(bool text_screen, std::int64_t now_us);
+  std::optional<std::int64_t> next_repeat_us() const { return repeat_.next_us(); }
+  PadDirection direction() const { return direction_; }
+
+ private:
+  PadDirection direction_ = PadDirection::kNone;
+  KeyRepeat repeat_;
+};
+
 // One pad: the keystrokes of its changes and of its held direction's repeats.
 class Pad {
  public:
   // The keystrokes of a new state: each button newly pressed, then a newly held direction.
   std::vector<Keystroke> Change(const PadState& state, bool text_screen, std::int64_t now_us);
-  // The held direction's repeat, when one is due.
-  std::optional<Keystroke> Repeat(bool text_screen, std::int64_t now_us);
-  std::optional<std::int64_t> next_repeat_us() const { return repeat_.next_us(); }
+  std::optional<Keystroke> Repeat(bool text_screen, std::int64_t now_us) { return hold_.Repeat(text_screen, now_us); }
+  std::optional<std::int64_t> next_repeat_us() const { return hold_.next_repeat_us(); }
   const PadState& state() const { return state_; }
 
  private:
   PadState state_;
-  PadDirection direction_ = PadDirection::kNone;
-  KeyRepeat repeat_;
+  DirectionHold hold_;
 };
 
 }  // namespace zoomling

@@ -297,3 +297,142 @@ test("zom.bat is still there after a reload", async () => {
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+// A standard-layout game pad, the page's only one, whose buttons and axes the test sets.
+async function withGamepad(context) {
+  await context.addInitScript(() => {
+    const kButtons = 17;
+    const pad = {
+      id: "test pad",
+      index: 0,
+      connected: true,
+      mapping: "standard",
+      timestamp: 0,
+      axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: kButtons }, () => ({ pressed: false, touched: false, value: 0 })),
+    };
+    window.zoomlingPad = {
+      press(button, pressed) {
+        pad.buttons[button] = { pressed, touched: pressed, value: pressed ? 1 : 0 };
+        pad.timestamp = performance.now();
+      },
+    };
+    navigator.getGamepads = () => [pad, null, null, null];
+  });
+}
+
+const kSouthButton = 0;
+const kDpadUpButton = 12;
+
+async function holdPadButton(page, button, held_ms) {
+  await page.evaluate((index) => window.zoomlingPad.press(index, true), button);
+  await page.waitForTimeout(held_ms);
+  await page.evaluate((index) => window.zoomlingPad.press(index, false), button);
+}
+
+async function highestFigureTop(page) {
+  return Math.min(...(await figures(page)).map((figure) => figure.top));
+}
+
+test("a game pad's button ends the logo and title, and its held d-pad moves Zoomling up", async () => {
+  const context = await browser.newContext();
+  await withGamepad(context);
+  const { page, errors } = await openPage(context, server.url);
+  await start(page);
+  await waitForPixels(page, "the logo's settled colours", kLogoPixels);
+  await holdPadButton(page, kSouthButton, 100);
+  await waitForPixels(page, "the arena's frame", kFramePixels);
+  const highestBefore = Math.min(...(await waitForPlay(page)).map((figure) => figure.top));
+  // Held past the repeat delay, the thruster fires thirty times a second.
+  await holdPadButton(page, kDpadUpButton, 1500);
+  const highestAfter = await highestFigureTop(page);
+  assert.ok(highestAfter < highestBefore - 20, `a figure rose: its top went from ${highestBefore} to ${highestAfter}`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+async function touchContext(width, height) {
+  return browser.newContext({ viewport: { width, height }, hasTouch: true, isMobile: true });
+}
+
+async function boxOf(page, selector) {
+  return page.locator(selector).boundingBox();
+}
+
+test("on a touch screen the keypad shows; a thruster moves Zoomling and '?' opens the help", async () => {
+  const context = await touchContext(844, 390);
+  const { page, errors } = await openPage(context, server.url);
+  assert.ok(await page.locator("#keypad").isVisible(), "the keypad shows");
+  await start(page);
+  await waitForPixels(page, "the logo's settled colours", kLogoPixels);
+  await page.tap("#keypad [data-key=Ins]");
+  await waitForPixels(page, "the arena's frame", kFramePixels);
+  const highestBefore = Math.min(...(await waitForPlay(page)).map((figure) => figure.top));
+  for (let tap = 0; tap < 25; ++tap) {
+    await page.tap("#keypad [data-key=Up]");
+    await page.waitForTimeout(30);
+  }
+  const highestAfter = await highestFigureTop(page);
+  assert.ok(highestAfter < highestBefore - 20, `a figure rose: its top went from ${highestBefore} to ${highestAfter}`);
+
+  await page.tap("#keypad [data-key='?']");
+  await page.waitForFunction(
+    () => {
+      const canvas = document.getElementById("screen");
+      return canvas.width === 720 && canvas.height === 400;
+    },
+    null,
+    { timeout: kPatienceMs },
+  );
+  await page.tap("#keypad [data-key=Esc]");
+  await waitForPixels(page, "the arena's frame again", kFramePixels);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("without a touch screen the keypad stays hidden", async () => {
+  const context = await browser.newContext();
+  const { page, errors } = await openPage(context, server.url);
+  assert.ok(await page.locator("#keypad").isHidden());
+  assert.ok(await page.locator("aside").isVisible(), "the keys' table shows instead");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// Written for a person to look at: the phone held upright and on its side.
+const shotDir = process.env.ZOOMLING_PAGE_SHOTS ?? path.join(sourceDir, "build/page-shots");
+
+test("on a phone the arena shows whole, the keypad below it upright and beside it on its side", async () => {
+  fs.mkdirSync(shotDir, { recursive: true });
+  for (const [width, height, placement] of [
+    [390, 844, "below"],
+    [844, 390, "beside"],
+  ]) {
+    const context = await touchContext(width, height);
+    const { page, errors } = await openPage(context, server.url);
+    await start(page);
+    await waitForPixels(page, "the logo's settled colours", kLogoPixels);
+    await page.tap("#keypad [data-key=Ins]");
+    await waitForPixels(page, "the arena's frame", kFramePixels);
+    await page.screenshot({ path: path.join(shotDir, `touch-${width}x${height}.png`) });
+    const screen = await boxOf(page, "#screen");
+    const keypad = await boxOf(page, "#keypad");
+    for (const [name, box] of [
+      ["the arena", screen],
+      ["the keypad", keypad],
+    ]) {
+      assert.ok(
+        box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height,
+        `${name} lies inside ${width}x${height}: ${JSON.stringify(box)}`,
+      );
+    }
+    if (placement === "below") {
+      assert.ok(keypad.y >= screen.y + screen.height, `the keypad is below the arena at ${width}x${height}`);
+    } else {
+      assert.ok(keypad.x >= screen.x + screen.width, `the keypad is beside the arena at ${width}x${height}`);
+    }
+    assert.ok(Math.abs(screen.width / screen.height - 4 / 3) < 0.01, "the arena keeps its 4:3 shape");
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+});

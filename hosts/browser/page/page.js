@@ -83,18 +83,47 @@ const presenter = new PicturePresenter(document.getElementById("screen"));
 const audio = new PageAudio();
 const files = new PageFiles();
 
+const touchScreen = navigator.maxTouchPoints > 0;
+if (touchScreen) document.documentElement.classList.add("touch");
+
+// On a touch screen the keypad goes fullscreen with the arena.
 function toggleFullscreen() {
   if (document.fullscreenElement) {
     document.exitFullscreen().catch(() => {});
   } else {
-    stage.requestFullscreen().catch((error) => console.warn(`No fullscreen: ${error}`));
+    const shown = touchScreen ? document.documentElement : stage;
+    shown.requestFullscreen().catch((error) => console.warn(`No fullscreen: ${error}`));
   }
 }
 
-document.getElementById("fullscreen").addEventListener("click", (event) => {
-  toggleFullscreen();
-  event.currentTarget.blur();
-});
+for (const button of document.querySelectorAll(".fullscreen")) {
+  button.addEventListener("click", (event) => {
+    toggleFullscreen();
+    event.currentTarget.blur();
+  });
+}
+
+let playing = false;
+
+// Each key of the touch keypad goes to the game by its name, pressed and let go; a finger that
+// slides off its key still holds it until lifted.
+for (const button of document.querySelectorAll("#keypad [data-key]")) {
+  const touch = (pressed) => {
+    if (playing) window.Module.ccall("zoomling_touch", null, ["string", "number"], [button.dataset.key, pressed ? 1 : 0]);
+  };
+  button.addEventListener("pointerdown", (event) => {
+    event.preventDefault();
+    button.setPointerCapture(event.pointerId);
+    button.classList.add("held");
+    touch(true);
+  });
+  const letGo = () => {
+    if (!button.classList.contains("held")) return;
+    button.classList.remove("held");
+    touch(false);
+  };
+  for (const type of ["pointerup", "pointercancel", "lostpointercapture"]) button.addEventListener(type, letGo);
+}
 
 function showOverlay(text, onDismiss) {
   overlay.textContent = text;
@@ -112,6 +141,7 @@ function showOverlay(text, onDismiss) {
 }
 
 function ended() {
+  playing = false;
   files.settled().then(() => showOverlay("The game has ended. Click or press a key to play again.", () => location.reload()));
 }
 
@@ -142,6 +172,7 @@ document.body.appendChild(script);
 showOverlay("Click or press a key to start", async () => {
   await audio.start();
   await runtime;
+  playing = true;
   window.Module.callMain([]);
 });
 
