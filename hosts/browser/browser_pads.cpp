@@ -14,34 +14,24 @@
 namespace zoomling {
 namespace {
 
-// The standard gamepad's buttons by their index in Gamepad.buttons; its left stick is axes 0 and 1.
-constexpr std::array<std::pair<int, PadButton>, kPadButtons> kStandardButtons = {{{0, PadButton::kSouth},
-                                                                                  {1, PadButton::kEast},
-                                                                                  {2, PadButton::kWest},
-                                                                                  {3, PadButton::kNorth},
-                                                                                  {4, PadButton::kLeftShoulder},
-                                                                                  {5, PadButton::kRightShoulder},
-                                                                                  {6, PadButton::kLeftTrigger},
-                                                                                  {7, PadButton::kRightTrigger},
-                                                                                  {8, PadButton::kBack},
-                                                                                  {9, PadButton::kStart},
-                                                                                  {12, PadButton::kDpadUp},
-                                                                                  {13, PadButton::kDpadDown},
-                                                                                  {14, PadButton::kDpadLeft},
-                                                                                  {15, PadButton::kDpadRight}}};
+// Where each PadButton, in its order, sits in the standard gamepad's Gamepad.buttons: the face
+// buttons 0 to 3, the shoulders 4 and 5, the triggers 6 and 7, Back 8, Start 9, the d-pad 12 to
+// 15. Its left stick is axes 0 and 1.
+constexpr std::array<int, kPadButtons> kStandardButtonIndex = {0, 1, 2, 3, 8, 9, 4, 5, 6, 7, 12, 13, 14, 15};
 constexpr int kStickXAxis = 0;
 constexpr int kStickYAxis = 1;
 constexpr std::string_view kStandardMapping = "standard";
 // The Gamepad API is read, not told: often enough for the shortest press, seldom enough that a
 // busy game does not spend its time asking.
-constexpr std::int64_t kGamepadReadInterval_us = 4000;
+constexpr std::int64_t kGamepadReadInterval_us = 4 * kMicrosecondsPerMillisecond;
 
 PadState StateOf(const EmscriptenGamepadEvent& gamepad) {
   PadState state;
-  for (const auto& [index, button] : kStandardButtons) {
+  for (std::size_t button = 0; button < kPadButtons; ++button) {
+    const int index = kStandardButtonIndex[button];
     if (index >= gamepad.numButtons) continue;
     const double pressed = gamepad.digitalButton[index] ? 1.0 : 0.0;
-    state.buttons[static_cast<std::size_t>(button)] = std::max(gamepad.analogButton[index], pressed);
+    state.buttons[button] = std::max(gamepad.analogButton[index], pressed);
   }
   if (gamepad.numAxes > kStickYAxis) {
     state.stick_x = gamepad.axis[kStickXAxis];
