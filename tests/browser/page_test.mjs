@@ -183,32 +183,39 @@ async function waitForPlay(page) {
   }
 }
 
+// While thrust() goes on, a figure rises: looked at every tenth of a second, each figure is the one
+// nearest to where it was across the arena (both fall unless thrust; a figure that flies may meet
+// the other and end the bout, and the rings of the point are no figure).
+async function assertAFigureRises(page, before, thrust) {
+  let rise = -Infinity;
+  let thrusting = true;
+  const watching = (async () => {
+    while (thrusting) {
+      for (const figure of (await figures(page)).filter((lit) => lit.size < kFigurePixelsAtMost)) {
+        const was = before.reduce((nearest, other) => (Math.abs(other.x - figure.x) < Math.abs(nearest.x - figure.x) ? other : nearest));
+        rise = Math.max(rise, was.top - figure.top);
+      }
+      await page.waitForTimeout(100);
+    }
+  })();
+  await thrust();
+  thrusting = false;
+  await watching;
+  assert.ok(rise > 20, `a figure rose by ${rise} pixels`);
+}
+
 test("a held arrow key moves Zoomling up against gravity", async () => {
   const { context, page, errors } = await startedPage();
   await startMatch(page);
   const before = await waitForPlay(page);
-  // Each figure is the one nearest to where it was across the arena; both fall unless thrust.
-  const rises = (now) =>
-    now.map((figure) => {
-      const was = before.reduce((nearest, other) =>
-        Math.abs(other.x - figure.x) < Math.abs(nearest.x - figure.x) ? other : nearest,
-      );
-      return was.top - figure.top;
-    });
-  // Held: the browser repeats the key, and so does this test, at a typical repeat rate. The arena
-  // is looked at as it goes, since a figure that flies may meet the other and end the bout.
-  let highestRise = -Infinity;
-  for (let repeat = 0; repeat < 75; ++repeat) {
-    await page.keyboard.down("ArrowUp");
-    await page.waitForTimeout(33);
-    if (repeat % 5 !== 4) continue;
-    const now = await figures(page);
-    if (now.length === 2 && now.every((figure) => figure.size < kFigurePixelsAtMost)) {
-      highestRise = Math.max(highestRise, ...rises(now));
+  // Held: the browser repeats the key, and so does this test, at a typical repeat rate.
+  await assertAFigureRises(page, before, async () => {
+    for (let repeat = 0; repeat < 75; ++repeat) {
+      await page.keyboard.down("ArrowUp");
+      await page.waitForTimeout(33);
     }
-  }
-  await page.keyboard.up("ArrowUp");
-  assert.ok(highestRise > 20, `a figure rose by ${highestRise} pixels at the most`);
+    await page.keyboard.up("ArrowUp");
+  });
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -330,10 +337,6 @@ async function holdPadButton(page, button, held_ms) {
   await page.evaluate((index) => window.zoomlingPad.press(index, false), button);
 }
 
-async function highestFigureTop(page) {
-  return Math.min(...(await figures(page)).map((figure) => figure.top));
-}
-
 test("a game pad's button ends the logo and title, and its held d-pad moves Zoomling up", async () => {
   const context = await browser.newContext();
   await withGamepad(context);
@@ -342,11 +345,9 @@ test("a game pad's button ends the logo and title, and its held d-pad moves Zoom
   await waitForPixels(page, "the logo's settled colours", kLogoPixels);
   await holdPadButton(page, kSouthButton, 100);
   await waitForPixels(page, "the arena's frame", kFramePixels);
-  const highestBefore = Math.min(...(await waitForPlay(page)).map((figure) => figure.top));
+  const before = await waitForPlay(page);
   // Held past the repeat delay, the thruster fires thirty times a second.
-  await holdPadButton(page, kDpadUpButton, 1500);
-  const highestAfter = await highestFigureTop(page);
-  assert.ok(highestAfter < highestBefore - 20, `a figure rose: its top went from ${highestBefore} to ${highestAfter}`);
+  await assertAFigureRises(page, before, () => holdPadButton(page, kDpadUpButton, 2500));
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -367,13 +368,13 @@ test("on a touch screen the keypad shows; a thruster moves Zoomling and '?' open
   await waitForPixels(page, "the logo's settled colours", kLogoPixels);
   await page.tap("#keypad [data-key=Ins]");
   await waitForPixels(page, "the arena's frame", kFramePixels);
-  const highestBefore = Math.min(...(await waitForPlay(page)).map((figure) => figure.top));
-  for (let tap = 0; tap < 25; ++tap) {
-    await page.tap("#keypad [data-key=Up]");
-    await page.waitForTimeout(30);
-  }
-  const highestAfter = await highestFigureTop(page);
-  assert.ok(highestAfter < highestBefore - 20, `a figure rose: its top went from ${highestBefore} to ${highestAfter}`);
+  const before = await waitForPlay(page);
+  await assertAFigureRises(page, before, async () => {
+    for (let tap = 0; tap < 60; ++tap) {
+      await page.tap("#keypad [data-key=Up]");
+      await page.waitForTimeout(30);
+    }
+  });
 
   await page.tap("#keypad [data-key='?']");
   await page.waitForFunction(
