@@ -192,7 +192,9 @@ async function assertAFigureRises(page, before, thrust) {
   const watching = (async () => {
     while (thrusting) {
       for (const figure of (await figures(page)).filter((lit) => lit.size < kFigurePixelsAtMost)) {
-        const was = before.reduce((nearest, other) => (Math.abs(other.x - figure.x) < Math.abs(nearest.x - figure.x) ? other : nearest));
+        const was = before.reduce((nearest, other) =>
+          Math.abs(other.x - figure.x) < Math.abs(nearest.x - figure.x) ? other : nearest,
+        );
         rise = Math.max(rise, was.top - figure.top);
       }
       await page.waitForTimeout(100);

@@ -109,7 +109,8 @@ let playing = false;
 // slides off its key still holds it until lifted.
 for (const button of document.querySelectorAll("#keypad [data-key]")) {
   const touch = (pressed) => {
-    if (playing) window.Module.ccall("zoomling_touch", null, ["string", "number"], [button.dataset.key, pressed ? 1 : 0]);
+    if (!playing) return;
+    window.Module.ccall("zoomling_touch", null, ["string", "number"], [button.dataset.key, pressed ? 1 : 0]);
   };
   button.addEventListener("pointerdown", (event) => {
     event.preventDefault();
