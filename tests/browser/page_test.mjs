@@ -417,6 +417,7 @@ test("on a phone the arena shows whole, the keypad below it upright and beside i
     await waitForPixels(page, "the logo's settled colours", kLogoPixels);
     await page.tap("#keypad [data-key=Ins]");
     await waitForPixels(page, "the arena's frame", kFramePixels);
+    await waitForPlay(page);
     await page.screenshot({ path: path.join(shotDir, `touch-${width}x${height}.png`) });
     const screen = await boxOf(page, "#screen");
     const keypad = await boxOf(page, "#keypad");
