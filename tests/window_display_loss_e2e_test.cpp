@@ -20,7 +20,7 @@ constexpr char kXvfb[] = "/usr/bin/Xvfb";
 TEST(WindowDisplayLoss, ALostDisplayEndsTheRunWithItsOwnStatusAndKeepsTheRecording) {
   if (access(kXvfb, X_OK) != 0) GTEST_SKIP() << "no Xvfb";
   const int display_number = 100 + getpid() % 800;
-  const std::string display = ":" + std::to_string(display_number);
+  const std::string display = std::string(":").append(std::to_string(display_number));
   const pid_t server = fork();
   ASSERT_GE(server, 0);
   if (server == 0) {

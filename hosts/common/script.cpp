@@ -72,7 +72,12 @@ std::string CodePointName(char32_t code_point) {
 }
 
 // Outside text quoted in a message: every control byte escaped, NUL bytes included.
-std::string Quoted(std::string_view text) { return "\"" + ForTerminal(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted += ForTerminal(text);
+  quoted += '"';
+  return quoted;
+}
 
 class LineParser {
  public:

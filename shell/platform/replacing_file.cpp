@@ -100,7 +100,10 @@ fs::path DirectoryOf(const fs::path& path) {
 }
 
 std::string TemporaryPrefix(const fs::path& target) {
-  return "." + target.filename().string() + std::string(kTemporaryMark);
+  std::string prefix(1, '.');
+  prefix += target.filename().string();
+  prefix += kTemporaryMark;
+  return prefix;
 }
 
 // Temporary files of this target that a process no longer running left behind (killed mid-run).
