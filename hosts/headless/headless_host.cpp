@@ -16,6 +16,9 @@ constexpr int kScriptExhaustedStatus = 3;
 constexpr std::uint64_t kSoundStretch_us = kMicrosecondsPerSecond;
 // The WAV is written at a fixed level: the speaker at full volume.
 constexpr double kRecordingVolume = 1.0;
+// A stop request is looked for at least this often in virtual time: well under a millisecond of
+// the wall clock on every machine.
+constexpr std::uint64_t kStopCheckInterval_us = 10 * kMicrosecondsPerMillisecond;
 
 }  // namespace
 
@@ -46,21 +49,22 @@ void HeadlessHost::UpdateNextEvent() {
 }
 
 void HeadlessHost::AdvanceTo(Pc& pc) {
-  // Called at every step of virtual time: nothing but two loads unless something is due.
-  if (pc.now_us < next_event_us_ && !stop_requested_->load(std::memory_order_relaxed)) return;
   if (stop_requested_->exchange(false)) throw ProgramExit{0};
-  if (video_ && pc.now_us >= video_->next_frame_us()) {
-    // The sound keeps pace with the pictures, so the file interleaves them as it goes.
-    RenderSoundUntil(pc.now_us);
-    video_->CatchUp(pc);
+  if (pc.now_us >= next_event_us_) {
+    if (video_ && pc.now_us >= video_->next_frame_us()) {
+      // The sound keeps pace with the pictures, so the file interleaves them as it goes.
+      RenderSoundUntil(pc.now_us);
+      video_->CatchUp(pc);
+    }
+    player_.PlayUntil(pc, std::min(pc.now_us, limit_us_));
+    UpdateNextEvent();
+    if (pc.now_us > limit_us_) {
+      std::cerr << "headless: virtual time passed the limit of " << settings_.time_limit_ms
+                << " ms (ZOOMLING_LIMIT_MS)\n";
+      throw ProgramExit{kTimeLimitStatus};
+    }
   }
-  player_.PlayUntil(pc, std::min(pc.now_us, limit_us_));
-  UpdateNextEvent();
-  if (pc.now_us > limit_us_) {
-    std::cerr << "headless: virtual time passed the limit of " << settings_.time_limit_ms
-              << " ms (ZOOMLING_LIMIT_MS)\n";
-    throw ProgramExit{kTimeLimitStatus};
-  }
+  pc.host_idle_until_us = std::min(next_event_us_, pc.now_us + kStopCheckInterval_us);
 }
 
 bool HeadlessHost::KeystrokesMayArrive(const Pc&) {

@@ -18,6 +18,7 @@ class Host {
   // Virtual time has moved forward to pc.now_us. The host delivers keystrokes that are due, takes
   // scripted shots, paces against the wall clock (sleeping, never spinning) and presents the picture.
   // It may end the run by throwing ProgramExit (quit, window closed, signal, time limit).
+  // Steps short of pc.host_idle_until_us, which a host may raise, are not reported.
   virtual void AdvanceTo(Pc& pc) = 0;
 
   // ReadKey found the buffer empty. False when no keystroke can ever arrive again

@@ -11,14 +11,7 @@ Pc::Pc(Host& host_of_pc, PcSettings pc_settings)
   text = TextScreen{};
 }
 
-void Pc::AdvanceBy(std::uint64_t elapsed_us) {
-  now_us += elapsed_us;
-  host.AdvanceTo(*this);
-}
-
-void Pc::Spend_ns(std::uint64_t cost_ns) {
-  unspent_ns_ += cost_ns;
-  if (unspent_ns_ < static_cast<std::uint64_t>(kNanosecondsPerMicrosecond)) return;
+void Pc::SpendWholeMicroseconds() {
   const std::uint64_t elapsed_us = unspent_ns_ / kNanosecondsPerMicrosecond;
   unspent_ns_ %= kNanosecondsPerMicrosecond;
   AdvanceBy(elapsed_us);
@@ -28,8 +21,6 @@ void Pc::EnterKeystroke(Keystroke keystroke) {
   if (keyboard.keystrokes.size() >= kKeyboardBufferSize) return;
   keyboard.keystrokes.push_back(keystroke);
 }
-
-void Spend(Cost cost, std::uint64_t count) { ThePc().Spend(cost, count); }
 
 void PcBinding::NoneBound() { throw std::logic_error("no emulated PC is bound"); }
 

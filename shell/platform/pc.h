@@ -88,13 +88,22 @@ class Pc {
   std::uint16_t speaker_hz = 0;  // 0 while silent
   std::uint32_t random_seed = 0;
   std::uint64_t screen_generation = 0;  // bumped by every change that shows on the display
+  // A host with nothing to do before some virtual time says so here; steps short of it do not call
+  // its AdvanceTo. Platform services step time thousands of times a virtual second.
+  std::uint64_t host_idle_until_us = 0;
 
   // Moves virtual time forward and lets the host catch up with it.
-  void AdvanceBy(std::uint64_t elapsed_us);
+  void AdvanceBy(std::uint64_t elapsed_us) {
+    now_us += elapsed_us;
+    if (now_us >= host_idle_until_us) host.AdvanceTo(*this);
+  }
   // Charges the time work took on this machine. Fractions of a microsecond are carried over to
   // the next charge, so many small costs add up exactly.
   void Spend(Cost cost, std::uint64_t count = 1) { Spend_ns(CostOf_ns(cost, count)); }
-  void Spend_ns(std::uint64_t cost_ns);
+  void Spend_ns(std::uint64_t cost_ns) {
+    unspent_ns_ += cost_ns;
+    if (unspent_ns_ >= static_cast<std::uint64_t>(kNanosecondsPerMicrosecond)) SpendWholeMicroseconds();
+  }
   std::uint64_t CostOf_ns(Cost cost, std::uint64_t count = 1) const {
     return costs_[static_cast<std::size_t>(cost)] * count;
   }
@@ -102,12 +111,11 @@ class Pc {
   void EnterKeystroke(Keystroke keystroke);
 
  private:
+  void SpendWholeMicroseconds();
+
   const CostTable_ns& costs_;
   std::uint64_t unspent_ns_ = 0;  // below a microsecond
 };
-
-// Charges the bound machine for work done (see Pc::Spend).
-void Spend(Cost cost, std::uint64_t count = 1);
 
 // Binds a machine for the lifetime of this object.
 class PcBinding {
@@ -130,5 +138,8 @@ inline Pc& ThePc() {
   if (PcBinding::bound_ == nullptr) PcBinding::NoneBound();
   return *PcBinding::bound_;
 }
+
+// Charges the bound machine for work done (see Pc::Spend).
+inline void Spend(Cost cost, std::uint64_t count = 1) { ThePc().Spend(cost, count); }
 
 }  // namespace zoomling

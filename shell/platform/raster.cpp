@@ -115,8 +115,9 @@ void WalkLine(const Frame& frame, std::int64_t a0, std::int64_t b0, std::int64_t
   const std::int64_t twice_steps = 2 * steps;
   const std::int64_t twice_rise = 2 * rise;
   std::int64_t remainder = walk.remainder;
+  std::uint8_t* const pixels = frame.pixels;
   for (std::int64_t i = walk.first; i <= walk.last; ++i) {
-    frame.pixels[at] = color;
+    pixels[at] = color;
     at += major_stride;
     remainder += twice_rise;
     if (remainder >= twice_steps) {
@@ -324,11 +325,11 @@ bool Arc::Contains(double x, double y) const {
   return OnSide(Side::kPastStart, x, y) || OnSide(Side::kBeforeEnd, x, y);
 }
 
-void PlotPixel(Frame frame, std::int64_t x, std::int64_t y, std::uint8_t color) {
+void PlotPixel(const Frame& frame, std::int64_t x, std::int64_t y, std::uint8_t color) {
   if (Inside(frame, x, y)) Put(frame, x, y, color);
 }
 
-void DrawLine(Frame frame, Point from, Point to, std::uint8_t color) {
+void DrawLine(const Frame& frame, Point from, Point to, std::uint8_t color) {
   const std::int64_t dx = to.x - from.x;
   const std::int64_t dy = to.y - from.y;
   const std::int64_t run = dx < 0 ? -dx : dx;
@@ -345,7 +346,7 @@ void DrawLine(Frame frame, Point from, Point to, std::uint8_t color) {
   }
 }
 
-void FillRect(Frame frame, Point corner, Point opposite_corner, std::uint8_t color) {
+void FillRect(const Frame& frame, Point corner, Point opposite_corner, std::uint8_t color) {
   const std::int64_t top = std::min(corner.y, opposite_corner.y);
   const std::int64_t bottom = std::max(corner.y, opposite_corner.y);
   const std::int64_t left = std::min(corner.x, opposite_corner.x);
@@ -355,7 +356,7 @@ void FillRect(Frame frame, Point corner, Point opposite_corner, std::uint8_t col
   }
 }
 
-void DrawEllipseArc(Frame frame, Point centre, int x_radius, int y_radius, Arc arc, std::uint8_t color) {
+void DrawEllipseArc(const Frame& frame, Point centre, int x_radius, int y_radius, const Arc& arc, std::uint8_t color) {
   if (x_radius < 0 || y_radius < 0) return;
   const EllipseRows rows(x_radius, y_radius);
   ForEachRow(frame, centre, rows, [&](std::int64_t y, std::int64_t, std::int64_t reach, std::int64_t farther_reach) {
@@ -366,7 +367,7 @@ void DrawEllipseArc(Frame frame, Point centre, int x_radius, int y_radius, Arc a
   });
 }
 
-void FillEllipseArea(Frame frame, Point centre, int x_radius, int y_radius, std::uint8_t color) {
+void FillEllipseArea(const Frame& frame, Point centre, int x_radius, int y_radius, std::uint8_t color) {
   if (x_radius < 0 || y_radius < 0) return;
   const EllipseRows rows(x_radius, y_radius);
   ForEachRow(frame, centre, rows, [&](std::int64_t y, std::int64_t, std::int64_t reach, std::int64_t) {
@@ -374,7 +375,8 @@ void FillEllipseArea(Frame frame, Point centre, int x_radius, int y_radius, std:
   });
 }
 
-void FillEllipseSector(Frame frame, Point centre, int x_radius, int y_radius, Arc arc, std::uint8_t color) {
+void FillEllipseSector(const Frame& frame, Point centre, int x_radius, int y_radius, const Arc& arc,
+                       std::uint8_t color) {
   if (x_radius < 0 || y_radius < 0) return;
   const EllipseRows rows(x_radius, y_radius);
   ForEachRow(frame, centre, rows, [&](std::int64_t y, std::int64_t, std::int64_t reach, std::int64_t) {
@@ -389,7 +391,7 @@ Point EllipsePoint(Point centre, int x_radius, int y_radius, int angle_deg) {
   return {centre.x + std::llround(x_reach * std::cos(angle)), centre.y - std::llround(y_reach * std::sin(angle))};
 }
 
-void FloodFillRegion(Frame frame, Point seed, std::uint8_t border_color, std::uint8_t fill_color) {
+void FloodFillRegion(const Frame& frame, Point seed, std::uint8_t border_color, std::uint8_t fill_color) {
   if (!Inside(frame, seed.x, seed.y)) return;
   const int width = frame.width;
   const std::uint8_t* pixels = frame.pixels;

@@ -56,20 +56,21 @@ struct Point {
   std::int64_t y = 0;
 };
 
-void PlotPixel(Frame frame, std::int64_t x, std::int64_t y, std::uint8_t color);
-void DrawLine(Frame frame, Point from, Point to, std::uint8_t color);
-void FillRect(Frame frame, Point corner, Point opposite_corner, std::uint8_t color);
+void PlotPixel(const Frame& frame, std::int64_t x, std::int64_t y, std::uint8_t color);
+void DrawLine(const Frame& frame, Point from, Point to, std::uint8_t color);
+void FillRect(const Frame& frame, Point corner, Point opposite_corner, std::uint8_t color);
 
 // An ellipse with integer radii covers the pixels (dx, dy) with
 // (dx / (x_radius + 1/2))^2 + (dy / (y_radius + 1/2))^2 <= 1; its outline is the covered pixels
 // next to an uncovered one, a closed curve that no four-way flood fill crosses.
-void DrawEllipseArc(Frame frame, Point centre, int x_radius, int y_radius, Arc arc, std::uint8_t color);
-void FillEllipseArea(Frame frame, Point centre, int x_radius, int y_radius, std::uint8_t color);
-void FillEllipseSector(Frame frame, Point centre, int x_radius, int y_radius, Arc arc, std::uint8_t color);
+void DrawEllipseArc(const Frame& frame, Point centre, int x_radius, int y_radius, const Arc& arc, std::uint8_t color);
+void FillEllipseArea(const Frame& frame, Point centre, int x_radius, int y_radius, std::uint8_t color);
+void FillEllipseSector(const Frame& frame, Point centre, int x_radius, int y_radius, const Arc& arc,
+                       std::uint8_t color);
 // The point of the ellipse at an angle, where the radius of a pie slice meets its arc.
 Point EllipsePoint(Point centre, int x_radius, int y_radius, int angle_deg);
 
 // Fills the four-way connected region around the seed of pixels not of the border colour.
-void FloodFillRegion(Frame frame, Point seed, std::uint8_t border_color, std::uint8_t fill_color);
+void FloodFillRegion(const Frame& frame, Point seed, std::uint8_t border_color, std::uint8_t fill_color);
 
 }  // namespace zoomling
