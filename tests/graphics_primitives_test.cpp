@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -347,6 +348,34 @@ TEST(GraphicsPrimitives, FilledEllipseRowsEndWhereTheirDefinitionSays) {
                       1);
       EXPECT_EQ(row[kWidth / 2], 1) << x_radius << "," << y_radius << " row " << dy;
       EXPECT_EQ(row[kWidth / 2 + 1], 0) << x_radius << "," << y_radius << " row " << dy;
+    }
+  }
+}
+
+// An outline wholly inside the frame is laid out once for its radii and the frame's width and then
+// reused; it must set and count just what the same outline does row by row, each row alone in a
+// frame of one row, where the rest is clipped. Radii come back after others have taken their place.
+TEST(GraphicsPrimitives, AnOutlineInsideTheFrameIsTheOutlineRowByRow) {
+  const std::pair<int, int> radii[] = {{5, 5},  {0, 0},   {1, 0}, {0, 3},  {2, 1}, {36, 30}, {64, 64},
+                                       {65, 9}, {12, 64}, {5, 4}, {9, 17}, {5, 5}, {36, 30}};
+  for (const int width : {160, 137}) {
+    constexpr int kHeight = 140;
+    for (const auto& [x_radius, y_radius] : radii) {
+      const Point centre{70, 70};
+      std::vector<std::uint8_t> whole(static_cast<std::size_t>(width) * kHeight, 0);
+      RasterWork whole_work;
+      DrawEllipseArc({whole.data(), width, kHeight, &whole_work}, centre, x_radius, y_radius, Arc{}, 1);
+      RasterWork rows_work;
+      for (int y = 0; y < kHeight; ++y) {
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(width), 0);
+        DrawEllipseArc({row.data(), width, 1, &rows_work}, {centre.x, centre.y - y}, x_radius, y_radius, Arc{}, 1);
+        const auto first = whole.begin() + static_cast<std::ptrdiff_t>(y) * width;
+        EXPECT_TRUE(std::equal(row.begin(), row.end(), first))
+            << "radii " << x_radius << "," << y_radius << " width " << width << " row " << y;
+      }
+      EXPECT_EQ(whole_work.pixels_set + whole_work.span_pixels, rows_work.pixels_set + rows_work.span_pixels)
+          << "radii " << x_radius << "," << y_radius << " width " << width;
+      EXPECT_EQ(whole_work.spans, rows_work.spans) << "radii " << x_radius << "," << y_radius << " width " << width;
     }
   }
 }

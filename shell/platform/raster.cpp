@@ -1,6 +1,7 @@
 #include "shell/platform/raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -220,6 +221,52 @@ void ForEachRow(const Frame& frame, Point centre, const EllipseRows& rows, Visit
   }
 }
 
+// The pixels of a whole outline as DrawEllipseArc lays it out row by row, as offsets from the centre
+// in a frame of a given width. Where a row's two runs meet, the pixel is listed twice, as they
+// both count it. The game draws the same few small circles every frame, so the last few outlines
+// are kept; the game draws from one thread.
+class OutlineCache {
+ public:
+  struct Outline {
+    int x_radius = -1;
+    int y_radius = -1;
+    int width = 0;
+    std::vector<std::int64_t> offsets;
+    std::uint64_t runs = 0;
+  };
+
+  // Radii up to this many pixels are kept.
+  static constexpr int kLargestRadius = 64;
+
+  const Outline& Of(int x_radius, int y_radius, int width) {
+    for (const Outline& outline : outlines_) {
+      if (outline.x_radius == x_radius && outline.y_radius == y_radius && outline.width == width) return outline;
+    }
+    Outline& outline = outlines_[next_];
+    next_ = (next_ + 1) % outlines_.size();
+    outline.x_radius = x_radius;
+    outline.y_radius = y_radius;
+    outline.width = width;
+    outline.offsets.clear();
+    outline.runs = 0;
+    // The general layout on a frame that just holds the ellipse, so nothing is clipped.
+    const Frame bounds{nullptr, 2 * x_radius + 1, 2 * y_radius + 1};
+    const EllipseRows rows(x_radius, y_radius);
+    ForEachRow(bounds, {x_radius, y_radius}, rows,
+               [&](std::int64_t, std::int64_t dy, std::int64_t reach, std::int64_t farther_reach) {
+                 const std::int64_t inner = std::min(farther_reach + 1, reach);
+                 for (std::int64_t dx = inner; dx <= reach; ++dx) outline.offsets.push_back(dy * width + dx);
+                 for (std::int64_t dx = -reach; dx <= -inner; ++dx) outline.offsets.push_back(dy * width + dx);
+                 outline.runs += 2;
+               });
+    return outline;
+  }
+
+ private:
+  std::array<Outline, 4> outlines_;
+  std::size_t next_ = 0;
+};
+
 // Pixels first ... last of a row; none when first > last.
 struct Run {
   std::int64_t first = 0;
@@ -358,6 +405,19 @@ void FillRect(const Frame& frame, Point corner, Point opposite_corner, std::uint
 
 void DrawEllipseArc(const Frame& frame, Point centre, int x_radius, int y_radius, const Arc& arc, std::uint8_t color) {
   if (x_radius < 0 || y_radius < 0) return;
+  if (arc.Full() && x_radius <= OutlineCache::kLargestRadius && y_radius <= OutlineCache::kLargestRadius &&
+      centre.x - x_radius >= 0 && centre.x + x_radius < frame.width && centre.y - y_radius >= 0 &&
+      centre.y + y_radius < frame.height) {
+    static OutlineCache cache;
+    const OutlineCache::Outline& outline = cache.Of(x_radius, y_radius, frame.width);
+    std::uint8_t* const at_centre = frame.pixels + centre.y * frame.width + centre.x;
+    for (const std::int64_t offset : outline.offsets) at_centre[offset] = color;
+    if (frame.work != nullptr) {
+      frame.work->span_pixels += outline.offsets.size();
+      frame.work->spans += outline.runs;
+    }
+    return;
+  }
   const EllipseRows rows(x_radius, y_radius);
   ForEachRow(frame, centre, rows, [&](std::int64_t y, std::int64_t, std::int64_t reach, std::int64_t farther_reach) {
     // The outline pixels of this row: those whose neighbour away from the centre row is outside.
