@@ -139,7 +139,7 @@ TEST_F(TextScreenImage, BlinkingCharactersAndTheCursorFollowTheMomentShown) {
   SetCell(41, 12, 'Z', 0x1E);  // the same, steady
   machine.pc.text.cursor_column = 3;
   machine.pc.text.cursor_row = 2;
-  machine.pc.now_us = 5'000'000;
+  machine.pc.AdvanceBy(5'000'000 - machine.pc.now_us);
   RgbImage carried = ComposeScreen(machine.pc, 0);
   struct Phase {
     std::uint64_t frame;

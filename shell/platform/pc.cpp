@@ -11,12 +11,6 @@ Pc::Pc(Host& host_of_pc, PcSettings pc_settings)
   text = TextScreen{};
 }
 
-void Pc::SpendWholeMicroseconds() {
-  const std::uint64_t elapsed_us = unspent_ns_ / kNanosecondsPerMicrosecond;
-  unspent_ns_ %= kNanosecondsPerMicrosecond;
-  AdvanceBy(elapsed_us);
-}
-
 void Pc::EnterKeystroke(Keystroke keystroke) {
   if (keyboard.keystrokes.size() >= kKeyboardBufferSize) return;
   keyboard.keystrokes.push_back(keystroke);

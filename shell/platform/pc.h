@@ -80,7 +80,7 @@ class Pc {
 
   Host& host;
   PcSettings settings;
-  std::uint64_t now_us = 0;
+  std::uint64_t now_us = 0;  // moved by AdvanceBy and Spend alone
   VideoMemory video;
   GraphicsState graphics;
   TextScreen text;
@@ -94,15 +94,16 @@ class Pc {
 
   // Moves virtual time forward and lets the host catch up with it.
   void AdvanceBy(std::uint64_t elapsed_us) {
-    now_us += elapsed_us;
-    if (now_us >= host_idle_until_us) host.AdvanceTo(*this);
+    spent_ns_ += elapsed_us * kNanosecondsPerMicrosecond;
+    Reach(now_us + elapsed_us);
   }
   // Charges the time work took on this machine. Fractions of a microsecond are carried over to
   // the next charge, so many small costs add up exactly.
   void Spend(Cost cost, std::uint64_t count = 1) { Spend_ns(CostOf_ns(cost, count)); }
   void Spend_ns(std::uint64_t cost_ns) {
-    unspent_ns_ += cost_ns;
-    if (unspent_ns_ >= static_cast<std::uint64_t>(kNanosecondsPerMicrosecond)) SpendWholeMicroseconds();
+    spent_ns_ += cost_ns;
+    const std::uint64_t spent_us = spent_ns_ / kNanosecondsPerMicrosecond;
+    if (spent_us > now_us) Reach(spent_us);
   }
   std::uint64_t CostOf_ns(Cost cost, std::uint64_t count = 1) const {
     return costs_[static_cast<std::size_t>(cost)] * count;
@@ -111,10 +112,15 @@ class Pc {
   void EnterKeystroke(Keystroke keystroke);
 
  private:
-  void SpendWholeMicroseconds();
+  void Reach(std::uint64_t time_us) {
+    now_us = time_us;
+    if (now_us >= host_idle_until_us) host.AdvanceTo(*this);
+  }
 
   const CostTable_ns& costs_;
-  std::uint64_t unspent_ns_ = 0;  // below a microsecond
+  // All the time the machine has taken, to the nanosecond: now_us is its whole microseconds. The
+  // next charge depends on this sum alone, not on a division.
+  std::uint64_t spent_ns_ = 0;
 };
 
 // Binds a machine for the lifetime of this object.
