@@ -1,0 +1,76 @@
+#pragma once
+// The speaker's timeline as samples written ahead into a sound server's buffer and rewritten when
+// the speaker changes inside what was written. Times are on the stream's own scale: stream sample
+// n sounds at n / kSampleRate_hz seconds after sample 0.
+//
+// While a host sleeps the game makes no changes, so samples written up to its wake-up are right
+// unless a change comes later; a change rewrites from its own sample to the end written so far
+// (a sound server keeps what lies beyond a write, so a rewrite always covers the whole tail).
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "hosts/common/speaker_renderer.h"
+
+namespace zoomling {
+
+// Sample n of a stream sounds at this time, rounded down to a whole microsecond; the first
+// sample at or after time_us is SampleAt(time_us).
+std::int64_t TimeOfSample_us(std::int64_t sample);
+std::int64_t SampleAt(std::int64_t time_us);
+
+// The wall time of stream sample 0 that changes are placed by, steered towards the one the sound
+// server reports: left alone within a millisecond, moved an eighth of one per step up to two,
+// taken as it is beyond that (a stream restarted, virtual time tied anew).
+std::int64_t SteerFirstSampleWall_us(std::int64_t placed_us, std::int64_t reported_us);
+
+// Stream samples from first_sample on, as they now stand.
+struct SampleWrite {
+  std::int64_t first_sample = 0;
+  std::span<const std::int16_t> samples;
+};
+
+// Where a write starts and ends: from the first sample that differs from what was written (the
+// written end when none does), never before the sample now sounding, and on to the wanted end or
+// the written one, whichever is later. Empty when from >= end.
+struct WriteSpan {
+  std::int64_t from = 0;
+  std::int64_t end = 0;
+};
+WriteSpan PlanWrite(std::int64_t written_end, std::optional<std::int64_t> first_changed, std::int64_t sounding,
+                    std::int64_t wanted_end);
+
+class SpeakerWriteAhead {
+ public:
+  explicit SpeakerWriteAhead(double volume) : committed_(volume), tail_(volume) {}
+
+  // The speaker changes at stream time time_us; a time before the last change, or before the
+  // first sample that may still change, is taken as that.
+  void Change(std::int64_t time_us, std::uint16_t requested_hz);
+
+  // The samples to write so that the stream holds the timeline up to wanted_end at least; none
+  // when it already does. No change will come before final_sample any more, and the sample
+  // sounding now is sounding_sample: what lies before it is past rewriting.
+  SampleWrite Write(std::int64_t final_sample, std::int64_t sounding_sample, std::int64_t wanted_end);
+
+  std::int64_t written_end() const { return written_end_; }
+  // Written samples end in silence with the speaker off: further silence need not be written.
+  bool quiet() const { return quiet_; }
+
+ private:
+  // Renders the timeline from renderer's next sample up to end_sample into rendered_.
+  void Render(SpeakerRenderer& renderer, std::int64_t end_sample);
+
+  SpeakerRenderer committed_;  // up to a sample no change can come before any more
+  SpeakerRenderer tail_;       // up to the written end, while no change has come before it
+  std::int64_t written_end_ = 0;
+  std::optional<std::int64_t> first_changed_;
+  std::int64_t last_change_us_ = 0;
+  std::uint16_t requested_hz_ = 0;
+  bool quiet_ = true;
+  std::vector<std::int16_t> rendered_;
+};
+
+}  // namespace zoomling
