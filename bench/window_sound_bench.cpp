@@ -1,6 +1,8 @@
 // The window host's sound, measured where it leaves for the sound server: the lag of each speaker
-// change (from its moment on the wall clock to its samples leaving the audio callback), how
-// steady that lag is, the key-to-tone latency, and whether silence costs any callbacks.
+// change (from its moment on the wall clock to the moment its samples are to play: as the server's
+// timing tells, for a PulseAudio stream written ahead; as they leave the audio callback, for an SDL
+// device), how steady that lag is, how long before playing the samples were handed over, the
+// key-to-tone latency, and whether silence costs any deliveries (writes, or callbacks).
 //
 // It runs the window host in this process on whatever display and sound server the environment
 // gives (bench/window_bench.sh starts a virtual X server and a PulseAudio null sink for it), with
@@ -53,6 +55,7 @@ struct Delivery {
   std::int64_t first_us = 0;
   std::int64_t end_us = 0;
   std::int64_t wall_minus_virtual_us = 0;
+  std::int64_t plays_wall_us = 0;
 };
 
 struct Change {
@@ -65,12 +68,12 @@ class DeliveryLog : public AudioObserver {
  public:
   DeliveryLog() : deliveries_(kCapacity) {}
 
-  void Delivered(std::int64_t wall_us, std::int64_t first_us, std::size_t samples,
-                 std::int64_t wall_minus_virtual_us) override {
+  void Delivered(std::int64_t wall_us, std::int64_t first_us, std::size_t samples, std::int64_t wall_minus_virtual_us,
+                 std::int64_t plays_wall_us) override {
     const std::size_t at = count_.load(std::memory_order_relaxed);
     if (at == deliveries_.size()) return;
     deliveries_[at] = {wall_us, first_us, first_us + static_cast<std::int64_t>(samples) * 1'000'000 / kSampleRate,
-                       wall_minus_virtual_us};
+                       wall_minus_virtual_us, plays_wall_us};
     count_.store(at + 1, std::memory_order_release);
   }
 
@@ -190,17 +193,18 @@ void PressKeys(std::vector<std::int64_t>& pressed_wall_us, std::atomic<bool>& fa
 
 struct Sounding {
   bool found = false;
-  std::int64_t wall_us = 0;  // when the change's first sample left the callback
-  std::int64_t lag_us = 0;   // behind the change's own moment on the wall clock
+  std::int64_t wall_us = 0;   // when the change's first sample is to play
+  std::int64_t lag_us = 0;    // behind the change's own moment on the wall clock
+  std::int64_t ahead_us = 0;  // how long before playing it was handed over
 };
 
-// The first buffer rendered after the change was made that reaches its time holds its first sample.
+// The first samples handed over after the change was made that reach its time hold its first one.
 Sounding SoundingOf(const Change& change, const std::vector<Delivery>& deliveries) {
   for (const Delivery& delivery : deliveries) {
     if (delivery.wall_us < change.made_wall_us || delivery.end_us <= change.time_us) continue;
     const std::int64_t sounds_us = std::max(change.time_us, delivery.first_us);
-    const std::int64_t wall_us = delivery.wall_us + (sounds_us - delivery.first_us);
-    return {true, wall_us, wall_us - (change.time_us + delivery.wall_minus_virtual_us)};
+    const std::int64_t wall_us = delivery.plays_wall_us + (sounds_us - delivery.first_us);
+    return {true, wall_us, wall_us - (change.time_us + delivery.wall_minus_virtual_us), wall_us - delivery.wall_us};
   }
   return {};
 }
@@ -246,7 +250,7 @@ int Run() {
   }
   const std::vector<Delivery> deliveries = log.Taken();
 
-  std::vector<std::int64_t> lags_us, jitter_us, first_after_silence_us, key_to_tone_us;
+  std::vector<std::int64_t> lags_us, jitter_us, ahead_us, first_after_silence_us, key_to_tone_us;
   std::size_t deliveries_in_silence = 0;
   std::int64_t silence_from_wall_us = -1;
   for (std::size_t i = 0; i < changes.size(); ++i) {
@@ -254,6 +258,7 @@ int Run() {
     const Sounding sounding = SoundingOf(change, deliveries);
     if (!sounding.found) continue;
     lags_us.push_back(sounding.lag_us);
+    ahead_us.push_back(sounding.ahead_us);
     if (change.hz == 0) {
       silence_from_wall_us = sounding.wall_us;
       continue;
@@ -277,16 +282,17 @@ int Run() {
         static_cast<std::int64_t>(static_cast<double>(lag_us) - median_ms * kMicrosecondsPerMillisecond);
     jitter_us.push_back(off_us < 0 ? -off_us : off_us);
   }
-  std::printf("window host sound: %zu speaker changes, %zu buffers delivered\n", changes.size(), deliveries.size());
-  ReportSpread("lag, change to callback", lags_us);
+  std::printf("window host sound: %zu speaker changes, %zu deliveries\n", changes.size(), deliveries.size());
+  ReportSpread("lag, change to its samples playing", lags_us);
   ReportSpread("jitter, |lag - median|", jitter_us);
+  ReportSpread("handed over ahead of playing", ahead_us);
   ReportSpread("lag of a first tone after silence", first_after_silence_us);
   ReportSpread("key to tone", key_to_tone_us);
-  std::printf("callbacks after %.1f s of silence: %zu\n", static_cast<double>(kSilenceThatCostsNothing_us) / 1e6,
+  std::printf("deliveries after %.1f s of silence: %zu\n", static_cast<double>(kSilenceThatCostsNothing_us) / 1e6,
               deliveries_in_silence);
   std::printf(
       "targets: lag at most 10 ms with at most 2 ms of jitter (p99); key to tone at most 20 ms (p99); "
-      "no callbacks in silence\n");
+      "no deliveries in silence\n");
   return 0;
 }
 

@@ -48,9 +48,9 @@ TEST(SpeakerWriteAhead, StreamStartIsSteeredLikeTheCallbackStream) {
   struct Case {
     std::int64_t placed_us, reported_us, steered_us;
   };
-  for (const Case& c : {Case{5000, 5000, 5000}, Case{5000, 6000, 5000}, Case{5000, 4000, 5000},
-                        Case{5000, 6001, 5125}, Case{5000, 3999, 4875}, Case{5000, 7000, 5125},
-                        Case{5000, 7001, 7001}, Case{5000, -90000, -90000}}) {
+  for (const Case& c :
+       {Case{5000, 5000, 5000}, Case{5000, 6000, 5000}, Case{5000, 4000, 5000}, Case{5000, 6001, 5125},
+        Case{5000, 3999, 4875}, Case{5000, 7000, 5125}, Case{5000, 7001, 7001}, Case{5000, -90000, -90000}}) {
     EXPECT_EQ(SteerFirstSampleWall_us(c.placed_us, c.reported_us), c.steered_us)
         << c.placed_us << " reported " << c.reported_us;
   }
@@ -82,8 +82,8 @@ TEST(SpeakerWriteAhead, WritesStartAtTheFirstChangedSampleAndCoverTheWholeTail) 
 // A game paced in steps: before each sleep the host writes ahead past its wake-up, and changes
 // come inside what was written. The server ends up with the timeline rendered in one go.
 TEST(SpeakerWriteAhead, RewritesOfAWriteAheadGiveTheTimelineSampleForSample) {
-  const Timeline timeline = {{3000, 440},   {11'000, 0},    {11'000, 880}, {17'333, 1000}, {24'010, 0},
-                             {40'000, 300}, {40'007, 0},    {52'500, 20000}, {60'000, 0}};
+  const Timeline timeline = {{3000, 440},   {11'000, 0}, {11'000, 880},   {17'333, 1000}, {24'010, 0},
+                             {40'000, 300}, {40'007, 0}, {52'500, 20000}, {60'000, 0}};
   SpeakerWriteAhead stream(kVolume);
   ServerBuffer server;
   std::size_t next_change = 0;
@@ -140,8 +140,8 @@ TEST(SpeakerWriteAhead, AfterAnUnderrunTheTimelineGoesOnWhereItStands) {
   const std::vector<std::int16_t> reference = Reference(timeline, SampleAt(40'000));
   ASSERT_EQ(server.samples.size(), reference.size());
   EXPECT_TRUE(std::equal(reference.begin(), reference.begin() + SampleAt(5000), server.samples.begin()));
-  EXPECT_TRUE(std::equal(reference.begin() + SampleAt(15'000), reference.end(),
-                         server.samples.begin() + SampleAt(15'000)));
+  EXPECT_TRUE(
+      std::equal(reference.begin() + SampleAt(15'000), reference.end(), server.samples.begin() + SampleAt(15'000)));
 }
 
 }  // namespace

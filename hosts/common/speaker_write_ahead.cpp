@@ -27,9 +27,7 @@ std::int64_t TimeOfSample_us(std::int64_t sample) {
   return FloorDivide(sample * kMicrosecondsPerSecond, kSampleRate_hz);
 }
 
-std::int64_t SampleAt(std::int64_t time_us) {
-  return -FloorDivide(-time_us * kSampleRate_hz, kMicrosecondsPerSecond);
-}
+std::int64_t SampleAt(std::int64_t time_us) { return -FloorDivide(-time_us * kSampleRate_hz, kMicrosecondsPerSecond); }
 
 std::int64_t SteerFirstSampleWall_us(std::int64_t placed_us, std::int64_t reported_us) {
   const std::int64_t off_us = reported_us - placed_us;
@@ -50,8 +48,7 @@ void SpeakerWriteAhead::Change(std::int64_t time_us, std::uint16_t requested_hz)
   requested_hz_ = requested_hz;
   if (requested_hz != 0) quiet_ = false;
   committed_.Change(static_cast<std::uint64_t>(at_us), requested_hz);
-  const std::int64_t first_sample =
-      std::max(SampleAt(at_us), static_cast<std::int64_t>(committed_.rendered_samples()));
+  const std::int64_t first_sample = std::max(SampleAt(at_us), static_cast<std::int64_t>(committed_.rendered_samples()));
   if (first_sample < written_end_) {
     first_changed_ = std::min(first_changed_.value_or(first_sample), first_sample);
   } else if (!first_changed_) {
@@ -59,8 +56,7 @@ void SpeakerWriteAhead::Change(std::int64_t time_us, std::uint16_t requested_hz)
   }
 }
 
-SampleWrite SpeakerWriteAhead::Write(std::int64_t final_sample, std::int64_t sounding_sample,
-                                     std::int64_t wanted_end) {
+SampleWrite SpeakerWriteAhead::Write(std::int64_t final_sample, std::int64_t sounding_sample, std::int64_t wanted_end) {
   const WriteSpan span = PlanWrite(written_end_, first_changed_, sounding_sample, wanted_end);
   rendered_.clear();
   std::int64_t rendered_from = 0;
@@ -85,8 +81,8 @@ SampleWrite SpeakerWriteAhead::Write(std::int64_t final_sample, std::int64_t sou
   written_end_ = span.end;
   const std::size_t quiet_from = rendered_.size() - std::min(rendered_.size(), kQuietSamples);
   if (!rendered_.empty()) {
-    quiet_ = requested_hz_ == 0 && std::all_of(rendered_.begin() + static_cast<std::ptrdiff_t>(quiet_from), rendered_.end(),
-                       [](std::int16_t sample) { return sample == 0; });
+    quiet_ = requested_hz_ == 0 && std::all_of(rendered_.begin() + static_cast<std::ptrdiff_t>(quiet_from),
+                                               rendered_.end(), [](std::int16_t sample) { return sample == 0; });
   }
   if (span.from >= span.end) return {span.end, {}};
   const std::span<const std::int16_t> all(rendered_);

@@ -1,13 +1,17 @@
 #include "hosts/window/window_audio.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "hosts/common/wall_clock_pacer.h"
+#include "hosts/window/pulse_speaker.h"
 #include "hosts/window/sdl_library.h"
 
 namespace zoomling {
@@ -15,9 +19,6 @@ namespace {
 
 // 5 ms a buffer: a tone is heard within this delay, two buffers and the system's mixer.
 constexpr int kBufferSamples = 240;
-// Silences shorter than this (the pauses of a match, between the notes of a tune) keep the
-// device open; reopening it costs a few milliseconds of the game's time.
-constexpr std::uint64_t kSilenceBeforeClosing_us = 1'000'000;
 
 // Sound libraries report a missing device at length on stderr; the game says it in one line.
 class QuietStandardError {
@@ -42,9 +43,25 @@ class QuietStandardError {
   int saved_descriptor_ = -1;
 };
 
+bool PulseAudioWanted() {
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  return driver == nullptr || *driver == '\0' || strcasecmp(driver, "pulseaudio") == 0 ||
+         strcasecmp(driver, "pulse") == 0;
+}
+
 }  // namespace
 
+WindowAudio::WindowAudio(double volume, AudioObserver* observer) : stream_(volume), observer_(observer) {}
+
 std::unique_ptr<WindowAudio> WindowAudio::Open(double volume, AudioObserver* observer) {
+  if (PulseAudioWanted()) {
+    std::string error;
+    if (auto pulse = PulseSpeaker::Connect(volume, observer, error)) {
+      std::unique_ptr<WindowAudio> audio(new WindowAudio(volume, observer));
+      audio->pulse_ = std::move(pulse);
+      return audio;
+    }
+  }
   std::optional<QuietStandardError> quiet(std::in_place);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     quiet.reset();
@@ -63,6 +80,7 @@ std::unique_ptr<WindowAudio> WindowAudio::Open(double volume, AudioObserver* obs
 }
 
 WindowAudio::~WindowAudio() {
+  if (pulse_) return;
   if (device_ != 0) SDL_CloseAudioDevice(device_);
   for (Closing& closing : closing_) closing.thread.join();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -100,12 +118,20 @@ void WindowAudio::CloseDevice() {
 }
 
 void WindowAudio::Play(std::int64_t wall_minus_virtual_us) {
+  if (pulse_) {
+    pulse_->Play(wall_minus_virtual_us);
+    return;
+  }
   wall_minus_virtual_us_.store(wall_minus_virtual_us);
   playing_ = true;
   if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
 }
 
 void WindowAudio::Change(std::uint64_t time_us, std::uint16_t requested_hz) {
+  if (pulse_) {
+    pulse_->Change(time_us, requested_hz);
+    return;
+  }
   {
     const std::lock_guard lock(stream_mutex_);
     stream_.Change(time_us, requested_hz);
@@ -117,7 +143,19 @@ void WindowAudio::Change(std::uint64_t time_us, std::uint16_t requested_hz) {
 }
 
 void WindowAudio::Advance(std::uint64_t now_us) {
+  if (pulse_) {
+    pulse_->Advance(now_us);
+    return;
+  }
   if (device_ != 0 && speaker_hz_ == 0 && now_us >= silent_since_us_ + kSilenceBeforeClosing_us) CloseDevice();
+}
+
+void WindowAudio::WriteAhead(std::uint64_t now_us, std::int64_t wake_wall_us) {
+  if (pulse_) pulse_->WriteAhead(now_us, wake_wall_us);
+}
+
+void WindowAudio::Service(std::uint64_t now_us, std::int64_t wall_us) {
+  if (pulse_) pulse_->Service(now_us, wall_us);
 }
 
 void SDLCALL WindowAudio::FillCallback(void* audio, Uint8* bytes, int length_bytes) {
@@ -132,7 +170,8 @@ void SDLCALL WindowAudio::FillCallback(void* audio, Uint8* bytes, int length_byt
     const std::lock_guard lock(self.stream_mutex_);
     first_us = self.stream_.Fill(start_us, samples);
   }
-  if (self.observer_ != nullptr) self.observer_->Delivered(wall_us, first_us, samples.size(), wall_minus_virtual_us);
+  if (self.observer_ != nullptr)
+    self.observer_->Delivered(wall_us, first_us, samples.size(), wall_minus_virtual_us, wall_us);
 }
 
 }  // namespace zoomling

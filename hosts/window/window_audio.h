@@ -1,7 +1,8 @@
 #pragma once
-// The speaker through an SDL audio device.
+// The speaker: through a PulseAudio server when one answers (pulse_speaker.h), written from the
+// game's own thread; else through an SDL audio device.
 //
-// The device's own thread pulls the samples (an audio callback): it renders the speaker's
+// An SDL device's own thread pulls the samples (an audio callback): it renders the speaker's
 // timeline at the virtual time that the wall clock has reached, a fixed delay behind it. The
 // game is paced close to the wall clock, so by the time the device asks for a stretch of the
 // timeline the game has already made every change inside it, and the changes sound
@@ -10,6 +11,8 @@
 // An open device costs its sound server's wake-ups every buffer, paused or not; so once the
 // speaker has been silent for a while the device is closed, and the next tone opens a fresh one,
 // which starts within the playback delay.
+//
+// SDL_AUDIODRIVER unset or "pulseaudio" tries the server first; any other driver is SDL's.
 
 #include <SDL_audio.h>
 
@@ -29,17 +32,23 @@ namespace zoomling {
 // pacing slack, so a stretch is asked for only once the game has lived through it. A fresh
 // device asks for its first buffer within it too.
 inline constexpr std::int64_t kPlaybackDelay_us = 7000;
+// Silences shorter than this (the pauses of a match, between the notes of a tune) keep the
+// device or stream open; opening one again costs some of the game's time.
+inline constexpr std::uint64_t kSilenceBeforeClosing_us = 1'000'000;
 
-// Watches what the device is handed, to measure the sound's lag (the benchmarks do). Called on
-// the device's thread.
+// Watches what the sound server is handed, to measure the sound's lag (the benchmarks do). Called
+// on the device's thread for SDL, on the game's for PulseAudio.
 class AudioObserver {
  public:
   virtual ~AudioObserver() = default;
-  // Samples that render the timeline from virtual time first_us left the callback at wall_us,
-  // virtual time being tied to the wall clock as given.
+  // Samples that render the timeline from virtual time first_us left for the server at wall_us,
+  // virtual time being tied to the wall clock as given; the first of them is to play at
+  // plays_wall_us (for SDL: as it leaves the callback, the server's own delay unknown).
   virtual void Delivered(std::int64_t wall_us, std::int64_t first_us, std::size_t samples,
-                         std::int64_t wall_minus_virtual_us) = 0;
+                         std::int64_t wall_minus_virtual_us, std::int64_t plays_wall_us) = 0;
 };
+
+class PulseSpeaker;
 
 class WindowAudio {
  public:
@@ -55,9 +64,13 @@ class WindowAudio {
   void Change(std::uint64_t time_us, std::uint16_t requested_hz);
   // Virtual time has reached now_us: a device that has had only silence to play for a while closes.
   void Advance(std::uint64_t now_us);
+  // The host is about to sleep until wake_wall_us, the game at virtual time now_us.
+  void WriteAhead(std::uint64_t now_us, std::int64_t wake_wall_us);
+  // The host is awake at wall_us.
+  void Service(std::uint64_t now_us, std::int64_t wall_us);
 
  private:
-  WindowAudio(double volume, AudioObserver* observer) : stream_(volume), observer_(observer) {}
+  WindowAudio(double volume, AudioObserver* observer);
   bool OpenDevice();
   void CloseDevice();
   static void SDLCALL FillCallback(void* audio, Uint8* bytes, int length_bytes);
@@ -67,7 +80,8 @@ class WindowAudio {
     std::shared_ptr<std::atomic<bool>> done;
   };
 
-  SDL_AudioDeviceID device_ = 0;  // 0 while closed
+  std::unique_ptr<PulseSpeaker> pulse_;  // nullptr when the SDL device plays
+  SDL_AudioDeviceID device_ = 0;         // 0 while closed
   bool playing_ = false;
   std::mutex stream_mutex_;
   SpeakerStream stream_;  // guarded by stream_mutex_

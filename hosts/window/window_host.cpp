@@ -141,6 +141,7 @@ class WindowHost : public PacedHost {
     if (const auto repeat_wall_us = gamepads_ ? gamepads_->NextRepeatWall_us() : std::nullopt) {
       wake_wall_us = std::min(wake_wall_us, *repeat_wall_us);
     }
+    if (audio_) audio_->WriteAhead(pc.now_us, wake_wall_us);
     const auto timeout_ms = static_cast<int>(std::max<std::int64_t>(
         1, (wake_wall_us - wall_us + kMicrosecondsPerMillisecond - 1) / kMicrosecondsPerMillisecond));
     SDL_Event event;
@@ -152,6 +153,7 @@ class WindowHost : public PacedHost {
   void Service(Pc& pc, std::int64_t wall_us) override {
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) HandleEvent(pc, event);
+    if (audio_) audio_->Service(pc.now_us, wall_us);
     if (gamepads_) {
       // A replay has the machine's keyboard to itself: meanwhile the pads' keystrokes go nowhere.
       for (const Keystroke keystroke : gamepads_->Keystrokes(TextScreen(pc), wall_us)) {

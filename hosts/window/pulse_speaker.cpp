@@ -1,0 +1,198 @@
+#include "hosts/window/pulse_speaker.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "hosts/common/speaker_renderer.h"
+#include "hosts/common/wall_clock_pacer.h"
+#include "shell/platform/time_units.h"
+
+namespace zoomling {
+namespace {
+
+constexpr std::int64_t kConnectTimeout_us = kMicrosecondsPerSecond;
+// A local server makes a stream within a millisecond; the game waits no longer than this for it.
+constexpr std::int64_t kOpenTimeout_us = 100 * kMicrosecondsPerMillisecond;
+// Written beyond the host's planned wake-up, for a wake-up that comes late.
+constexpr std::int64_t kWriteAheadMargin_us = 30 * kMicrosecondsPerMillisecond;
+// A host that does not sleep tops the stream up when what is written plays out within this.
+constexpr std::int64_t kTopUpLead_us = 10 * kMicrosecondsPerMillisecond;
+// The longest stretch written ahead; the server's buffer is sized for it.
+constexpr std::int64_t kLongestWriteAhead_us = 2 * kMicrosecondsPerSecond;
+constexpr std::size_t kBytesPerSample = sizeof(std::int16_t);
+
+}  // namespace
+
+std::unique_ptr<PulseSpeaker> PulseSpeaker::Connect(double volume, AudioObserver* observer, std::string& error) {
+  const PulseFunctions* pulse = LoadPulse(error);
+  if (pulse == nullptr) return nullptr;
+  std::unique_ptr<PulseSpeaker> speaker(new PulseSpeaker(*pulse, volume, observer));
+  speaker->mainloop_ = pulse->mainloop_new();
+  if (speaker->mainloop_ == nullptr) {
+    error = "no PulseAudio main loop";
+    return nullptr;
+  }
+  speaker->context_ = pulse->context_new(pulse->mainloop_get_api(speaker->mainloop_), "Zoomling");
+  if (speaker->context_ == nullptr) {
+    error = "no PulseAudio context";
+    return nullptr;
+  }
+  pa_context* context = speaker->context_;
+  // A server is used when one runs; none is started for the game.
+  if (pulse->context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
+      !speaker->WaitFor(
+          [&] {
+            return !PA_CONTEXT_IS_GOOD(pulse->context_get_state(context)) ||
+                   pulse->context_get_state(context) == PA_CONTEXT_READY;
+          },
+          kConnectTimeout_us) ||
+      pulse->context_get_state(context) != PA_CONTEXT_READY) {
+    const int code = pulse->context_errno(context);
+    error = code != 0 ? pulse->strerror(code) : "the PulseAudio server does not answer";
+    return nullptr;
+  }
+  return speaker;
+}
+
+PulseSpeaker::~PulseSpeaker() {
+  if (stream_ != nullptr) CloseStream();
+  if (context_ != nullptr) {
+    pulse_.context_disconnect(context_);
+    pulse_.context_unref(context_);
+  }
+  if (mainloop_ != nullptr) pulse_.mainloop_free(mainloop_);
+}
+
+template <typename Done>
+bool PulseSpeaker::WaitFor(Done done, std::int64_t timeout_us) {
+  const std::int64_t deadline_us = WallClock_us() + timeout_us;
+  while (!done()) {
+    const std::int64_t left_us = deadline_us - WallClock_us();
+    if (left_us <= 0 || pulse_.mainloop_prepare(mainloop_, static_cast<int>(left_us)) < 0 ||
+        pulse_.mainloop_poll(mainloop_) < 0 || pulse_.mainloop_dispatch(mainloop_) < 0) {
+      return done();
+    }
+  }
+  return true;
+}
+
+bool PulseSpeaker::OpenStream() {
+  const pa_sample_spec spec{PA_SAMPLE_S16NE, kSampleRate_hz, 1};
+  stream_ = pulse_.stream_new(context_, "Speaker", &spec, nullptr);
+  if (stream_ == nullptr) return false;
+  pa_buffer_attr attributes{};
+  attributes.maxlength = static_cast<std::uint32_t>(-1);
+  attributes.tlength =
+      static_cast<std::uint32_t>(kLongestWriteAhead_us * kSampleRate_hz / kMicrosecondsPerSecond * kBytesPerSample);
+  attributes.prebuf = 0;  // a write plays at once, never waiting for more
+  attributes.minreq = static_cast<std::uint32_t>(-1);
+  attributes.fragsize = static_cast<std::uint32_t>(-1);
+  const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
+                                                    PA_STREAM_NOT_MONOTONIC);
+  pa_stream* stream = stream_;
+  const bool ready = pulse_.stream_connect_playback(stream, nullptr, &attributes, flags, nullptr, nullptr) >= 0 &&
+                     WaitFor([&] { return pulse_.stream_get_state(stream) != PA_STREAM_CREATING; }, kOpenTimeout_us) &&
+                     pulse_.stream_get_state(stream) == PA_STREAM_READY;
+  pa_operation* timing = ready ? pulse_.stream_update_timing_info(stream, nullptr, nullptr) : nullptr;
+  if (timing == nullptr) {
+    CloseStream();
+    return false;
+  }
+  WaitFor([&] { return pulse_.operation_get_state(timing) != PA_OPERATION_RUNNING; }, kOpenTimeout_us);
+  pulse_.operation_unref(timing);
+  const pa_timing_info* info = pulse_.stream_get_timing_info(stream);
+  if (const auto reported_us = ReportedFirstSampleWall_us()) {
+    first_sample_wall_us_ = *reported_us;
+  } else {
+    // A stream the sink has not taken up yet starts where the sink has mixed up to.
+    first_sample_wall_us_ = WallClock_us() + (info != nullptr ? static_cast<std::int64_t>(info->sink_usec) : 0);
+  }
+  placed_first_sample_wall_us_ = first_sample_wall_us_;
+  samples_.emplace(volume_);
+  return true;
+}
+
+void PulseSpeaker::CloseStream() {
+  pulse_.stream_disconnect(stream_);
+  pulse_.stream_unref(stream_);
+  stream_ = nullptr;
+  samples_.reset();
+  pulse_.mainloop_iterate(mainloop_, 0, nullptr);
+}
+
+bool PulseSpeaker::Refresh() {
+  pulse_.mainloop_iterate(mainloop_, 0, nullptr);
+  if (!PA_CONTEXT_IS_GOOD(pulse_.context_get_state(context_))) {
+    if (!server_lost_) std::fputs("window: the sound server went away; the game runs silent\n", stderr);
+    server_lost_ = true;
+  }
+  if (stream_ != nullptr && (server_lost_ || pulse_.stream_get_state(stream_) != PA_STREAM_READY)) CloseStream();
+  if (stream_ == nullptr) return false;
+  if (const auto reported_us = ReportedFirstSampleWall_us()) {
+    first_sample_wall_us_ = *reported_us;
+    placed_first_sample_wall_us_ = SteerFirstSampleWall_us(placed_first_sample_wall_us_, *reported_us);
+  }
+  return true;
+}
+
+std::optional<std::int64_t> PulseSpeaker::ReportedFirstSampleWall_us() {
+  const pa_timing_info* info = pulse_.stream_get_timing_info(stream_);
+  pa_usec_t played_us = 0;
+  if (info == nullptr || info->playing == 0 || pulse_.stream_get_time(stream_, &played_us) < 0) return std::nullopt;
+  return WallClock_us() - static_cast<std::int64_t>(played_us);
+}
+
+std::int64_t PulseSpeaker::StreamTime_us(std::uint64_t virtual_us) const {
+  return static_cast<std::int64_t>(virtual_us) + wall_minus_virtual_us_ + kPlaybackDelay_us -
+         placed_first_sample_wall_us_;
+}
+
+void PulseSpeaker::Change(std::uint64_t time_us, std::uint16_t requested_hz) {
+  if (requested_hz == 0 && speaker_hz_ != 0) silent_since_us_ = time_us;
+  speaker_hz_ = requested_hz;
+  // A stream that cannot be had leaves the game silent until the next tone tries again.
+  if (requested_hz != 0 && stream_ == nullptr && !server_lost_) OpenStream();
+  if (stream_ == nullptr) return;
+  samples_->Change(StreamTime_us(time_us), requested_hz);
+  const std::int64_t wall_us = WallClock_us();
+  Write(time_us, wall_us, wall_us + kWriteAheadMargin_us);
+}
+
+void PulseSpeaker::WriteAhead(std::uint64_t now_us, std::int64_t wake_wall_us) {
+  if (stream_ == nullptr || samples_->quiet() || !Refresh()) return;
+  const std::int64_t wall_us = WallClock_us();
+  Write(now_us, wall_us, std::min(wake_wall_us, wall_us + kLongestWriteAhead_us) + kWriteAheadMargin_us);
+}
+
+void PulseSpeaker::Service(std::uint64_t now_us, std::int64_t wall_us) {
+  if (stream_ == nullptr || !Refresh() || samples_->quiet()) return;
+  if (first_sample_wall_us_ + TimeOfSample_us(samples_->written_end()) < wall_us + kTopUpLead_us) {
+    Write(now_us, wall_us, wall_us + kWriteAheadMargin_us);
+  }
+}
+
+void PulseSpeaker::Advance(std::uint64_t now_us) {
+  if (stream_ != nullptr && speaker_hz_ == 0 && now_us >= silent_since_us_ + kSilenceBeforeClosing_us) {
+    CloseStream();
+  }
+}
+
+void PulseSpeaker::Write(std::uint64_t now_us, std::int64_t wall_us, std::int64_t written_to_wall_us) {
+  const SampleWrite write = samples_->Write(SampleAt(StreamTime_us(now_us)), SampleAt(wall_us - first_sample_wall_us_),
+                                            SampleAt(written_to_wall_us - first_sample_wall_us_));
+  if (write.samples.empty()) return;
+  if (pulse_.stream_write(stream_, write.samples.data(), write.samples.size_bytes(), nullptr,
+                          write.first_sample * static_cast<std::int64_t>(kBytesPerSample), PA_SEEK_ABSOLUTE) < 0) {
+    CloseStream();
+    return;
+  }
+  pulse_.mainloop_iterate(mainloop_, 0, nullptr);
+  if (observer_ != nullptr) {
+    const std::int64_t first_offset_us = TimeOfSample_us(write.first_sample);
+    observer_->Delivered(wall_us,
+                         placed_first_sample_wall_us_ + first_offset_us - kPlaybackDelay_us - wall_minus_virtual_us_,
+                         write.samples.size(), wall_minus_virtual_us_, first_sample_wall_us_ + first_offset_us);
+  }
+}
+
+}  // namespace zoomling
