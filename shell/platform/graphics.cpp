@@ -62,15 +62,16 @@ Frame TheFrame(RasterWork* work = nullptr) {
 }
 
 // A byte of video memory holds four pixels of the four-colour CGA mode and eight of every other
-// mode (the planar 16-colour modes write all four planes of eight pixels at once).
-std::uint64_t PixelsPerByte(const AdapterMode& mode) { return mode.max_color == 3 ? 4 : 8; }
+// mode (the planar 16-colour modes write all four planes of eight pixels at once). As a power of
+// two: every drawing call divides by it.
+int PixelsPerByteLog2(const AdapterMode& mode) { return mode.max_color == 3 ? 2 : 3; }
 
 // The screen shows what a drawing call did at once; then the call takes its time.
 void Drawn(const RasterWork& work) {
   ScreenChanged();
   Pc& pc = ThePc();
   // A span starts and ends part of the way into a byte: one more byte a span.
-  const std::uint64_t fill_bytes = work.span_pixels / PixelsPerByte(pc.video.mode) + work.spans;
+  const std::uint64_t fill_bytes = (work.span_pixels >> PixelsPerByteLog2(pc.video.mode)) + work.spans;
   pc.Spend_ns(pc.CostOf_ns(Cost::kGraphicsCall) + pc.CostOf_ns(Cost::kPixel, work.pixels_set) +
               pc.CostOf_ns(Cost::kFillByte, fill_bytes) + pc.CostOf_ns(Cost::kFloodRead, work.pixels_read));
 }
@@ -120,8 +121,8 @@ void EnterMode(const AdapterMode& mode) {
   state.current_y = 0;
   ScreenChanged();
   pc.host.ModeEntered(pc);
-  ModeSetTakesItsTime(static_cast<std::uint64_t>(mode.width) * static_cast<std::uint64_t>(mode.height) /
-                      PixelsPerByte(mode));
+  ModeSetTakesItsTime((static_cast<std::uint64_t>(mode.width) * static_cast<std::uint64_t>(mode.height)) >>
+                      PixelsPerByteLog2(mode));
 }
 
 void EnterTextMode() {
