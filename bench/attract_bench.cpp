@@ -17,6 +17,8 @@ using zoomling::testing::GameRunResult;
 constexpr int kTimeLimitExitStatus = 4;
 constexpr std::uint64_t kTenMinutes_ms = 10ull * 60 * 1000;
 constexpr std::uint64_t kOneDay_ms = zoomling::kMicrosecondsPerDay / zoomling::kMicrosecondsPerMillisecond;
+// What a day of the attract loop on the default machine is to reach, in times real time.
+constexpr double kTargetTimesRealTime = 50000;
 
 // The game with the shipped description file and a script without keys, until the time limit.
 GameRunResult RunUnattended(const std::string& machine, std::uint64_t limit_ms) {
@@ -30,10 +32,13 @@ GameRunResult RunUnattended(const std::string& machine, std::uint64_t limit_ms) 
   return run;
 }
 
+double TimesRealTime(std::uint64_t limit_ms, const GameRunResult& run) {
+  return static_cast<double>(limit_ms) / 1000.0 / run.wall_s;
+}
+
 void Report(const std::string& name, std::uint64_t limit_ms, const GameRunResult& run) {
-  const double virtual_s = static_cast<double>(limit_ms) / 1000.0;
-  std::printf("%-20s virtual %9.0f s   wall %7.2f s   %8.0f x real time   peak RSS %7ld KiB\n", name.c_str(), virtual_s,
-              run.wall_s, virtual_s / run.wall_s, run.peak_rss_kb);
+  std::printf("%-20s virtual %9.0f s   wall %7.2f s   %8.0f x real time   peak RSS %7ld KiB\n", name.c_str(),
+              static_cast<double>(limit_ms) / 1000.0, run.wall_s, TimesRealTime(limit_ms, run), run.peak_rss_kb);
 }
 
 }  // namespace
@@ -51,6 +56,10 @@ int main() try {
   if (long_run.exit_status != kTimeLimitExitStatus) return 1;
   Report("386, one day", kOneDay_ms, long_run);
   std::printf("peak RSS growth over the day: %ld KiB\n", long_run.peak_rss_kb - short_run.peak_rss_kb);
+  const double day_times = TimesRealTime(kOneDay_ms, long_run);
+  std::printf("a day on the 386: %.0f x real time against the target of at least %.0f x: %s (%.2f of it)\n", day_times,
+              kTargetTimesRealTime, day_times >= kTargetTimesRealTime ? "met" : "NOT met",
+              day_times / kTargetTimesRealTime);
   return 0;
 } catch (const std::exception& error) {
   std::fprintf(stderr, "attract_bench: %s\n", error.what());
