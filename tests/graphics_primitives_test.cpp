@@ -116,6 +116,14 @@ TEST(GraphicsPrimitives, ClippingKeepsTheVisiblePartExact) {
        [](Frame f, int o) {
          DrawLine(f, {600 + o, -150 + o}, {100 + o, 200 + o}, 1);
        }},
+      {"row over both sides",
+       [](Frame f, int o) {
+         DrawLine(f, {-40 + o, 7 + o}, {900 + o, 7 + o}, 1);
+       }},
+      {"column off the bottom",
+       [](Frame f, int o) {
+         DrawLine(f, {12 + o, 600 + o}, {12 + o, 300 + o}, 1);
+       }},
       {"circle on the left edge",
        [](Frame f, int o) {
          DrawEllipseArc(f, {10 + o, 240 + o}, 80, 80, Arc{}, 1);

@@ -117,6 +117,15 @@ void WalkLine(const Frame& frame, std::int64_t a0, std::int64_t b0, std::int64_t
   const std::int64_t twice_rise = 2 * rise;
   std::int64_t remainder = walk.remainder;
   std::uint8_t* const pixels = frame.pixels;
+  if (rise == 0) {
+    // Rows and columns, such as the arena's walls, take no minor steps.
+    if (major_stride == 1) {
+      std::memset(pixels + at, color, static_cast<std::size_t>(walk.last - walk.first + 1));
+      return;
+    }
+    for (std::int64_t i = walk.first; i <= walk.last; ++i, at += major_stride) pixels[at] = color;
+    return;
+  }
   for (std::int64_t i = walk.first; i <= walk.last; ++i) {
     pixels[at] = color;
     at += major_stride;
