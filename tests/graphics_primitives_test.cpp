@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "shell/platform/graphics.h"
@@ -360,30 +361,49 @@ TEST(GraphicsPrimitives, FilledEllipseRowsEndWhereTheirDefinitionSays) {
   }
 }
 
-// An outline wholly inside the frame is laid out once for its radii and the frame's width and then
-// reused; it must set and count just what the same outline does row by row, each row alone in a
-// frame of one row, where the rest is clipped. Radii come back after others have taken their place.
-TEST(GraphicsPrimitives, AnOutlineInsideTheFrameIsTheOutlineRowByRow) {
-  const std::pair<int, int> radii[] = {{5, 5},  {0, 0},   {1, 0}, {0, 3},  {2, 1}, {36, 30}, {64, 64},
-                                       {65, 9}, {12, 64}, {5, 4}, {9, 17}, {5, 5}, {36, 30}};
-  for (const int width : {160, 137}) {
-    constexpr int kHeight = 140;
-    for (const auto& [x_radius, y_radius] : radii) {
+// Outlines wholly inside the frame, arcs and sectors are laid out once for the frame and kept;
+// drawn again, or after others took their place, they must set and count just what the same shape
+// does row by row, each row alone in a frame of one row, where the rest is clipped.
+TEST(GraphicsPrimitives, ShapesLaidOutOnceAreTheShapesRowByRow) {
+  struct Shape {
+    int x_radius, y_radius, start_deg, end_deg;
+    bool sector;
+  };
+  const Shape shapes[] = {
+      {5, 5, 0, 360, false},   {0, 0, 0, 360, false},   {1, 0, 0, 360, false},   {0, 3, 0, 360, false},
+      {2, 1, 0, 360, false},   {36, 30, 0, 360, false}, {64, 64, 0, 360, false}, {65, 9, 0, 360, false},
+      {12, 64, 0, 360, false}, {5, 4, 0, 360, false},   {60, 60, 0, 90, true},   {60, 60, 0, 90, false},
+      {45, 20, 200, 80, true}, {9, 17, 30, 300, false}, {5, 5, 0, 360, false},   {60, 60, 0, 90, true}};
+  const std::pair<int, int> frames[] = {{160, 140}, {137, 140}, {160, 90}};
+  for (const auto& [width, height] : frames) {
+    for (const Shape& shape : shapes) {
       const Point centre{70, 70};
-      std::vector<std::uint8_t> whole(static_cast<std::size_t>(width) * kHeight, 0);
-      RasterWork whole_work;
-      DrawEllipseArc({whole.data(), width, kHeight, &whole_work}, centre, x_radius, y_radius, Arc{}, 1);
+      const Arc arc = shape.end_deg - shape.start_deg == 360 ? Arc{} : Arc::Between(shape.start_deg, shape.end_deg);
+      auto draw = [&](const Frame& frame, Point at) {
+        if (shape.sector) {
+          FillEllipseSector(frame, at, shape.x_radius, shape.y_radius, arc, 1);
+        } else {
+          DrawEllipseArc(frame, at, shape.x_radius, shape.y_radius, arc, 1);
+        }
+      };
+      const std::string what = std::to_string(shape.x_radius) + "," + std::to_string(shape.y_radius) + " from " +
+                               std::to_string(shape.start_deg) + " to " + std::to_string(shape.end_deg) +
+                               (shape.sector ? " sector" : "") + " on " + std::to_string(width) + "x" +
+                               std::to_string(height);
       RasterWork rows_work;
-      for (int y = 0; y < kHeight; ++y) {
-        std::vector<std::uint8_t> row(static_cast<std::size_t>(width), 0);
-        DrawEllipseArc({row.data(), width, 1, &rows_work}, {centre.x, centre.y - y}, x_radius, y_radius, Arc{}, 1);
-        const auto first = whole.begin() + static_cast<std::ptrdiff_t>(y) * width;
-        EXPECT_TRUE(std::equal(row.begin(), row.end(), first))
-            << "radii " << x_radius << "," << y_radius << " width " << width << " row " << y;
+      std::vector<std::uint8_t> by_rows(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+      for (int y = 0; y < height; ++y) {
+        draw({by_rows.data() + static_cast<std::ptrdiff_t>(y) * width, width, 1, &rows_work}, {centre.x, centre.y - y});
       }
-      EXPECT_EQ(whole_work.pixels_set + whole_work.span_pixels, rows_work.pixels_set + rows_work.span_pixels)
-          << "radii " << x_radius << "," << y_radius << " width " << width;
-      EXPECT_EQ(whole_work.spans, rows_work.spans) << "radii " << x_radius << "," << y_radius << " width " << width;
+      for (const char* pass : {"first", "again"}) {
+        std::vector<std::uint8_t> whole(by_rows.size(), 0);
+        RasterWork whole_work;
+        draw({whole.data(), width, height, &whole_work}, centre);
+        EXPECT_TRUE(whole == by_rows) << what << ", " << pass;
+        EXPECT_EQ(whole_work.pixels_set + whole_work.span_pixels, rows_work.pixels_set + rows_work.span_pixels)
+            << what << ", " << pass;
+        EXPECT_EQ(whole_work.spans, rows_work.spans) << what << ", " << pass;
+      }
     }
   }
 }

@@ -230,51 +230,68 @@ void ForEachRow(const Frame& frame, Point centre, const EllipseRows& rows, Visit
   }
 }
 
-// The pixels of a whole outline as DrawEllipseArc lays it out row by row, as offsets from the centre
-// in a frame of a given width. Where a row's two runs meet, the pixel is listed twice, as they
-// both count it. The game draws the same few small circles every frame, so the last few outlines
-// are kept; the game draws from one thread.
-class OutlineCache {
+// The last few layouts built, by what they were built for: the game draws the same few shapes over
+// and over (the figures' circles every frame, the title's slice every pass). It draws from one
+// thread.
+template <typename Key, typename Layout>
+class RecentLayouts {
  public:
-  struct Outline {
-    int x_radius = -1;
-    int y_radius = -1;
-    int width = 0;
-    std::vector<std::int64_t> offsets;
-    std::uint64_t runs = 0;
-  };
-
-  // Radii up to this many pixels are kept.
-  static constexpr int kLargestRadius = 64;
-
-  const Outline& Of(int x_radius, int y_radius, int width) {
-    for (const Outline& outline : outlines_) {
-      if (outline.x_radius == x_radius && outline.y_radius == y_radius && outline.width == width) return outline;
+  template <typename BuildFn>
+  const Layout& Of(const Key& key, BuildFn build) {
+    for (const Entry& entry : entries_) {
+      if (entry.built && entry.key == key) return entry.layout;
     }
-    Outline& outline = outlines_[next_];
-    next_ = (next_ + 1) % outlines_.size();
-    outline.x_radius = x_radius;
-    outline.y_radius = y_radius;
-    outline.width = width;
-    outline.offsets.clear();
-    outline.runs = 0;
-    // The general layout on a frame that just holds the ellipse, so nothing is clipped.
-    const Frame bounds{nullptr, 2 * x_radius + 1, 2 * y_radius + 1};
-    const EllipseRows rows(x_radius, y_radius);
-    ForEachRow(bounds, {x_radius, y_radius}, rows,
-               [&](std::int64_t, std::int64_t dy, std::int64_t reach, std::int64_t farther_reach) {
-                 const std::int64_t inner = std::min(farther_reach + 1, reach);
-                 for (std::int64_t dx = inner; dx <= reach; ++dx) outline.offsets.push_back(dy * width + dx);
-                 for (std::int64_t dx = -reach; dx <= -inner; ++dx) outline.offsets.push_back(dy * width + dx);
-                 outline.runs += 2;
-               });
-    return outline;
+    Entry& entry = entries_[next_];
+    next_ = (next_ + 1) % entries_.size();
+    entry.built = false;  // until the build is whole
+    entry.key = key;
+    build(entry.layout);
+    entry.built = true;
+    return entry.layout;
   }
 
  private:
-  std::array<Outline, 4> outlines_;
+  struct Entry {
+    bool built = false;
+    Key key{};
+    Layout layout;
+  };
+  std::array<Entry, 4> entries_;
   std::size_t next_ = 0;
 };
+
+// The pixels of a whole outline as DrawEllipseArc lays it out row by row, as offsets from the centre
+// in a frame of a given width. Where a row's two runs meet, the pixel is listed twice, as they
+// both count it.
+struct OutlineKey {
+  int x_radius = -1;
+  int y_radius = -1;
+  int width = 0;
+  friend bool operator==(const OutlineKey&, const OutlineKey&) = default;
+};
+
+struct Outline {
+  std::vector<std::int64_t> offsets;
+  std::uint64_t runs = 0;
+};
+
+// Radii up to this many pixels are kept.
+constexpr int kLargestKeptOutlineRadius = 64;
+
+void LayOutOutline(const OutlineKey& key, Outline& outline) {
+  outline.offsets.clear();
+  outline.runs = 0;
+  // The general layout on a frame that just holds the ellipse, so nothing is clipped.
+  const Frame bounds{nullptr, 2 * key.x_radius + 1, 2 * key.y_radius + 1};
+  const EllipseRows rows(key.x_radius, key.y_radius);
+  ForEachRow(bounds, {key.x_radius, key.y_radius}, rows,
+             [&](std::int64_t, std::int64_t dy, std::int64_t reach, std::int64_t farther_reach) {
+               const std::int64_t inner = std::min(farther_reach + 1, reach);
+               for (std::int64_t dx = inner; dx <= reach; ++dx) outline.offsets.push_back(dy * key.width + dx);
+               for (std::int64_t dx = -reach; dx <= -inner; ++dx) outline.offsets.push_back(dy * key.width + dx);
+               outline.runs += 2;
+             });
+}
 
 // Pixels first ... last of a row; none when first > last.
 struct Run {
@@ -298,10 +315,74 @@ Run Holding(Run run, TestFn test) {
   return at_first ? Run{run.first, same} : Run{changed, run.last};
 }
 
+// Where the runs and pixels of an arc go: straight into the frame, or into a layout kept to be
+// drawn again (ArcLayout).
+struct FrameOut {
+  const Frame& frame;
+  std::uint8_t color;
+  void SetRun(std::int64_t y, std::int64_t first, std::int64_t last) const { Span(frame, y, first, last, color); }
+  void SetPixel(std::int64_t x, std::int64_t y) const { Put(frame, x, y, color); }
+};
+
+struct ArcPiece {
+  std::int64_t y = 0;
+  std::int64_t first = 0;
+  std::int64_t last = 0;
+  bool alone = false;  // a pixel set by itself, not a run of a row
+};
+
+struct ArcLayout {
+  std::vector<ArcPiece> pieces;
+  void SetRun(std::int64_t y, std::int64_t first, std::int64_t last) { pieces.push_back({y, first, last, false}); }
+  void SetPixel(std::int64_t x, std::int64_t y) { pieces.push_back({y, x, x, true}); }
+};
+
+// Everything an arc's layout on a frame depends on.
+struct ArcKey {
+  int width = 0;
+  int height = 0;
+  Point centre;
+  int x_radius = 0;
+  int y_radius = 0;
+  int start_deg = 0;
+  int end_deg = 0;
+  friend bool operator==(const ArcKey&, const ArcKey&) = default;
+};
+
+void DrawLayout(const Frame& frame, const ArcLayout& layout, std::uint8_t color) {
+  for (const ArcPiece& piece : layout.pieces) {
+    if (piece.alone) {
+      Put(frame, piece.first, piece.y, color);
+    } else {
+      Span(frame, piece.y, piece.first, piece.last, color);
+    }
+  }
+}
+
+// An arc short of the full turn is laid out once for its frame and kept: finding where each row
+// crosses the arc's ends takes many direction tests.
+template <typename LayOutFn>
+void DrawArcOf(RecentLayouts<ArcKey, ArcLayout>& layouts, const Frame& frame, Point centre, int x_radius, int y_radius,
+               const Arc& arc, std::uint8_t color, LayOutFn lay_out) {
+  if (arc.Full()) {
+    const FrameOut out{frame, color};
+    lay_out(out);
+    return;
+  }
+  const ArcKey key{frame.width, frame.height, centre, x_radius, y_radius, arc.start_deg(), arc.end_deg()};
+  DrawLayout(frame,
+             layouts.Of(key,
+                        [&](ArcLayout& layout) {
+                          layout.pieces.clear();
+                          lay_out(layout);
+                        }),
+             color);
+}
+
 // The pixels of a row on one side of the centre that lie on the arc. There each of the arc's
 // side tests is a half-plane that the row crosses at most once.
-void ArcHalfSpan(const Frame& frame, Point centre, const EllipseRows& rows, const Arc& arc, std::int64_t y, Run half,
-                 std::uint8_t color) {
+template <typename Out>
+void ArcHalfSpan(Out& out, Point centre, const EllipseRows& rows, const Arc& arc, std::int64_t y, Run half) {
   const std::int64_t dy = y - centre.y;
   auto on = [&](Arc::Side side, bool wanted) {
     return [&, side, wanted](std::int64_t x) { return rows.OnSide(arc, side, x - centre.x, dy) == wanted; };
@@ -310,34 +391,35 @@ void ArcHalfSpan(const Frame& frame, Point centre, const EllipseRows& rows, cons
     Run run = Holding(half, on(Arc::Side::kPastStart, true));
     run = Holding(run, on(Arc::Side::kBeforeEnd, true));
     run = Holding(run, on(Arc::Side::kTowardMiddle, true));
-    if (run.first <= run.last) Span(frame, y, run.first, run.last, color);
+    if (run.first <= run.last) out.SetRun(y, run.first, run.last);
     return;
   }
   Run gap = Holding(half, on(Arc::Side::kPastStart, false));
   gap = Holding(gap, on(Arc::Side::kBeforeEnd, false));
   if (gap.first > gap.last) {
-    Span(frame, y, half.first, half.last, color);
+    out.SetRun(y, half.first, half.last);
     return;
   }
-  if (half.first < gap.first) Span(frame, y, half.first, gap.first - 1, color);
-  if (gap.last < half.last) Span(frame, y, gap.last + 1, half.last, color);
+  if (half.first < gap.first) out.SetRun(y, half.first, gap.first - 1);
+  if (gap.last < half.last) out.SetRun(y, gap.last + 1, half.last);
 }
 
-void ArcSpan(const Frame& frame, Point centre, const EllipseRows& rows, const Arc& arc, std::int64_t y, std::int64_t x1,
-             std::int64_t x2, std::uint8_t color) {
+template <typename Out>
+void ArcSpan(Out& out, const Frame& frame, Point centre, const EllipseRows& rows, const Arc& arc, std::int64_t y,
+             std::int64_t x1, std::int64_t x2) {
   if (arc.Full()) {
-    Span(frame, y, x1, x2, color);
+    out.SetRun(y, x1, x2);
     return;
   }
   x1 = std::max<std::int64_t>(x1, 0);
   x2 = std::min<std::int64_t>(x2, frame.width - 1);
   if (x1 > x2) return;
-  ArcHalfSpan(frame, centre, rows, arc, y, {x1, std::min(x2, centre.x - 1)}, color);
-  ArcHalfSpan(frame, centre, rows, arc, y, {std::max(x1, centre.x + 1), x2}, color);
+  ArcHalfSpan(out, centre, rows, arc, y, {x1, std::min(x2, centre.x - 1)});
+  ArcHalfSpan(out, centre, rows, arc, y, {std::max(x1, centre.x + 1), x2});
   if (centre.x >= x1 && centre.x <= x2) {
     const std::int64_t dy = y - centre.y;
     // All arcs meet at the centre of an ellipse without width.
-    if (dy == 0 || rows.OnArc(arc, 0, dy)) Put(frame, centre.x, y, color);
+    if (dy == 0 || rows.OnArc(arc, 0, dy)) out.SetPixel(centre.x, y);
   }
 }
 
@@ -414,11 +496,12 @@ void FillRect(const Frame& frame, Point corner, Point opposite_corner, std::uint
 
 void DrawEllipseArc(const Frame& frame, Point centre, int x_radius, int y_radius, const Arc& arc, std::uint8_t color) {
   if (x_radius < 0 || y_radius < 0) return;
-  if (arc.Full() && x_radius <= OutlineCache::kLargestRadius && y_radius <= OutlineCache::kLargestRadius &&
+  if (arc.Full() && x_radius <= kLargestKeptOutlineRadius && y_radius <= kLargestKeptOutlineRadius &&
       centre.x - x_radius >= 0 && centre.x + x_radius < frame.width && centre.y - y_radius >= 0 &&
       centre.y + y_radius < frame.height) {
-    static OutlineCache cache;
-    const OutlineCache::Outline& outline = cache.Of(x_radius, y_radius, frame.width);
+    static RecentLayouts<OutlineKey, Outline> outlines;
+    const OutlineKey key{x_radius, y_radius, frame.width};
+    const Outline& outline = outlines.Of(key, [&](Outline& built) { LayOutOutline(key, built); });
     std::uint8_t* const at_centre = frame.pixels + centre.y * frame.width + centre.x;
     for (const std::int64_t offset : outline.offsets) at_centre[offset] = color;
     if (frame.work != nullptr) {
@@ -428,11 +511,14 @@ void DrawEllipseArc(const Frame& frame, Point centre, int x_radius, int y_radius
     return;
   }
   const EllipseRows rows(x_radius, y_radius);
-  ForEachRow(frame, centre, rows, [&](std::int64_t y, std::int64_t, std::int64_t reach, std::int64_t farther_reach) {
-    // The outline pixels of this row: those whose neighbour away from the centre row is outside.
-    const std::int64_t inner = std::min(farther_reach + 1, reach);
-    ArcSpan(frame, centre, rows, arc, y, centre.x + inner, centre.x + reach, color);
-    ArcSpan(frame, centre, rows, arc, y, centre.x - reach, centre.x - inner, color);
+  static RecentLayouts<ArcKey, ArcLayout> layouts;
+  DrawArcOf(layouts, frame, centre, x_radius, y_radius, arc, color, [&](auto& out) {
+    ForEachRow(frame, centre, rows, [&](std::int64_t y, std::int64_t, std::int64_t reach, std::int64_t farther_reach) {
+      // The outline pixels of this row: those whose neighbour away from the centre row is outside.
+      const std::int64_t inner = std::min(farther_reach + 1, reach);
+      ArcSpan(out, frame, centre, rows, arc, y, centre.x + inner, centre.x + reach);
+      ArcSpan(out, frame, centre, rows, arc, y, centre.x - reach, centre.x - inner);
+    });
   });
 }
 
@@ -448,8 +534,11 @@ void FillEllipseSector(const Frame& frame, Point centre, int x_radius, int y_rad
                        std::uint8_t color) {
   if (x_radius < 0 || y_radius < 0) return;
   const EllipseRows rows(x_radius, y_radius);
-  ForEachRow(frame, centre, rows, [&](std::int64_t y, std::int64_t, std::int64_t reach, std::int64_t) {
-    ArcSpan(frame, centre, rows, arc, y, centre.x - reach, centre.x + reach, color);
+  static RecentLayouts<ArcKey, ArcLayout> layouts;
+  DrawArcOf(layouts, frame, centre, x_radius, y_radius, arc, color, [&](auto& out) {
+    ForEachRow(frame, centre, rows, [&](std::int64_t y, std::int64_t, std::int64_t reach, std::int64_t) {
+      ArcSpan(out, frame, centre, rows, arc, y, centre.x - reach, centre.x + reach);
+    });
   });
 }
 

@@ -54,6 +54,7 @@ class Arc {
 struct Point {
   std::int64_t x = 0;
   std::int64_t y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
 };
 
 void PlotPixel(const Frame& frame, std::int64_t x, std::int64_t y, std::uint8_t color);
