@@ -11,12 +11,11 @@ inline int Round(double value) {
   if (std::isnan(value)) return 0;
   if (value >= kFarOffScreen) return kFarOffScreen;
   if (value <= -kFarOffScreen) return -kFarOffScreen;
-  // Whole part and fraction are exact at these magnitudes; quicker than a call to lround.
+  // Whole part and fraction are exact at these magnitudes; quicker than a call to lround. The
+  // fraction's tests are added, not branched on: a branch predictor cannot guess them.
   const auto whole = static_cast<int>(value);
   const double fraction = value - whole;
-  if (fraction >= 0.5) return whole + 1;
-  if (fraction <= -0.5) return whole - 1;
-  return whole;
+  return whole + static_cast<int>(fraction >= 0.5) - static_cast<int>(fraction <= -0.5);
 }
 
 }  // namespace zoomling

@@ -34,6 +34,10 @@ TEST(Round, HalvesGoAwayFromZeroAndFarValuesSaturate) {
   EXPECT_EQ(Round(-2.5), -3);
   EXPECT_EQ(Round(5.6), 6);
   EXPECT_EQ(Round(13.49), 13);
+  EXPECT_EQ(Round(-5.6), -6);
+  EXPECT_EQ(Round(-13.49), -13);
+  EXPECT_EQ(Round(0.49), 0);
+  EXPECT_EQ(Round(-0.49), 0);
   EXPECT_EQ(Round(1e300), 1 << 30);
   EXPECT_EQ(Round(-1e300), -(1 << 30));
   EXPECT_EQ(Round(std::nan("")), 0);
