@@ -315,15 +315,6 @@ Run Holding(Run run, TestFn test) {
   return at_first ? Run{run.first, same} : Run{changed, run.last};
 }
 
-// Where the runs and pixels of an arc go: straight into the frame, or into a layout kept to be
-// drawn again (ArcLayout).
-struct FrameOut {
-  const Frame& frame;
-  std::uint8_t color;
-  void SetRun(std::int64_t y, std::int64_t first, std::int64_t last) const { Span(frame, y, first, last, color); }
-  void SetPixel(std::int64_t x, std::int64_t y) const { Put(frame, x, y, color); }
-};
-
 struct ArcPiece {
   std::int64_t y = 0;
   std::int64_t first = 0;
@@ -331,6 +322,8 @@ struct ArcPiece {
   bool alone = false;  // a pixel set by itself, not a run of a row
 };
 
+// The runs and single pixels of an arc or sector, in the order they are set. A run is clipped
+// when it is drawn, as it was laid out for that frame.
 struct ArcLayout {
   std::vector<ArcPiece> pieces;
   void SetRun(std::int64_t y, std::int64_t first, std::int64_t last) { pieces.push_back({y, first, last, false}); }
@@ -359,16 +352,11 @@ void DrawLayout(const Frame& frame, const ArcLayout& layout, std::uint8_t color)
   }
 }
 
-// An arc short of the full turn is laid out once for its frame and kept: finding where each row
-// crosses the arc's ends takes many direction tests.
+// An arc or sector is laid out once for its frame and kept: finding where each row crosses an
+// arc's ends takes many direction tests.
 template <typename LayOutFn>
-void DrawArcOf(RecentLayouts<ArcKey, ArcLayout>& layouts, const Frame& frame, Point centre, int x_radius, int y_radius,
-               const Arc& arc, std::uint8_t color, LayOutFn lay_out) {
-  if (arc.Full()) {
-    const FrameOut out{frame, color};
-    lay_out(out);
-    return;
-  }
+void DrawKept(RecentLayouts<ArcKey, ArcLayout>& layouts, const Frame& frame, Point centre, int x_radius, int y_radius,
+              const Arc& arc, std::uint8_t color, LayOutFn lay_out) {
   const ArcKey key{frame.width, frame.height, centre, x_radius, y_radius, arc.start_deg(), arc.end_deg()};
   DrawLayout(frame,
              layouts.Of(key,
@@ -381,8 +369,7 @@ void DrawArcOf(RecentLayouts<ArcKey, ArcLayout>& layouts, const Frame& frame, Po
 
 // The pixels of a row on one side of the centre that lie on the arc. There each of the arc's
 // side tests is a half-plane that the row crosses at most once.
-template <typename Out>
-void ArcHalfSpan(Out& out, Point centre, const EllipseRows& rows, const Arc& arc, std::int64_t y, Run half) {
+void ArcHalfSpan(ArcLayout& out, Point centre, const EllipseRows& rows, const Arc& arc, std::int64_t y, Run half) {
   const std::int64_t dy = y - centre.y;
   auto on = [&](Arc::Side side, bool wanted) {
     return [&, side, wanted](std::int64_t x) { return rows.OnSide(arc, side, x - centre.x, dy) == wanted; };
@@ -404,8 +391,7 @@ void ArcHalfSpan(Out& out, Point centre, const EllipseRows& rows, const Arc& arc
   if (gap.last < half.last) out.SetRun(y, gap.last + 1, half.last);
 }
 
-template <typename Out>
-void ArcSpan(Out& out, const Frame& frame, Point centre, const EllipseRows& rows, const Arc& arc, std::int64_t y,
+void ArcSpan(ArcLayout& out, const Frame& frame, Point centre, const EllipseRows& rows, const Arc& arc, std::int64_t y,
              std::int64_t x1, std::int64_t x2) {
   if (arc.Full()) {
     out.SetRun(y, x1, x2);
@@ -512,7 +498,7 @@ void DrawEllipseArc(const Frame& frame, Point centre, int x_radius, int y_radius
   }
   const EllipseRows rows(x_radius, y_radius);
   static RecentLayouts<ArcKey, ArcLayout> layouts;
-  DrawArcOf(layouts, frame, centre, x_radius, y_radius, arc, color, [&](auto& out) {
+  DrawKept(layouts, frame, centre, x_radius, y_radius, arc, color, [&](ArcLayout& out) {
     ForEachRow(frame, centre, rows, [&](std::int64_t y, std::int64_t, std::int64_t reach, std::int64_t farther_reach) {
       // The outline pixels of this row: those whose neighbour away from the centre row is outside.
       const std::int64_t inner = std::min(farther_reach + 1, reach);
@@ -535,7 +521,7 @@ void FillEllipseSector(const Frame& frame, Point centre, int x_radius, int y_rad
   if (x_radius < 0 || y_radius < 0) return;
   const EllipseRows rows(x_radius, y_radius);
   static RecentLayouts<ArcKey, ArcLayout> layouts;
-  DrawArcOf(layouts, frame, centre, x_radius, y_radius, arc, color, [&](auto& out) {
+  DrawKept(layouts, frame, centre, x_radius, y_radius, arc, color, [&](ArcLayout& out) {
     ForEachRow(frame, centre, rows, [&](std::int64_t y, std::int64_t, std::int64_t reach, std::int64_t) {
       ArcSpan(out, frame, centre, rows, arc, y, centre.x - reach, centre.x + reach);
     });
