@@ -38,6 +38,7 @@ class BrowserHost : public PacedHost {
   bool KeystrokesMayArrive(const Pc&) override { return true; }
 
   void SpeakerChanged(const Pc& pc) override {
+    PacedHost::SpeakerChanged(pc);
     zoomling_page_speaker_change(static_cast<double>(pc.now_us) / kMicrosecondsPerMillisecond, pc.speaker_hz);
   }
 
@@ -81,12 +82,13 @@ class BrowserHost : public PacedHost {
   void ClocksRetied() override { TieClocks(); }
 
   // Keys arrive only while the page runs, which is while the game waits.
-  void WaitForEvents(Pc&, std::int64_t wall_us, std::int64_t wake_wall_us) override {
+  void WaitForEvents(Pc& pc, std::int64_t wall_us, std::int64_t wake_wall_us) override {
     if (const auto look_wall_us = pads_.NextLookWall_us(wall_us, RefreshPeriod_us())) {
       wake_wall_us = std::min(wake_wall_us, *look_wall_us);
     }
     zoomling_page_sleep(static_cast<double>(std::max<std::int64_t>(0, wake_wall_us - wall_us)) /
                         kMicrosecondsPerMillisecond);
+    TakeInEvents(pc, WallClock_us());
   }
 
   std::int64_t RefreshPeriod_us() const override {
@@ -94,9 +96,17 @@ class BrowserHost : public PacedHost {
   }
 
   void Service(Pc& pc, std::int64_t wall_us) override {
+    TakeInEvents(pc, wall_us);
+    PresentIfDue(pc, wall_us);
+  }
+
+  void TakeInEvents(Pc& pc, std::int64_t wall_us) {
     for (const Keystroke keystroke : arrived_) pc.EnterKeystroke(keystroke);
     arrived_.clear();
     for (const Keystroke keystroke : pads_.Keystrokes(!pc.video.graphics_mode, wall_us)) pc.EnterKeystroke(keystroke);
+  }
+
+  void PresentIfDue(Pc& pc, std::int64_t wall_us) override {
     const std::optional<PresentStep> step = PictureDue(pc, wall_us);
     if (step && step->compose) ShowPicture(pc, step->shown_us);
   }

@@ -10,9 +10,9 @@ namespace zoomling {
 // little, and a sleep for each of those would cost more than the polls themselves. Frames drawn
 // this close together would not all be seen, so a game that draws gets no further ahead.
 inline constexpr std::int64_t kSleepThreshold_us = 2000;
-// A game that only polls, drawing nothing since the host last slept, may run this far ahead:
-// it waits for a key, and the host wakes five times less often.
-inline constexpr std::int64_t kIdleSleepThreshold_us = 10000;
+// A game that only waits for a key (it polls, silent, drawing nothing since the host last slept)
+// may run this far ahead: the host wakes ten times a second, and a keystroke ends the lead.
+inline constexpr std::int64_t kIdleSleepThreshold_us = 100000;
 
 // A machine that falls further behind than this (a suspended laptop, a stopped debugger, a very
 // slow drawing) forgets the rest, so the game never races through minutes of delays to catch up.

@@ -6,6 +6,7 @@
 // the loaded library through a pointer.
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <string>
 
@@ -27,6 +28,7 @@
   X(GetWindowDisplayIndex)        \
   X(GetWindowFlags)               \
   X(GetWindowSurface)             \
+  X(GetWindowWMInfo)              \
   X(Init)                         \
   X(InitSubSystem)                \
   X(JoystickInstanceID)           \
@@ -35,7 +37,8 @@
   X(MapRGB)                       \
   X(OpenAudioDevice)              \
   X(PauseAudioDevice)             \
-  X(PollEvent)                    \
+  X(PeepEvents)                   \
+  X(PumpEvents)                   \
   X(Quit)                         \
   X(QuitSubSystem)                \
   X(SetHint)                      \
@@ -83,6 +86,7 @@ const SdlFunctions& Sdl();
 #define SDL_GetWindowDisplayIndex ::zoomling::Sdl().GetWindowDisplayIndex
 #define SDL_GetWindowFlags ::zoomling::Sdl().GetWindowFlags
 #define SDL_GetWindowSurface ::zoomling::Sdl().GetWindowSurface
+#define SDL_GetWindowWMInfo ::zoomling::Sdl().GetWindowWMInfo
 #define SDL_Init ::zoomling::Sdl().Init
 #define SDL_InitSubSystem ::zoomling::Sdl().InitSubSystem
 #define SDL_JoystickInstanceID ::zoomling::Sdl().JoystickInstanceID
@@ -91,7 +95,8 @@ const SdlFunctions& Sdl();
 #define SDL_MapRGB ::zoomling::Sdl().MapRGB
 #define SDL_OpenAudioDevice ::zoomling::Sdl().OpenAudioDevice
 #define SDL_PauseAudioDevice ::zoomling::Sdl().PauseAudioDevice
-#define SDL_PollEvent ::zoomling::Sdl().PollEvent
+#define SDL_PeepEvents ::zoomling::Sdl().PeepEvents
+#define SDL_PumpEvents ::zoomling::Sdl().PumpEvents
 #define SDL_Quit ::zoomling::Sdl().Quit
 #define SDL_QuitSubSystem ::zoomling::Sdl().QuitSubSystem
 #define SDL_SetHint ::zoomling::Sdl().SetHint

@@ -59,6 +59,11 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(bool fullscreen) {
     std::fprintf(stderr, "window: cannot draw in the window: %s\n", SDL_GetError());
     return nullptr;
   }
+  SDL_SysWMinfo system_info;
+  SDL_VERSION(&system_info.version);
+  if (SDL_GetWindowWMInfo(display->window_, &system_info) == SDL_TRUE && system_info.subsystem == SDL_SYSWM_X11) {
+    display->event_descriptor_ = ConnectionNumber(system_info.info.x11.display);
+  }
   display->ReadRefreshRate();
   display->Redraw();
   return display;

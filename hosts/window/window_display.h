@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,9 @@ class WindowDisplay {
   void ReadRefreshRate();
 
   std::int64_t refresh_period_us() const { return refresh_period_us_; }
+  // The connection to the window system that its events arrive on, where the host can wait on it
+  // itself (X11); nothing elsewhere.
+  std::optional<int> event_descriptor() const { return event_descriptor_; }
 
  private:
   // Source rows, first and last, that changed.
@@ -56,6 +60,7 @@ class WindowDisplay {
 
   SDL_Window* window_ = nullptr;
   std::int64_t refresh_period_us_ = 0;
+  std::optional<int> event_descriptor_;
 
   // The picture at its own size, one 0x00RRGGBB word a pixel, and what it was made from.
   int source_width_ = 0;

@@ -32,6 +32,7 @@ class WindowGamepads {
   // d-pad) count as one change, so letting go of a diagonal fires no straight thruster on the way.
   std::vector<Keystroke> Keystrokes(bool text_screen, std::int64_t wall_us);
   std::optional<std::int64_t> NextRepeatWall_us() const;
+  bool any_plugged_in() const { return !pads_.empty(); }
 
  private:
   WindowGamepads() = default;

@@ -1,5 +1,6 @@
 #include "hosts/window/window_host.h"
 
+#include <poll.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -32,6 +33,8 @@ namespace {
 constexpr double kFullVolumePercent = 100.0;
 // Esc twice within this stops watching a replay.
 constexpr std::int64_t kStopWatchingInterval_us = kMicrosecondsPerSecond;
+// While a pad is plugged in, a sleeping host still reads the pads this often.
+constexpr std::int64_t kPadReadInterval_us = 5000;
 constexpr std::uint8_t kEscape = 27;
 constexpr char kReplayTitle[] = "Zoomling (replay: Esc twice stops it)";
 constexpr char kTitle[] = "Zoomling";
@@ -74,6 +77,7 @@ class WindowHost : public PacedHost {
   bool KeystrokesMayArrive(const Pc&) override { return true; }
 
   void SpeakerChanged(const Pc& pc) override {
+    PacedHost::SpeakerChanged(pc);
     if (trace_) trace_->SpeakerChanged(pc);
     if (audio_) audio_->Change(pc.now_us, pc.speaker_hz);
   }
@@ -141,26 +145,60 @@ class WindowHost : public PacedHost {
     if (const auto repeat_wall_us = gamepads_ ? gamepads_->NextRepeatWall_us() : std::nullopt) {
       wake_wall_us = std::min(wake_wall_us, *repeat_wall_us);
     }
+    // SDL reads the pads only when it reads its events.
+    if (gamepads_ && gamepads_->any_plugged_in()) wake_wall_us = std::min(wake_wall_us, wall_us + kPadReadInterval_us);
     if (audio_) audio_->WriteAhead(pc.now_us, wake_wall_us);
     const auto timeout_ms = static_cast<int>(std::max<std::int64_t>(
         1, (wake_wall_us - wall_us + kMicrosecondsPerMillisecond - 1) / kMicrosecondsPerMillisecond));
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout_ms) == 1) HandleEvent(pc, event);
+    if (const std::optional<int> descriptor = display_->event_descriptor()) {
+      // SDL's own wait reads the window system's queue three times around each wait; here it is
+      // read once before (a present may have taken events off the connection) and once when
+      // something came.
+      SDL_PumpEvents();
+      if (TakeQueuedEvents(pc) == 0) {
+        pollfd connection{.fd = *descriptor, .events = POLLIN, .revents = 0};
+        if (poll(&connection, 1, timeout_ms) != 0) {
+          SDL_PumpEvents();
+          TakeQueuedEvents(pc);
+        }
+      }
+    } else {
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, timeout_ms) == 1) {
+        HandleEvent(pc, event);
+        TakeQueuedEvents(pc);
+      }
+    }
+    TakePadKeystrokes(pc, WallClock_us());
   }
 
   std::int64_t RefreshPeriod_us() const override { return display_->refresh_period_us(); }
 
   void Service(Pc& pc, std::int64_t wall_us) override {
-    SDL_Event event;
-    while (SDL_PollEvent(&event) == 1) HandleEvent(pc, event);
+    SDL_PumpEvents();
+    TakeQueuedEvents(pc);
     if (audio_) audio_->Service(pc.now_us, wall_us);
-    if (gamepads_) {
-      // A replay has the machine's keyboard to itself: meanwhile the pads' keystrokes go nowhere.
-      for (const Keystroke keystroke : gamepads_->Keystrokes(TextScreen(pc), wall_us)) {
-        if (!replaying_) Deliver(pc, keystroke);
-      }
-    }
+    TakePadKeystrokes(pc, wall_us);
     PresentIfDue(pc, wall_us);
+  }
+
+  // The events SDL has read already; how many.
+  int TakeQueuedEvents(Pc& pc) {
+    int taken = 0;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+      HandleEvent(pc, event);
+      ++taken;
+    }
+    return taken;
+  }
+
+  void TakePadKeystrokes(Pc& pc, std::int64_t wall_us) {
+    if (!gamepads_) return;
+    // A replay has the machine's keyboard to itself: meanwhile the pads' keystrokes go nowhere.
+    for (const Keystroke keystroke : gamepads_->Keystrokes(TextScreen(pc), wall_us)) {
+      if (!replaying_) Deliver(pc, keystroke);
+    }
   }
 
   void HandleEvent(Pc& pc, const SDL_Event& event) {
@@ -228,7 +266,7 @@ class WindowHost : public PacedHost {
     if (record_) record_->AddKeystroke(pc.now_us, keystroke);
   }
 
-  void PresentIfDue(Pc& pc, std::int64_t wall_us) {
+  void PresentIfDue(Pc& pc, std::int64_t wall_us) override {
     const std::optional<PresentStep> step = PictureDue(pc, wall_us);
     if (!step) return;
     if (step->compose) {

@@ -1,0 +1,118 @@
+// The pacing every host with a wall clock shares: when it sleeps, and when a keystroke moves the
+// tie of virtual time to the wall clock, against the wall clock itself.
+#include "hosts/common/paced_host.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "shell/platform/console.h"
+#include "shell/platform/keyboard.h"
+#include "shell/platform/pc.h"
+#include "shell/platform/speaker.h"
+
+namespace zoomling {
+namespace {
+
+// Sleeps as a host would, and can have a keystroke arrive in its next wait.
+class TestHost : public PacedHost {
+ public:
+  bool KeystrokesMayArrive(const Pc&) override { return true; }
+  void KeyRead(const Pc&, std::uint8_t) override {}
+  int Finish(const Pc&, int exit_status) override { return exit_status; }
+
+  void KeyInNextWait() { key_in_next_wait_ = true; }
+  int waits() const { return waits_; }
+  int reties() const { return reties_; }
+  // How far virtual time is ahead of the wall clock.
+  std::int64_t Lead_us(const Pc& pc) const {
+    return static_cast<std::int64_t>(pc.now_us) - pacer().VirtualOf(WallClock_us());
+  }
+
+ private:
+  void ClocksRetied() override { ++reties_; }
+  void Service(Pc&, std::int64_t) override {}
+  void PresentIfDue(Pc&, std::int64_t) override {}
+  std::int64_t RefreshPeriod_us() const override { return 16'667; }
+  void WaitForEvents(Pc& pc, std::int64_t wall_us, std::int64_t wake_wall_us) override {
+    ++waits_;
+    if (key_in_next_wait_) {
+      key_in_next_wait_ = false;
+      pc.EnterKeystroke({.code = 'a'});
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(wake_wall_us - wall_us));
+  }
+
+  bool key_in_next_wait_ = false;
+  int waits_ = 0;
+  int reties_ = 0;
+};
+
+TEST(PacedHost, AKeystrokeEndsTheLeadOnlyOfAGameThatJustWaitsForOne) {
+  struct Case {
+    const char* name;
+    std::function<void()> before_waiting;  // what the game did since the host last slept
+    bool retied;
+  };
+  const Case cases[] = {
+      {"only polls", [] {}, true},
+      {"drew", [] { Write("*"); }, false},
+      {"sounds", [] { Sound(440); }, false},
+      {"sounded and fell silent",
+       [] {
+         Sound(440);
+         NoSound();
+       },
+       false},
+      {"paused with a Delay", [] { ThePc().AdvanceBy(30'000); }, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    TestHost host;
+    Pc pc(host, PcSettings{});
+    const PcBinding binding(pc);
+    // A first nap, so that what follows is what the game did since.
+    while (host.waits() == 0) KeyPressed();
+    host.KeyInNextWait();
+    const int waits_before = host.waits();
+    test.before_waiting();
+    while (host.waits() == waits_before) KeyPressed();
+    EXPECT_TRUE(KeyPressed());
+    EXPECT_EQ(host.reties(), test.retied ? 1 : 0);
+    if (test.retied) {
+      // The key is taken at once: virtual time now stands at the wall clock.
+      EXPECT_EQ(host.waits(), waits_before + 1);
+      EXPECT_LT(host.Lead_us(pc), 1000);
+    } else {
+      // The host slept on until virtual time was caught up.
+      EXPECT_GE(host.waits(), waits_before + 2);
+      EXPECT_LE(host.Lead_us(pc), kSleepThreshold_us);
+    }
+  }
+}
+
+TEST(PacedHost, AGameThatOnlyPollsRunsAheadFurtherThanOneThatDraws) {
+  TestHost host;
+  Pc pc(host, PcSettings{});
+  const PcBinding binding(pc);
+  std::int64_t polling_lead_us = 0;
+  for (int poll = 0; poll < 100'000; ++poll) {
+    KeyPressed();
+    polling_lead_us = std::max(polling_lead_us, host.Lead_us(pc));
+  }
+  EXPECT_GT(polling_lead_us, kSleepThreshold_us);
+  EXPECT_LE(polling_lead_us, kIdleSleepThreshold_us + kSleepThreshold_us);
+  std::int64_t drawing_lead_us = 0;
+  for (int frame = 0; frame < 200; ++frame) {
+    Write("*");
+    pc.AdvanceBy(300);
+    drawing_lead_us = std::max(drawing_lead_us, host.Lead_us(pc));
+  }
+  EXPECT_LE(drawing_lead_us, kSleepThreshold_us + 1000);
+}
+
+}  // namespace
+}  // namespace zoomling
