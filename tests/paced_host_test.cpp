@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "shell/platform/console.h"
 #include "shell/platform/keyboard.h"
@@ -23,7 +25,14 @@ class TestHost : public PacedHost {
   void KeyRead(const Pc&, std::uint8_t) override {}
   int Finish(const Pc&, int exit_status) override { return exit_status; }
 
+  struct Present {
+    std::int64_t wall_us = 0;
+    std::uint64_t shown_us = 0;
+  };
+
   void KeyInNextWait() { key_in_next_wait_ = true; }
+  const std::vector<Present>& presents() const { return presents_; }
+  std::int64_t WallOf(std::uint64_t virtual_us) const { return pacer().WallOf(virtual_us); }
   int waits() const { return waits_; }
   int reties() const { return reties_; }
   // How far virtual time is ahead of the wall clock.
@@ -34,7 +43,9 @@ class TestHost : public PacedHost {
  private:
   void ClocksRetied() override { ++reties_; }
   void Service(Pc&, std::int64_t) override {}
-  void PresentIfDue(Pc&, std::int64_t) override {}
+  void PresentIfDue(Pc& pc, std::int64_t wall_us) override {
+    if (const std::optional<PresentStep> step = PictureDue(pc, wall_us)) presents_.push_back({wall_us, step->shown_us});
+  }
   std::int64_t RefreshPeriod_us() const override { return 16'667; }
   void WaitForEvents(Pc& pc, std::int64_t wall_us, std::int64_t wake_wall_us) override {
     ++waits_;
@@ -46,6 +57,7 @@ class TestHost : public PacedHost {
     std::this_thread::sleep_for(std::chrono::microseconds(wake_wall_us - wall_us));
   }
 
+  std::vector<Present> presents_;
   bool key_in_next_wait_ = false;
   int waits_ = 0;
   int reties_ = 0;
@@ -112,6 +124,27 @@ TEST(PacedHost, AGameThatOnlyPollsRunsAheadFurtherThanOneThatDraws) {
     drawing_lead_us = std::max(drawing_lead_us, host.Lead_us(pc));
   }
   EXPECT_LE(drawing_lead_us, kSleepThreshold_us + 1000);
+}
+
+// The text screen's blink phases are shown as they begin, also while the host sleeps through a
+// game that runs far ahead polling for a key.
+TEST(PacedHost, BlinkPhasesAreShownOnTimeWhileTheGameRunsAheadPolling) {
+  TestHost host;
+  Pc pc(host, PcSettings{});
+  const PcBinding binding(pc);
+  constexpr std::uint64_t kBlinkPhase_us = 8 * 1'000'000 / 70;
+  constexpr std::uint64_t kPhases = 5;
+  while (pc.now_us < kPhases * kBlinkPhase_us + kIdleSleepThreshold_us) KeyPressed();
+  for (std::uint64_t phase = 1; phase < kPhases; ++phase) {
+    SCOPED_TRACE(phase);
+    const std::uint64_t start_us = (phase * 8 * 1'000'000 + 69) / 70;
+    const auto shown = std::find_if(host.presents().begin(), host.presents().end(),
+                                    [&](const TestHost::Present& present) { return present.shown_us >= start_us; });
+    ASSERT_NE(shown, host.presents().end());
+    EXPECT_LT(shown->shown_us, start_us + kBlinkPhase_us);
+    // Within the millisecond a sleep is measured in, and a scheduler's delay.
+    EXPECT_LE(shown->wall_us - host.WallOf(start_us), 5000);
+  }
 }
 
 }  // namespace

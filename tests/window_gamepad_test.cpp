@@ -103,10 +103,10 @@ struct PadRun {
     return names;
   }
 
-  // Lets the host look at the pads: one that lags behind the wall clock looks only once a
-  // millisecond, and a change undone before it looks is, to SDL, no change.
+  // Lets the host look at the pads: one that lags behind the wall clock looks only once in 4 ms,
+  // and a change undone before it looks is, to SDL, no change.
   void Settle() {
-    SDL_Delay(2);
+    SDL_Delay(5);
     pc.AdvanceBy(20'000);
   }
 

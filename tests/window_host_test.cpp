@@ -304,12 +304,12 @@ TEST_F(WindowHostTest, TheTextCursorBlinksWhileTheGameWaits) {
   const std::vector<int> source_rows = NearestSourceIndices(400, 480);
   const int cursor_y = static_cast<int>(std::find(source_rows.begin(), source_rows.end(), 15) - source_rows.begin());
   std::vector<bool> lit;
-  // Waiting for a key in polls of 100 us, which may run ahead of the wall clock: each blink phase
-  // (8 VGA frames, 114 ms) is looked at when the wall clock is in its middle.
-  const std::int64_t start_wall_us = WallClock_us();
-  constexpr std::int64_t kBlinkPhase_us = 8 * 1'000'000 / 70;
+  // Waiting in steps of a millisecond, 8 VGA frames (114 ms) a blink phase, looked at in the
+  // middle of each phase. (A game that only polls sleeps through whole phases: the pacing's own
+  // test sees those blinks shown.)
+  for (int step = 0; step < 57; ++step) pc.AdvanceBy(1000);
   for (int phase = 0; phase < 4; ++phase) {
-    while (WallClock_us() - start_wall_us < phase * kBlinkPhase_us + kBlinkPhase_us / 2) pc.AdvanceBy(100);
+    for (int step = 0; step < 114; ++step) pc.AdvanceBy(1000);
     lit.push_back(ShownPixel(3, cursor_y) != 0);
   }
   EXPECT_NE(lit[0], lit[1]);

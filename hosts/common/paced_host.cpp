@@ -72,6 +72,7 @@ bool PacedHost::OnlyWaitingForKeys(const Pc& pc) const {
 void PacedHost::SleepUntilCaughtUp(Pc& pc, bool only_waiting_for_keys) {
   // The wait takes in the events; before it only the picture may be due.
   PresentIfDue(pc, WallClock_us());
+  bool waited = false;
   for (;;) {
     const std::int64_t wall_us = WallClock_us();
     const std::int64_t caught_up_wall_us = pacer_.WallOf(pc.now_us);
@@ -80,6 +81,7 @@ void PacedHost::SleepUntilCaughtUp(Pc& pc, bool only_waiting_for_keys) {
         std::min(caught_up_wall_us, schedule_.NextPictureWall_us(pc, pacer_, wall_us, RefreshPeriod_us()));
     const std::size_t keystrokes = pc.keyboard.keystrokes.size();
     WaitForEvents(pc, wall_us, wake_wall_us);
+    waited = true;
     if (only_waiting_for_keys && pc.keyboard.keystrokes.size() > keystrokes) {
       // The game has the key now, as if it had waited for it in step with the wall clock.
       pacer_.Start(pc.now_us, WallClock_us());
@@ -88,7 +90,12 @@ void PacedHost::SleepUntilCaughtUp(Pc& pc, bool only_waiting_for_keys) {
     }
     PresentIfDue(pc, WallClock_us());
   }
-  last_service_wall_us_ = WallClock_us();
+  // A picture that took all of the sleep to show leaves the events still to be read.
+  if (waited) {
+    last_service_wall_us_ = WallClock_us();
+  } else {
+    ServiceAt(pc, WallClock_us());
+  }
 }
 
 void PacedHost::ServiceAt(Pc& pc, std::int64_t wall_us) {
