@@ -96,10 +96,12 @@ LineWalk ClipLine(std::int64_t a0, std::int64_t b0, std::int64_t steps, std::int
 constexpr std::int64_t kShortLineLimit = std::int64_t{1} << 28;
 
 // Steps the major coordinate a from a0 through a0 + steps, setting the pixels inside the frame.
-// A step along a moves major_stride bytes through the frame, one along b minor_stride.
-void WalkLine(const Frame& frame, std::int64_t a0, std::int64_t b0, std::int64_t steps, std::int64_t rise,
-              int minor_sign, std::int64_t a_limit, std::int64_t b_limit, std::int64_t major_stride,
-              std::int64_t minor_stride, std::uint8_t color) {
+// A step along a moves major_stride bytes through the frame, one along b minor_stride. Built into
+// each of DrawLine's two directions: most lines are a few pixels long, and there one stride is 1.
+[[gnu::always_inline]] inline void WalkLine(const Frame& frame, std::int64_t a0, std::int64_t b0, std::int64_t steps,
+                                            std::int64_t rise, int minor_sign, std::int64_t a_limit,
+                                            std::int64_t b_limit, std::int64_t major_stride, std::int64_t minor_stride,
+                                            std::uint8_t color) {
   // Most lines lie wholly inside the frame: nothing to clip, and a remainder of half a step.
   const bool inside = a0 >= 0 && a0 + steps < a_limit && b0 >= 0 && b0 < b_limit && b0 + minor_sign * rise >= 0 &&
                       b0 + minor_sign * rise < b_limit;
