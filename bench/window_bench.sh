@@ -39,17 +39,9 @@ cleanup() {
 trap cleanup EXIT
 
 # A sound server of this run's own: nothing but a null sink.
-mkdir -p "$work_dir/runtime"
-XDG_RUNTIME_DIR=$work_dir/runtime HOME=$work_dir pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-  -L "module-null-sink sink_name=bench" -L "module-native-protocol-unix auth-anonymous=1 socket=$work_dir/pulse" \
-  > "$work_dir/pulse.log" 2>&1 &
-pids+=($!)
-export PULSE_SERVER=unix:$work_dir/pulse SDL_AUDIODRIVER=pulseaudio
-for _ in $(seq 50); do
-  pactl info > /dev/null 2>&1 && break
-  sleep 0.1
-done
-pactl info > /dev/null 2>&1 || { echo "window_bench: PulseAudio did not start:" >&2; cat "$work_dir/pulse.log" >&2; exit 1; }
+source "$(dirname "$0")/pulse_null_sink.sh"
+start_null_sink "$work_dir" window_bench
+pids+=("$null_sink_pid")
 
 display_number=90
 while [[ -e /tmp/.X11-unix/X$display_number || -e /tmp/.X$display_number-lock ]]; do

@@ -15,11 +15,10 @@
 #   SECONDS    how long to measure (default: 20)
 #   DELAY PRECISION  the game's command line (default: none, the default settings)
 # Needs: Xvfb and xdotool (apt-get install xvfb xdotool).
-# Sound: SDL picks the audio device as it would for a player; in a virtual X server without a
-# sound card there is none, and the game runs silent after one line on stderr. To count an audio
-# thread as well, set SDL_AUDIODRIVER=dummy: SDL's stand-in device, which takes samples at the
-# real rate but costs more than a real card (SDL sleeps and wakes its thread every 5 ms buffer
-# instead of the card waking it), about 0.7 % of a core of its own here.
+# Sound: the game plays through a PulseAudio null sink that this script starts with a socket of
+# its own, as it would through a player's sound server; without pulseaudio installed, or with
+# SDL_AUDIODRIVER set, SDL picks the device as it would for a player (SDL_AUDIODRIVER=dummy: SDL's
+# stand-in device, which wakes its thread every 5 ms buffer, about 0.3 % of a core of its own).
 # SCREEN sets the virtual screen (default 1024x768x24, where the window opens at 640 x 480;
 # 1920x1080x24 opens it at 960 x 720).
 set -euo pipefail
@@ -42,12 +41,21 @@ done
 work_dir=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
+null_sink_pid=""
 cleanup() {
   [[ -n $game_pid ]] && kill "$game_pid" 2> /dev/null && wait "$game_pid" 2> /dev/null
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
+  [[ -n $null_sink_pid ]] && kill "$null_sink_pid" 2> /dev/null && wait "$null_sink_pid" 2> /dev/null
   rm -rf "$work_dir"
 }
 trap cleanup EXIT
+
+sound="SDL's choice of device (SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-unset})"
+if [[ -z ${SDL_AUDIODRIVER:-} ]] && command -v pulseaudio > /dev/null && command -v pactl > /dev/null; then
+  source "$(dirname "$0")/pulse_null_sink.sh"
+  start_null_sink "$work_dir" window_cpu
+  sound="a PulseAudio null sink"
+fi
 
 Xvfb ":$display_number" -screen 0 "${SCREEN:-1024x768x24}" -nolisten tcp > "$work_dir/xvfb.log" 2>&1 &
 xvfb_pid=$!
@@ -86,8 +94,9 @@ end_time=$(date +%s.%N)
 
 kill -0 "$game_pid" 2> /dev/null || { echo "window_cpu: the game ended early; its stderr:" >&2; cat game.err >&2; exit 1; }
 awk -v ticks=$((end_ticks - start_ticks)) -v per_second="$ticks_per_second" -v start="$start_time" -v end="$end_time" \
-  -v settings="${game_arguments[*]:-default settings}" -v machine="${ZOOMLING_MACHINE:-386}" \
-  'BEGIN { wall = end - start; printf "window host, %s, machine %s: %.2f %% of one core over %.1f s of a match (a busy loop: 100 %%; a busy-waiting DOS emulator: about 9 %%)\n", settings, machine, 100 * ticks / per_second / wall, wall }'
+  -v settings="${game_arguments[*]:-default settings}" -v machine="${ZOOMLING_MACHINE:-386}" -v sound="$sound" \
+  -v target="$([[ ${#game_arguments[@]} -eq 0 ]] && echo "target at most 1 %%; ")" \
+  'BEGIN { wall = end - start; printf "window host, %s, machine %s, sound through %s: %.2f %% of one core over %.1f s of a match (" target "a busy loop: 100 %%; a busy-waiting DOS emulator: about 9 %%)\n", settings, machine, sound, 100 * ticks / per_second / wall, wall }'
 if [[ -s game.err ]]; then
   echo "the game's stderr:"
   cat game.err

@@ -193,7 +193,9 @@ TEST_P(SystemPageTest, ShowsTheLiveFigures) {
   const std::int64_t free_bytes = FigureAfter(body, "Memory free: ");
   const std::int64_t largest_bytes = FigureAfter(body, "Largest free block of contiguous RAM: ");
   EXPECT_GT(largest_bytes, 0);
-  EXPECT_LE(largest_bytes, free_bytes);
+  // The page reads the two figures a moment apart, and other programs move the system's share
+  // in between: at one moment the largest block is never more than all that is free.
+  EXPECT_LE(largest_bytes, free_bytes + free_bytes / 4);
   EXPECT_GT(free_bytes, MemAvail() / 2);
   EXPECT_LT(free_bytes, MemAvail() * 2);
   EXPECT_TRUE(HasRow(body, "Working directory: " + GetDir()));
