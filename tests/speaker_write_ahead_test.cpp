@@ -108,21 +108,6 @@ TEST(SpeakerWriteAhead, RewritesOfAWriteAheadGiveTheTimelineSampleForSample) {
   const std::vector<std::int16_t> reference = Reference(timeline, stream.written_end());
   ASSERT_EQ(server.samples.size(), reference.size());
   EXPECT_EQ(server.samples, reference);
-  EXPECT_TRUE(stream.quiet());
-}
-
-TEST(SpeakerWriteAhead, QuietOnlyOnceTheSoundHasDiedAway) {
-  SpeakerWriteAhead stream(kVolume);
-  EXPECT_TRUE(stream.quiet());
-  stream.Change(0, 440);
-  stream.Write(0, 0, SampleAt(20'000));
-  EXPECT_FALSE(stream.quiet());
-  stream.Change(20'000, 0);
-  // The stop's release and the filters' ringing are still to be heard just after it.
-  stream.Write(SampleAt(20'000), 0, SampleAt(20'500));
-  EXPECT_FALSE(stream.quiet());
-  stream.Write(SampleAt(20'000), 0, SampleAt(200'000));
-  EXPECT_TRUE(stream.quiet());
 }
 
 // The host overslept what was written: the samples it missed are gone, the rest is on time.

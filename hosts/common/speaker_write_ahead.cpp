@@ -9,9 +9,6 @@
 namespace zoomling {
 namespace {
 
-// Silence at the end of a write this long, with the speaker off, is the end of a sound.
-constexpr std::size_t kQuietSamples = kSampleRate_hz / 1000;
-
 // A step of steering: the most a stream is steered by at a time.
 constexpr std::int64_t kSteerStep_us =
     static_cast<std::int64_t>(kStreamSteerSamples) * kMicrosecondsPerSecond / kSampleRate_hz;
@@ -45,8 +42,6 @@ WriteSpan PlanWrite(std::int64_t written_end, std::optional<std::int64_t> first_
 void SpeakerWriteAhead::Change(std::int64_t time_us, std::uint16_t requested_hz) {
   const std::int64_t at_us = std::max({time_us, last_change_us_, std::int64_t{0}});
   last_change_us_ = at_us;
-  requested_hz_ = requested_hz;
-  if (requested_hz != 0) quiet_ = false;
   committed_.Change(static_cast<std::uint64_t>(at_us), requested_hz);
   const std::int64_t first_sample = std::max(SampleAt(at_us), static_cast<std::int64_t>(committed_.rendered_samples()));
   if (first_sample < written_end_) {
@@ -79,11 +74,6 @@ SampleWrite SpeakerWriteAhead::Write(std::int64_t final_sample, std::int64_t sou
     Render(tail_, span.end);
   }
   written_end_ = span.end;
-  const std::size_t quiet_from = rendered_.size() - std::min(rendered_.size(), kQuietSamples);
-  if (!rendered_.empty()) {
-    quiet_ = requested_hz_ == 0 && std::all_of(rendered_.begin() + static_cast<std::ptrdiff_t>(quiet_from),
-                                               rendered_.end(), [](std::int16_t sample) { return sample == 0; });
-  }
   if (span.from >= span.end) return {span.end, {}};
   const std::span<const std::int16_t> all(rendered_);
   return {span.from, all.subspan(static_cast<std::size_t>(span.from - rendered_from))};

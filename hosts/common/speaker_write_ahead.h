@@ -56,8 +56,6 @@ class SpeakerWriteAhead {
   SampleWrite Write(std::int64_t final_sample, std::int64_t sounding_sample, std::int64_t wanted_end);
 
   std::int64_t written_end() const { return written_end_; }
-  // Written samples end in silence with the speaker off: further silence need not be written.
-  bool quiet() const { return quiet_; }
 
  private:
   // Renders the timeline from renderer's next sample up to end_sample into rendered_.
@@ -68,8 +66,6 @@ class SpeakerWriteAhead {
   std::int64_t written_end_ = 0;
   std::optional<std::int64_t> first_changed_;
   std::int64_t last_change_us_ = 0;
-  std::uint16_t requested_hz_ = 0;
-  bool quiet_ = true;
   std::vector<std::int16_t> rendered_;
 };
 

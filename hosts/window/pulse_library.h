@@ -27,7 +27,6 @@
   X(stream_connect_playback)        \
   X(stream_disconnect)              \
   X(stream_get_state)               \
-  X(stream_get_time)                \
   X(stream_get_timing_info)         \
   X(stream_new)                     \
   X(stream_unref)                   \

@@ -1,6 +1,7 @@
 #include "hosts/window/pulse_speaker.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "hosts/common/speaker_renderer.h"
@@ -13,6 +14,9 @@ namespace {
 constexpr std::int64_t kConnectTimeout_us = kMicrosecondsPerSecond;
 // A local server makes a stream within a millisecond; the game waits no longer than this for it.
 constexpr std::int64_t kOpenTimeout_us = 100 * kMicrosecondsPerMillisecond;
+// A sink takes a new stream up within its latency, a few milliseconds; a sink asleep for longer
+// (a null sink alone) is not waited for.
+constexpr std::int64_t kTakeUpTimeout_us = 30 * kMicrosecondsPerMillisecond;
 // Written beyond the host's planned wake-up, for a wake-up that comes late.
 constexpr std::int64_t kWriteAheadMargin_us = 30 * kMicrosecondsPerMillisecond;
 // A host that does not sleep tops the stream up when what is written plays out within this.
@@ -87,26 +91,30 @@ bool PulseSpeaker::OpenStream() {
   attributes.prebuf = 0;  // a write plays at once, never waiting for more
   attributes.minreq = static_cast<std::uint32_t>(-1);
   attributes.fragsize = static_cast<std::uint32_t>(-1);
-  const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
-                                                    PA_STREAM_NOT_MONOTONIC);
+  // The server's timing reports come now and then by themselves; one is enough to place the
+  // samples while the stream plays on steadily.
+  const auto flags = PA_STREAM_AUTO_TIMING_UPDATE;
   pa_stream* stream = stream_;
   const bool ready = pulse_.stream_connect_playback(stream, nullptr, &attributes, flags, nullptr, nullptr) >= 0 &&
                      WaitFor([&] { return pulse_.stream_get_state(stream) != PA_STREAM_CREATING; }, kOpenTimeout_us) &&
                      pulse_.stream_get_state(stream) == PA_STREAM_READY;
-  pa_operation* timing = ready ? pulse_.stream_update_timing_info(stream, nullptr, nullptr) : nullptr;
-  if (timing == nullptr) {
+  if (!ready) {
     CloseStream();
     return false;
   }
-  WaitFor([&] { return pulse_.operation_get_state(timing) != PA_OPERATION_RUNNING; }, kOpenTimeout_us);
-  pulse_.operation_unref(timing);
-  const pa_timing_info* info = pulse_.stream_get_timing_info(stream);
-  if (const auto reported_us = ReportedFirstSampleWall_us()) {
-    first_sample_wall_us_ = *reported_us;
-  } else {
-    // A stream the sink has not taken up yet starts where the sink has mixed up to.
-    first_sample_wall_us_ = WallClock_us() + (info != nullptr ? static_cast<std::int64_t>(info->sink_usec) : 0);
+  // The sink takes a new stream up at its next mix, within its latency; from then on the stream's
+  // samples play at a steady pace, and the server's timing says when sample 0 does.
+  const std::int64_t deadline_us = WallClock_us() + kTakeUpTimeout_us;
+  for (;;) {
+    const pa_timing_info* info = pulse_.stream_get_timing_info(stream);
+    if ((info != nullptr && info->read_index > 0) || WallClock_us() >= deadline_us) break;
+    pa_operation* timing = pulse_.stream_update_timing_info(stream, nullptr, nullptr);
+    if (timing == nullptr) break;
+    WaitFor([&] { return pulse_.operation_get_state(timing) != PA_OPERATION_RUNNING; }, deadline_us - WallClock_us());
+    pulse_.operation_unref(timing);
   }
+  // A sink that has not taken the stream up yet starts it where it has mixed up to.
+  first_sample_wall_us_ = ReportedFirstSampleWall_us().value_or(WallClock_us());
   placed_first_sample_wall_us_ = first_sample_wall_us_;
   samples_.emplace(volume_);
   return true;
@@ -137,9 +145,17 @@ bool PulseSpeaker::Refresh() {
 
 std::optional<std::int64_t> PulseSpeaker::ReportedFirstSampleWall_us() {
   const pa_timing_info* info = pulse_.stream_get_timing_info(stream_);
-  pa_usec_t played_us = 0;
-  if (info == nullptr || info->playing == 0 || pulse_.stream_get_time(stream_, &played_us) < 0) return std::nullopt;
-  return WallClock_us() - static_cast<std::int64_t>(played_us);
+  if (info == nullptr || info->read_index_corrupt != 0) return std::nullopt;
+  // At the report's moment the sink had read up to the read index and mixed sink_usec beyond what
+  // was playing. The moment is on the system clock, the host's wall clock is steady.
+  const std::int64_t report_system_us = static_cast<std::int64_t>(info->timestamp.tv_sec) * kMicrosecondsPerSecond +
+                                        static_cast<std::int64_t>(info->timestamp.tv_usec);
+  const std::int64_t system_now_us =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  const std::int64_t report_wall_us = WallClock_us() - (system_now_us - report_system_us);
+  const std::int64_t read_sample = info->read_index / static_cast<std::int64_t>(kBytesPerSample);
+  return report_wall_us + static_cast<std::int64_t>(info->sink_usec) - TimeOfSample_us(read_sample);
 }
 
 std::int64_t PulseSpeaker::StreamTime_us(std::uint64_t virtual_us) const {
@@ -159,13 +175,13 @@ void PulseSpeaker::Change(std::uint64_t time_us, std::uint16_t requested_hz) {
 }
 
 void PulseSpeaker::WriteAhead(std::uint64_t now_us, std::int64_t wake_wall_us) {
-  if (stream_ == nullptr || samples_->quiet() || !Refresh()) return;
+  if (stream_ == nullptr || !Refresh()) return;
   const std::int64_t wall_us = WallClock_us();
   Write(now_us, wall_us, std::min(wake_wall_us, wall_us + kLongestWriteAhead_us) + kWriteAheadMargin_us);
 }
 
 void PulseSpeaker::Service(std::uint64_t now_us, std::int64_t wall_us) {
-  if (stream_ == nullptr || !Refresh() || samples_->quiet()) return;
+  if (stream_ == nullptr || !Refresh()) return;
   if (first_sample_wall_us_ + TimeOfSample_us(samples_->written_end()) < wall_us + kTopUpLead_us) {
     Write(now_us, wall_us, wall_us + kWriteAheadMargin_us);
   }
@@ -178,9 +194,16 @@ void PulseSpeaker::Advance(std::uint64_t now_us) {
 }
 
 void PulseSpeaker::Write(std::uint64_t now_us, std::int64_t wall_us, std::int64_t written_to_wall_us) {
+  const std::int64_t written_end = samples_->written_end();
   const SampleWrite write = samples_->Write(SampleAt(StreamTime_us(now_us)), SampleAt(wall_us - first_sample_wall_us_),
                                             SampleAt(written_to_wall_us - first_sample_wall_us_));
   if (write.samples.empty()) return;
+  if (write.first_sample > written_end) {
+    // The stream ran dry, and its samples' pace paused: the server's timing is asked for anew.
+    if (pa_operation* timing = pulse_.stream_update_timing_info(stream_, nullptr, nullptr)) {
+      pulse_.operation_unref(timing);
+    }
+  }
   if (pulse_.stream_write(stream_, write.samples.data(), write.samples.size_bytes(), nullptr,
                           write.first_sample * static_cast<std::int64_t>(kBytesPerSample), PA_SEEK_ABSOLUTE) < 0) {
     CloseStream();

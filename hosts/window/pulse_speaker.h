@@ -5,14 +5,15 @@
 // Before the host sleeps, the samples up to its wake-up and a margin are written: the game runs
 // no code meanwhile, so they are right unless the game, once awake, changes the speaker; then the
 // samples from that change to the end written are written again in place (the server rewinds
-// what it has already mixed). So the server gets a write per speaker change and one per sleep
-// while there is sound, none in silence, and the sound keeps a constant lag: virtual time v plays
-// at its wall time plus kPlaybackDelay_us. The stream's clock runs on by itself through gaps, so
-// stream sample n plays at a steady wall time, which the server's timing reports; changes are
-// placed by it, steered a little at a time as the sound card's clock drifts.
+// what it has already mixed). So the server gets a write per speaker change and one per sleep,
+// and the sound keeps a constant lag: virtual time v plays at its wall time plus
+// kPlaybackDelay_us. A stream that is kept fed plays its samples at a steady pace, so stream
+// sample n plays at a steady wall time, which the server's timing reports; changes are placed
+// by it, steered a little at a time as the sound card's clock drifts, and placed anew when the
+// stream ran dry (the host slept too long, the game lagged).
 //
 // After a second of silence the stream closes; the next tone opens a fresh one, which takes a
-// round trip or two to the server.
+// few round trips to the server and the sink's latency.
 
 #include <pulse/pulseaudio.h>
 
