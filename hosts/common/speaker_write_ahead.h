@@ -8,6 +8,7 @@
 // (a sound server keeps what lies beyond a write, so a rewrite always covers the whole tail).
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <vector>
@@ -44,7 +45,7 @@ WriteSpan PlanWrite(std::int64_t written_end, std::optional<std::int64_t> first_
 
 class SpeakerWriteAhead {
  public:
-  explicit SpeakerWriteAhead(double volume) : committed_(volume), tail_(volume) {}
+  explicit SpeakerWriteAhead(double volume);
 
   // The speaker changes at stream time time_us; a time before the last change, or before the
   // first sample that may still change, is taken as that.
@@ -58,11 +59,27 @@ class SpeakerWriteAhead {
   std::int64_t written_end() const { return written_end_; }
 
  private:
-  // Renders the timeline from renderer's next sample up to end_sample into rendered_.
-  void Render(SpeakerRenderer& renderer, std::int64_t end_sample);
+  struct SpeakerChange {
+    std::int64_t time_us = 0;
+    std::uint16_t requested_hz = 0;
+  };
+  // The renderer as it stood at a sample now and then, with the changes it had been told of: a
+  // rewrite starts from the last one before the change, instead of from the stream's start.
+  struct Mark {
+    SpeakerRenderer renderer;
+    std::size_t changes_known = 0;
+  };
 
-  SpeakerRenderer committed_;  // up to a sample no change can come before any more
-  SpeakerRenderer tail_;       // up to the written end, while no change has come before it
+  static std::int64_t Position(const SpeakerRenderer& renderer) {
+    return static_cast<std::int64_t>(renderer.rendered_samples());
+  }
+  // Renders the timeline from the tail's next sample up to end_sample into rendered_, marking it.
+  void RenderTail(std::int64_t end_sample);
+
+  SpeakerRenderer tail_;  // up to the written end, while no change has come before it
+  std::deque<Mark> marks_;
+  std::deque<SpeakerChange> changes_;  // those the oldest mark has not been told of, in order
+  std::size_t changes_before_ = 0;     // the number of changes dropped from the front
   std::int64_t written_end_ = 0;
   std::optional<std::int64_t> first_changed_;
   std::int64_t last_change_us_ = 0;

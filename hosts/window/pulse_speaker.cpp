@@ -23,6 +23,8 @@ constexpr std::int64_t kWriteAheadMargin_us = 30 * kMicrosecondsPerMillisecond;
 constexpr std::int64_t kTopUpLead_us = 10 * kMicrosecondsPerMillisecond;
 // The longest stretch written ahead; the server's buffer is sized for it.
 constexpr std::int64_t kLongestWriteAhead_us = 2 * kMicrosecondsPerSecond;
+// The sound card's clock drifts from the wall clock by a fraction of a millisecond a second at most.
+constexpr std::int64_t kTimingInterval_us = kMicrosecondsPerSecond;
 constexpr std::size_t kBytesPerSample = sizeof(std::int16_t);
 
 }  // namespace
@@ -91,9 +93,9 @@ bool PulseSpeaker::OpenStream() {
   attributes.prebuf = 0;  // a write plays at once, never waiting for more
   attributes.minreq = static_cast<std::uint32_t>(-1);
   attributes.fragsize = static_cast<std::uint32_t>(-1);
-  // The server's timing reports come now and then by themselves; one is enough to place the
-  // samples while the stream plays on steadily.
-  const auto flags = PA_STREAM_AUTO_TIMING_UPDATE;
+  // Timing reports are asked for now and then (the automatic ones come with every write); one is
+  // enough to place the samples while the stream plays on steadily.
+  const auto flags = PA_STREAM_NOFLAGS;
   pa_stream* stream = stream_;
   const bool ready = pulse_.stream_connect_playback(stream, nullptr, &attributes, flags, nullptr, nullptr) >= 0 &&
                      WaitFor([&] { return pulse_.stream_get_state(stream) != PA_STREAM_CREATING; }, kOpenTimeout_us) &&
@@ -128,19 +130,19 @@ void PulseSpeaker::CloseStream() {
   pulse_.mainloop_iterate(mainloop_, 0, nullptr);
 }
 
-bool PulseSpeaker::Refresh() {
+void PulseSpeaker::Refresh() {
+  // Sends what was written and reads what the server sent.
   pulse_.mainloop_iterate(mainloop_, 0, nullptr);
   if (!PA_CONTEXT_IS_GOOD(pulse_.context_get_state(context_))) {
     if (!server_lost_) std::fputs("window: the sound server went away; the game runs silent\n", stderr);
     server_lost_ = true;
   }
-  if (stream_ != nullptr && (server_lost_ || pulse_.stream_get_state(stream_) != PA_STREAM_READY)) CloseStream();
-  if (stream_ == nullptr) return false;
-  if (const auto reported_us = ReportedFirstSampleWall_us()) {
+  if (server_lost_ || pulse_.stream_get_state(stream_) != PA_STREAM_READY) {
+    CloseStream();
+  } else if (const auto reported_us = ReportedFirstSampleWall_us()) {
     first_sample_wall_us_ = *reported_us;
     placed_first_sample_wall_us_ = SteerFirstSampleWall_us(placed_first_sample_wall_us_, *reported_us);
   }
-  return true;
 }
 
 std::optional<std::int64_t> PulseSpeaker::ReportedFirstSampleWall_us() {
@@ -175,14 +177,14 @@ void PulseSpeaker::Change(std::uint64_t time_us, std::uint16_t requested_hz) {
 }
 
 void PulseSpeaker::WriteAhead(std::uint64_t now_us, std::int64_t wake_wall_us) {
-  if (stream_ == nullptr || !Refresh()) return;
+  if (stream_ == nullptr) return;
   const std::int64_t wall_us = WallClock_us();
   Write(now_us, wall_us, std::min(wake_wall_us, wall_us + kLongestWriteAhead_us) + kWriteAheadMargin_us);
 }
 
 void PulseSpeaker::Service(std::uint64_t now_us, std::int64_t wall_us) {
-  if (stream_ == nullptr || !Refresh()) return;
-  if (first_sample_wall_us_ + TimeOfSample_us(samples_->written_end()) < wall_us + kTopUpLead_us) {
+  if (stream_ != nullptr &&
+      first_sample_wall_us_ + TimeOfSample_us(samples_->written_end()) < wall_us + kTopUpLead_us) {
     Write(now_us, wall_us, wall_us + kWriteAheadMargin_us);
   }
 }
@@ -198,24 +200,25 @@ void PulseSpeaker::Write(std::uint64_t now_us, std::int64_t wall_us, std::int64_
   const SampleWrite write = samples_->Write(SampleAt(StreamTime_us(now_us)), SampleAt(wall_us - first_sample_wall_us_),
                                             SampleAt(written_to_wall_us - first_sample_wall_us_));
   if (write.samples.empty()) return;
-  if (write.first_sample > written_end) {
-    // The stream ran dry, and its samples' pace paused: the server's timing is asked for anew.
-    if (pa_operation* timing = pulse_.stream_update_timing_info(stream_, nullptr, nullptr)) {
-      pulse_.operation_unref(timing);
-    }
-  }
   if (pulse_.stream_write(stream_, write.samples.data(), write.samples.size_bytes(), nullptr,
                           write.first_sample * static_cast<std::int64_t>(kBytesPerSample), PA_SEEK_ABSOLUTE) < 0) {
     CloseStream();
     return;
   }
-  pulse_.mainloop_iterate(mainloop_, 0, nullptr);
   if (observer_ != nullptr) {
     const std::int64_t first_offset_us = TimeOfSample_us(write.first_sample);
     observer_->Delivered(wall_us,
                          placed_first_sample_wall_us_ + first_offset_us - kPlaybackDelay_us - wall_minus_virtual_us_,
                          write.samples.size(), wall_minus_virtual_us_, first_sample_wall_us_ + first_offset_us);
   }
+  // A stream that ran dry paused its samples' pace: its timing is asked for anew.
+  if (write.first_sample > written_end || wall_us >= timing_asked_wall_us_ + kTimingInterval_us) {
+    if (pa_operation* timing = pulse_.stream_update_timing_info(stream_, nullptr, nullptr)) {
+      pulse_.operation_unref(timing);
+    }
+    timing_asked_wall_us_ = wall_us;
+  }
+  Refresh();
 }
 
 }  // namespace zoomling

@@ -41,8 +41,8 @@ class PulseSpeaker {
   void Change(std::uint64_t time_us, std::uint16_t requested_hz);
   // The game is at virtual time now_us and the host sleeps until wake_wall_us.
   void WriteAhead(std::uint64_t now_us, std::int64_t wake_wall_us);
-  // The host is awake at wall_us (the game at now_us): the server's messages are read, and the
-  // stream topped up if a game that keeps computing is about to outrun what was written.
+  // The host is awake at wall_us (the game at now_us): the stream is topped up if a game that keeps
+  // computing is about to outrun what was written.
   void Service(std::uint64_t now_us, std::int64_t wall_us);
   // A stream that has had only silence to play for a while closes.
   void Advance(std::uint64_t now_us);
@@ -55,8 +55,9 @@ class PulseSpeaker {
   bool WaitFor(Done done, std::int64_t timeout_us);
   bool OpenStream();
   void CloseStream();
-  // Reads what the server sent; false when the stream is gone.
-  bool Refresh();
+  // Sends what was written, reads what the server sent, and places the samples by its latest
+  // timing. A stream or server gone closes the stream.
+  void Refresh();
   // When stream sample 0 plays, by the server's timing; nothing until it plays.
   std::optional<std::int64_t> ReportedFirstSampleWall_us();
   std::int64_t StreamTime_us(std::uint64_t virtual_us) const;
@@ -73,6 +74,7 @@ class PulseSpeaker {
   std::int64_t wall_minus_virtual_us_ = 0;
   std::int64_t placed_first_sample_wall_us_ = 0;  // changes are placed by this
   std::int64_t first_sample_wall_us_ = 0;         // as last reported
+  std::int64_t timing_asked_wall_us_ = 0;
   std::uint16_t speaker_hz_ = 0;
   std::uint64_t silent_since_us_ = 0;
 };
