@@ -6,10 +6,11 @@
 
 namespace zoomling {
 
-// Virtual time may run ahead this far before the host sleeps: every keyboard poll advances it a
-// little, and a sleep for each of those would cost more than the polls themselves. Frames drawn
-// this close together would not all be seen, so a game that draws gets no further ahead.
-inline constexpr std::int64_t kSleepThreshold_us = 2000;
+// Virtual time may run ahead this far before the host sleeps: every keyboard poll and drawing call
+// advances it a little, and a sleep for each would cost more than they do. A quarter of a display
+// refresh: what is shown is still the frame buffer of its moment, a frame's work takes one sleep
+// rather than two, and a keystroke's tone is still heard within a few milliseconds.
+inline constexpr std::int64_t kSleepThreshold_us = 4000;
 // A game that only waits for a key (it polls, silent, drawing nothing since the host last slept)
 // may run this far ahead: the host wakes ten times a second, and a keystroke ends the lead.
 inline constexpr std::int64_t kIdleSleepThreshold_us = 100000;
