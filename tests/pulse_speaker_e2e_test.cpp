@@ -26,6 +26,8 @@ constexpr char kPulseAudio[] = "/usr/bin/pulseaudio";
 constexpr char kRecorder[] = "/usr/bin/parec";
 constexpr char kPlayer[] = "/usr/bin/pacat";
 constexpr char kSinkName[] = "zoomling_test";
+constexpr std::uint16_t kInaudible_hz = 30000;
+constexpr std::int64_t kStop_us = 150'000;
 
 pid_t Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
   const pid_t child = fork();
@@ -119,15 +121,19 @@ TEST(PulseSpeaker, AToneStoppedInsideAWriteAheadEndsAtItsStop) {
 
   const std::int64_t wall_minus_virtual_us = WallClock_us();
   speaker->Play(wall_minus_virtual_us);
-  SleepUntilVirtual(wall_minus_virtual_us, 10'000);
-  speaker->Change(10'000, 440);
-  // Written to 230 ms while the game sleeps; then, awake at 60 ms, it stops the tone.
-  speaker->WriteAhead(10'000, wall_minus_virtual_us + 200'000);
-  SleepUntilVirtual(wall_minus_virtual_us, 60'000);
+  // A tone above what the stream can carry opens it without a sound, so that the heard tone
+  // starts in a stream already under way.
+  speaker->Change(0, kInaudible_hz);
+  speaker->WriteAhead(wall_minus_virtual_us + 100'000);
+  SleepUntilVirtual(wall_minus_virtual_us, 100'000);
+  speaker->Change(100'000, 440);
+  // Written to 330 ms while the game sleeps; then, awake at 150 ms, it stops the tone.
+  speaker->WriteAhead(wall_minus_virtual_us + 300'000);
+  SleepUntilVirtual(wall_minus_virtual_us, kStop_us);
   const std::int64_t stop_made_wall_us = WallClock_us();
-  speaker->Change(60'000, 0);
-  SleepUntilVirtual(wall_minus_virtual_us, 500'000);
-  speaker->Service(500'000, WallClock_us());
+  speaker->Change(kStop_us, 0);
+  SleepUntilVirtual(wall_minus_virtual_us, 600'000);
+  speaker->Service(WallClock_us());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   recorder.Stop();
   keeper.Stop();
@@ -144,13 +150,13 @@ TEST(PulseSpeaker, AToneStoppedInsideAWriteAheadEndsAtItsStop) {
 
   // The stop was handed over before its time to play, which is the playback delay after its moment.
   const auto stop = std::find_if(deliveries.taken.begin(), deliveries.taken.end(), [&](const auto& delivery) {
-    return delivery.wall_us >= stop_made_wall_us && delivery.end_us > 60'000;
+    return delivery.wall_us >= stop_made_wall_us && delivery.end_us > kStop_us;
   });
   ASSERT_NE(stop, deliveries.taken.end());
   const std::int64_t plays_wall_us =
-      stop->plays_wall_us + (std::max<std::int64_t>(60'000, stop->first_us) - stop->first_us);
+      stop->plays_wall_us + (std::max<std::int64_t>(kStop_us, stop->first_us) - stop->first_us);
   EXPECT_LT(stop->wall_us, plays_wall_us);
-  EXPECT_NEAR(static_cast<double>(plays_wall_us - (60'000 + wall_minus_virtual_us)), kPlaybackDelay_us, 2000.0);
+  EXPECT_NEAR(static_cast<double>(plays_wall_us - (kStop_us + wall_minus_virtual_us)), kPlaybackDelay_us, 2000.0);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST(SpeakerWriteAhead, RewritesOfAWriteAheadGiveTheTimelineSampleForSample) {
       const auto [time_us, hz] = timeline[next_change];
       const std::int64_t end_before = stream.written_end();
       stream.Change(time_us, hz);
-      const SampleWrite write = stream.Write(SampleAt(time_us), SampleAt(time_us - 2000), 0);
+      const SampleWrite write = stream.Write(SampleAt(time_us - 2000), 0);
       if (SampleAt(time_us) < end_before) {
         ++rewrites;
         EXPECT_EQ(write.first_sample, SampleAt(time_us)) << time_us;
@@ -102,7 +102,7 @@ TEST(SpeakerWriteAhead, RewritesOfAWriteAheadGiveTheTimelineSampleForSample) {
       server.Take(write);
     }
     // Sleeps of 1.7 ms, written 10 ms beyond.
-    server.Take(stream.Write(SampleAt(now_us), SampleAt(now_us - 2000), SampleAt(now_us + 11'700)));
+    server.Take(stream.Write(SampleAt(now_us - 2000), SampleAt(now_us + 11'700)));
   }
   EXPECT_GE(rewrites, 5U);
   const std::vector<std::int16_t> reference = Reference(timeline, stream.written_end());
@@ -116,12 +116,12 @@ TEST(SpeakerWriteAhead, AfterAnUnderrunTheTimelineGoesOnWhereItStands) {
   SpeakerWriteAhead stream(kVolume);
   ServerBuffer server;
   stream.Change(1000, 440);
-  server.Take(stream.Write(SampleAt(1000), 0, SampleAt(5000)));
-  const SampleWrite late = stream.Write(SampleAt(20'000), SampleAt(15'000), SampleAt(25'000));
+  server.Take(stream.Write(0, SampleAt(5000)));
+  const SampleWrite late = stream.Write(SampleAt(15'000), SampleAt(25'000));
   EXPECT_EQ(late.first_sample, SampleAt(15'000));
   server.Take(late);
   stream.Change(30'000, 0);
-  server.Take(stream.Write(SampleAt(30'000), SampleAt(24'000), SampleAt(40'000)));
+  server.Take(stream.Write(SampleAt(24'000), SampleAt(40'000)));
   const std::vector<std::int16_t> reference = Reference(timeline, SampleAt(40'000));
   ASSERT_EQ(server.samples.size(), reference.size());
   EXPECT_TRUE(std::equal(reference.begin(), reference.begin() + SampleAt(5000), server.samples.begin()));

@@ -58,7 +58,7 @@ void SpeakerWriteAhead::Change(std::int64_t time_us, std::uint16_t requested_hz)
   }
 }
 
-SampleWrite SpeakerWriteAhead::Write(std::int64_t final_sample, std::int64_t sounding_sample, std::int64_t wanted_end) {
+SampleWrite SpeakerWriteAhead::Write(std::int64_t sounding_sample, std::int64_t wanted_end) {
   const WriteSpan span = PlanWrite(written_end_, first_changed_, sounding_sample, wanted_end);
   rendered_.clear();
   std::int64_t rendered_from = written_end_;
@@ -74,8 +74,8 @@ SampleWrite SpeakerWriteAhead::Write(std::int64_t final_sample, std::int64_t sou
   }
   RenderTail(span.end);
   written_end_ = span.end;
-  // Only the last mark before the final sample can still be needed, and the changes after it.
-  while (marks_.size() > 1 && Position(marks_[1].renderer) <= final_sample) marks_.pop_front();
+  // Only the last mark before the sounding sample can still be needed, and the changes after it.
+  while (marks_.size() > 1 && Position(marks_[1].renderer) <= sounding_sample) marks_.pop_front();
   for (; changes_before_ < marks_.front().changes_known; ++changes_before_) changes_.pop_front();
   if (span.from >= span.end) return {span.end, {}};
   const std::span<const std::int16_t> all(rendered_);

@@ -48,13 +48,13 @@ class SpeakerWriteAhead {
   explicit SpeakerWriteAhead(double volume);
 
   // The speaker changes at stream time time_us; a time before the last change, or before the
-  // first sample that may still change, is taken as that.
+  // sample that was sounding at the last write, is taken as that.
   void Change(std::int64_t time_us, std::uint16_t requested_hz);
 
   // The samples to write so that the stream holds the timeline up to wanted_end at least; none
-  // when it already does. No change will come before final_sample any more, and the sample
-  // sounding now is sounding_sample: what lies before it is past rewriting.
-  SampleWrite Write(std::int64_t final_sample, std::int64_t sounding_sample, std::int64_t wanted_end);
+  // when it already does. The sample sounding now is sounding_sample: what lies before it is past
+  // rewriting.
+  SampleWrite Write(std::int64_t sounding_sample, std::int64_t wanted_end);
 
   std::int64_t written_end() const { return written_end_; }
 

@@ -27,6 +27,10 @@ constexpr std::int64_t kLongestWriteAhead_us = 2 * kMicrosecondsPerSecond;
 constexpr std::int64_t kTimingInterval_us = kMicrosecondsPerSecond;
 constexpr std::size_t kBytesPerSample = sizeof(std::int16_t);
 
+std::uint32_t BytesOf(std::int64_t duration_us) {
+  return static_cast<std::uint32_t>(SampleAt(duration_us) * static_cast<std::int64_t>(kBytesPerSample));
+}
+
 }  // namespace
 
 std::unique_ptr<PulseSpeaker> PulseSpeaker::Connect(double volume, AudioObserver* observer, std::string& error) {
@@ -88,8 +92,7 @@ bool PulseSpeaker::OpenStream() {
   if (stream_ == nullptr) return false;
   pa_buffer_attr attributes{};
   attributes.maxlength = static_cast<std::uint32_t>(-1);
-  attributes.tlength =
-      static_cast<std::uint32_t>(kLongestWriteAhead_us * kSampleRate_hz / kMicrosecondsPerSecond * kBytesPerSample);
+  attributes.tlength = BytesOf(kLongestWriteAhead_us);
   attributes.prebuf = 0;  // a write plays at once, never waiting for more
   attributes.minreq = static_cast<std::uint32_t>(-1);
   attributes.fragsize = static_cast<std::uint32_t>(-1);
@@ -173,19 +176,19 @@ void PulseSpeaker::Change(std::uint64_t time_us, std::uint16_t requested_hz) {
   if (stream_ == nullptr) return;
   samples_->Change(StreamTime_us(time_us), requested_hz);
   const std::int64_t wall_us = WallClock_us();
-  Write(time_us, wall_us, wall_us + kWriteAheadMargin_us);
+  Write(wall_us, wall_us + kWriteAheadMargin_us);
 }
 
-void PulseSpeaker::WriteAhead(std::uint64_t now_us, std::int64_t wake_wall_us) {
+void PulseSpeaker::WriteAhead(std::int64_t wake_wall_us) {
   if (stream_ == nullptr) return;
   const std::int64_t wall_us = WallClock_us();
-  Write(now_us, wall_us, std::min(wake_wall_us, wall_us + kLongestWriteAhead_us) + kWriteAheadMargin_us);
+  Write(wall_us, std::min(wake_wall_us, wall_us + kLongestWriteAhead_us) + kWriteAheadMargin_us);
 }
 
-void PulseSpeaker::Service(std::uint64_t now_us, std::int64_t wall_us) {
+void PulseSpeaker::Service(std::int64_t wall_us) {
   if (stream_ != nullptr &&
       first_sample_wall_us_ + TimeOfSample_us(samples_->written_end()) < wall_us + kTopUpLead_us) {
-    Write(now_us, wall_us, wall_us + kWriteAheadMargin_us);
+    Write(wall_us, wall_us + kWriteAheadMargin_us);
   }
 }
 
@@ -195,10 +198,10 @@ void PulseSpeaker::Advance(std::uint64_t now_us) {
   }
 }
 
-void PulseSpeaker::Write(std::uint64_t now_us, std::int64_t wall_us, std::int64_t written_to_wall_us) {
+void PulseSpeaker::Write(std::int64_t wall_us, std::int64_t written_to_wall_us) {
   const std::int64_t written_end = samples_->written_end();
-  const SampleWrite write = samples_->Write(SampleAt(StreamTime_us(now_us)), SampleAt(wall_us - first_sample_wall_us_),
-                                            SampleAt(written_to_wall_us - first_sample_wall_us_));
+  const SampleWrite write =
+      samples_->Write(SampleAt(wall_us - first_sample_wall_us_), SampleAt(written_to_wall_us - first_sample_wall_us_));
   if (write.samples.empty()) return;
   if (pulse_.stream_write(stream_, write.samples.data(), write.samples.size_bytes(), nullptr,
                           write.first_sample * static_cast<std::int64_t>(kBytesPerSample), PA_SEEK_ABSOLUTE) < 0) {

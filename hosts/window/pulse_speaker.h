@@ -39,11 +39,11 @@ class PulseSpeaker {
 
   void Play(std::int64_t wall_minus_virtual_us) { wall_minus_virtual_us_ = wall_minus_virtual_us; }
   void Change(std::uint64_t time_us, std::uint16_t requested_hz);
-  // The game is at virtual time now_us and the host sleeps until wake_wall_us.
-  void WriteAhead(std::uint64_t now_us, std::int64_t wake_wall_us);
-  // The host is awake at wall_us (the game at now_us): the stream is topped up if a game that keeps
-  // computing is about to outrun what was written.
-  void Service(std::uint64_t now_us, std::int64_t wall_us);
+  // The host sleeps until wake_wall_us.
+  void WriteAhead(std::int64_t wake_wall_us);
+  // The host is awake at wall_us: the stream is topped up if a game that keeps computing is about
+  // to outrun what was written.
+  void Service(std::int64_t wall_us);
   // A stream that has had only silence to play for a while closes.
   void Advance(std::uint64_t now_us);
 
@@ -61,7 +61,7 @@ class PulseSpeaker {
   // When stream sample 0 plays, by the server's timing; nothing until it plays.
   std::optional<std::int64_t> ReportedFirstSampleWall_us();
   std::int64_t StreamTime_us(std::uint64_t virtual_us) const;
-  void Write(std::uint64_t now_us, std::int64_t wall_us, std::int64_t written_to_wall_us);
+  void Write(std::int64_t wall_us, std::int64_t written_to_wall_us);
 
   const PulseFunctions& pulse_;
   double volume_ = 1.0;

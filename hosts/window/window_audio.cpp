@@ -150,12 +150,12 @@ void WindowAudio::Advance(std::uint64_t now_us) {
   if (device_ != 0 && speaker_hz_ == 0 && now_us >= silent_since_us_ + kSilenceBeforeClosing_us) CloseDevice();
 }
 
-void WindowAudio::WriteAhead(std::uint64_t now_us, std::int64_t wake_wall_us) {
-  if (pulse_) pulse_->WriteAhead(now_us, wake_wall_us);
+void WindowAudio::WriteAhead(std::int64_t wake_wall_us) {
+  if (pulse_) pulse_->WriteAhead(wake_wall_us);
 }
 
-void WindowAudio::Service(std::uint64_t now_us, std::int64_t wall_us) {
-  if (pulse_) pulse_->Service(now_us, wall_us);
+void WindowAudio::Service(std::int64_t wall_us) {
+  if (pulse_) pulse_->Service(wall_us);
 }
 
 void SDLCALL WindowAudio::FillCallback(void* audio, Uint8* bytes, int length_bytes) {

@@ -64,10 +64,10 @@ class WindowAudio {
   void Change(std::uint64_t time_us, std::uint16_t requested_hz);
   // Virtual time has reached now_us: a device that has had only silence to play for a while closes.
   void Advance(std::uint64_t now_us);
-  // The host is about to sleep until wake_wall_us, the game at virtual time now_us.
-  void WriteAhead(std::uint64_t now_us, std::int64_t wake_wall_us);
+  // The host is about to sleep until wake_wall_us.
+  void WriteAhead(std::int64_t wake_wall_us);
   // The host is awake at wall_us.
-  void Service(std::uint64_t now_us, std::int64_t wall_us);
+  void Service(std::int64_t wall_us);
 
  private:
   WindowAudio(double volume, AudioObserver* observer);

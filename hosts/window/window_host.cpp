@@ -147,7 +147,7 @@ class WindowHost : public PacedHost {
     }
     // SDL reads the pads only when it reads its events.
     if (gamepads_ && gamepads_->any_plugged_in()) wake_wall_us = std::min(wake_wall_us, wall_us + kPadReadInterval_us);
-    if (audio_) audio_->WriteAhead(pc.now_us, wake_wall_us);
+    if (audio_) audio_->WriteAhead(wake_wall_us);
     const auto timeout_ms = static_cast<int>(std::max<std::int64_t>(
         1, (wake_wall_us - wall_us + kMicrosecondsPerMillisecond - 1) / kMicrosecondsPerMillisecond));
     if (const std::optional<int> descriptor = display_->event_descriptor()) {
@@ -177,7 +177,7 @@ class WindowHost : public PacedHost {
   void Service(Pc& pc, std::int64_t wall_us) override {
     SDL_PumpEvents();
     TakeQueuedEvents(pc);
-    if (audio_) audio_->Service(pc.now_us, wall_us);
+    if (audio_) audio_->Service(wall_us);
     TakePadKeystrokes(pc, wall_us);
     PresentIfDue(pc, wall_us);
   }
