@@ -1,7 +1,8 @@
 // How long after a key reaches the window the speaker's answer is heard: a program that polls the
 // keyboard, as the game's waits do, and sounds a tone when a key comes. A key event is pushed into
 // SDL's queue at a known wall time; the tone is played at the wall time its virtual time is tied
-// to, a fixed playback delay behind. Runs on SDL's stand-in video and audio drivers (no display
+// to, a fixed playback delay behind. (A key that ends a wait moves that tie: the audio device
+// reports it with the samples it is handed.) Runs on SDL's stand-in video and audio drivers (no display
 // needed) on every machine. Prints its figures; fails only when the window host cannot start.
 
 #include <SDL.h>
@@ -33,18 +34,30 @@ constexpr std::int64_t kKeyInterval_us = 73000;  // not a multiple of anything t
 constexpr std::uint16_t kTone_hz = 440;
 constexpr std::uint16_t kToneLength_ms = 20;
 
+// The tie of virtual time to the wall clock, as the audio device was last handed samples under it.
+class TieWatch : public AudioObserver {
+ public:
+  void Delivered(std::int64_t, std::int64_t, std::size_t, std::int64_t wall_minus_virtual_us, std::int64_t) override {
+    wall_minus_virtual_us_.store(wall_minus_virtual_us);
+  }
+  std::int64_t wall_minus_virtual_us() const { return wall_minus_virtual_us_.load(); }
+
+ private:
+  std::atomic<std::int64_t> wall_minus_virtual_us_{0};
+};
+
 struct Figures {
   double median_ms = 0;
   double worst_ms = 0;
 };
 
 Figures Measure(Machine machine) {
+  TieWatch tie;
   WindowHostSettings settings;
   settings.machine = machine;
+  settings.audio_observer = &tie;
   std::unique_ptr<Host> host = MakeWindowHost(settings);
   if (host == nullptr) std::exit(1);
-  // The host ties virtual time 0 to the wall clock as it starts, just before this.
-  const std::int64_t start_wall_us = WallClock_us();
   Pc pc(*host, PcSettings{.machine = machine});
   const PcBinding binding(pc);
 
@@ -67,9 +80,12 @@ Figures Measure(Machine machine) {
     }
     ReadKey();
     Sound(kTone_hz);
-    const std::int64_t heard_wall_us = start_wall_us + static_cast<std::int64_t>(pc.now_us) + kPlaybackDelay_us;
+    const std::uint64_t tone_us = pc.now_us;
+    // The tone's samples are handed over within its length.
     Delay(kToneLength_ms);
     NoSound();
+    const std::int64_t heard_wall_us =
+        static_cast<std::int64_t>(tone_us) + tie.wall_minus_virtual_us() + kPlaybackDelay_us;
     const std::int64_t pushed_us = pushed_wall_us[static_cast<std::size_t>(key)].load();
     latencies_ms.push_back(static_cast<double>(heard_wall_us - pushed_us) / 1000.0);
   }
