@@ -45,8 +45,7 @@ class QuietStandardError {
 
 bool PulseAudioWanted() {
   const char* driver = std::getenv("SDL_AUDIODRIVER");
-  return driver == nullptr || *driver == '\0' || strcasecmp(driver, "pulseaudio") == 0 ||
-         strcasecmp(driver, "pulse") == 0;
+  return driver == nullptr || *driver == '\0' || strcasecmp(driver, "pulseaudio") == 0;
 }
 
 }  // namespace
