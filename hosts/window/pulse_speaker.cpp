@@ -96,8 +96,8 @@ bool PulseSpeaker::OpenStream() {
   attributes.prebuf = 0;  // a write plays at once, never waiting for more
   attributes.minreq = static_cast<std::uint32_t>(-1);
   attributes.fragsize = static_cast<std::uint32_t>(-1);
-  // Timing reports are asked for now and then (the automatic ones come with every write); one is
-  // enough to place the samples while the stream plays on steadily.
+  // Timing reports are asked for once a second, and when the stream ran dry: one is enough to
+  // place the samples while the stream plays on steadily.
   const auto flags = PA_STREAM_NOFLAGS;
   pa_stream* stream = stream_;
   const bool ready = pulse_.stream_connect_playback(stream, nullptr, &attributes, flags, nullptr, nullptr) >= 0 &&
