@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "hosts/common/picture_scaling.h"
@@ -22,6 +23,7 @@
 #include "shell/platform/keyboard.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
+#include "shell/platform/screen_image.h"
 #include "shell/platform/time_units.h"
 
 namespace zoomling {
@@ -293,6 +295,75 @@ TEST_F(WindowHostTest, ShowsTheFrameScaledToFourToThreeInItsColours) {
   pc.AdvanceBy(100'000);
   EXPECT_EQ(ShownPixel(320, 479), 0x00FF00u);
   EXPECT_EQ(ShownPixel(320, 0), 0u);
+}
+
+// The window shows only the rows that a drawing call marked: every kind of call, inside the frame
+// and across its edge, drawing and erasing, leaves the window as the frame buffer is.
+TEST_F(WindowHostTest, EveryDrawingCallShowsInTheWindow) {
+  std::unique_ptr<Host> host = MakeHost();
+  Pc pc(*host, PcSettings{});
+  const PcBinding binding(pc);
+  std::int16_t driver = kDetect, mode = 0;
+  InitGraph(driver, mode, "");
+  ASSERT_EQ(pc.video.mode.width, 640);
+  ASSERT_EQ(pc.video.mode.height, 480);
+  struct Call {
+    const char* name;
+    std::function<void()> draw;
+  };
+  const Call calls[] = {
+      {"a shallow line", [] { Line(10, 20, 600, 90); }},
+      {"a steep line", [] { Line(300, 5, 340, 470); }},
+      {"a line off the frame", [] { Line(-50, 400, 700, 300); }},
+      {"a row and a column",
+       [] {
+         Line(0, 240, 639, 240);
+         Line(100, 0, 100, 479);
+       }},
+      {"a small circle", [] { Circle(200, 200, 5); }},
+      {"a large circle", [] { Circle(320, 240, 150); }},
+      {"a circle across the edge", [] { Circle(630, 10, 30); }},
+      {"an arc", [] { Ellipse(400, 300, 30, 200, 80, 40); }},
+      {"a pie slice",
+       [] {
+         SetFillStyle(1, 3);
+         PieSlice(150, 350, 45, 135, 60);
+       }},
+      {"a filled ellipse", [] { FillEllipse(500, 400, 50, 30); }},
+      {"a bar", [] { Bar(20, 420, 90, 470); }},
+      {"a flood fill",
+       [] {
+         SetFillStyle(1, 5);
+         FloodFill(320, 240, 15);
+       }},
+      {"bitmap text", [] { OutTextXY(30, 30, "Zoomling"); }},
+      {"stroked text",
+       [] {
+         SetTextStyle(kGothicFont, kHorizDir, 4);
+         OutTextXY(200, 380, "Zoomling");
+       }},
+      {"a pixel", [] { PutPixel(639, 479, 14); }},
+      {"a circle erased",
+       [] {
+         SetColor(0);
+         Circle(200, 200, 5);
+         Circle(320, 240, 150);
+       }},
+  };
+  SetColor(15);
+  for (const Call& call : calls) {
+    SCOPED_TRACE(call.name);
+    call.draw();
+    pc.AdvanceBy(40'000);
+    const PixelColors colors = PixelColorsOf(pc.video);
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        if (ShownPixel(x, y) != colors[pc.video.pixels[static_cast<std::size_t>(y * 640 + x)]]) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 TEST_F(WindowHostTest, TheTextCursorBlinksWhileTheGameWaits) {

@@ -91,12 +91,13 @@ void WindowDisplay::AddChangedRow(int row, RowRuns& runs) const {
 }
 
 void WindowDisplay::ShowColorNumbers(int width, int height, const std::vector<std::uint8_t>& color_numbers,
-                                     const PixelColors& colors) {
+                                     const PixelColors& colors, std::vector<std::uint8_t>& changed_rows) {
   const auto row_width = static_cast<std::size_t>(width);
   const std::size_t pixel_count = row_width * static_cast<std::size_t>(height);
   if (width <= 0 || height <= 0 || color_numbers.size() != pixel_count) return;
   if (width != source_width_ || height != source_height_) ResizeSource(width, height);
-  const bool whole = source_color_numbers_.size() != pixel_count;
+  const bool marked = changed_rows.size() == static_cast<std::size_t>(height);
+  const bool whole = source_color_numbers_.size() != pixel_count || !marked;
   // A palette fade moves a colour or two: only the rows that show one of them change.
   std::array<bool, std::tuple_size_v<PixelColors>> recoloured{};
   bool any_recoloured = false;
@@ -111,7 +112,9 @@ void WindowDisplay::ShowColorNumbers(int width, int height, const std::vector<st
   for (int row = 0; row < height; ++row) {
     const std::size_t begin = static_cast<std::size_t>(row) * row_width;
     const std::uint8_t* numbers = &color_numbers[begin];
-    if (!whole && std::memcmp(numbers, &source_color_numbers_[begin], row_width) == 0 &&
+    const bool drawn_into = !marked || changed_rows[static_cast<std::size_t>(row)] != 0;
+    if (marked) changed_rows[static_cast<std::size_t>(row)] = 0;
+    if (!whole && (!drawn_into || std::memcmp(numbers, &source_color_numbers_[begin], row_width) == 0) &&
         (!any_recoloured ||
          std::none_of(numbers, numbers + row_width, [&](std::uint8_t number) { return recoloured[number]; }))) {
       continue;

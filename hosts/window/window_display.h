@@ -29,9 +29,10 @@ class WindowDisplay {
   ~WindowDisplay();
 
   // Shows a frame buffer of colour numbers, row by row, or a composed image; presents nothing
-  // when it is the picture already shown.
+  // when it is the picture already shown. Rows of the frame buffer not marked in changed_rows
+  // are as last shown; the marks are cleared as they are taken.
   void ShowColorNumbers(int width, int height, const std::vector<std::uint8_t>& color_numbers,
-                        const PixelColors& colors);
+                        const PixelColors& colors, std::vector<std::uint8_t>& changed_rows);
   void ShowImage(const RgbImage& image);
   // Draws the whole window again (uncovered, resized, fullscreen toggled).
   void Redraw();

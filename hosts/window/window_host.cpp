@@ -271,7 +271,8 @@ class WindowHost : public PacedHost {
     if (!step) return;
     if (step->compose) {
       if (pc.video.graphics_mode) {
-        display_->ShowColorNumbers(pc.video.mode.width, pc.video.mode.height, pc.video.pixels, PixelColorsOf(pc.video));
+        display_->ShowColorNumbers(pc.video.mode.width, pc.video.mode.height, pc.video.pixels, PixelColorsOf(pc.video),
+                                   pc.video.changed_rows);
       } else {
         display_->ShowImage(text_picture_.At(pc, step->shown_us));
       }

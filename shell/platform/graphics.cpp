@@ -58,7 +58,9 @@ Frame TheFrame(RasterWork* work = nullptr) {
   VideoMemory& video = ThePc().video;
   const auto size = static_cast<std::size_t>(video.mode.width) * static_cast<std::size_t>(video.mode.height);
   if (video.pixels.size() != size) return {};
-  return {video.pixels.data(), video.mode.width, video.mode.height, work};
+  std::uint8_t* const changed_rows =
+      video.changed_rows.size() == static_cast<std::size_t>(video.mode.height) ? video.changed_rows.data() : nullptr;
+  return {video.pixels.data(), video.mode.width, video.mode.height, work, changed_rows};
 }
 
 // A byte of video memory holds four pixels of the four-colour CGA mode and eight of every other
@@ -106,6 +108,7 @@ void EnterMode(const AdapterMode& mode) {
   video.mode = mode;
   video.graphics_mode = true;
   video.pixels.assign(static_cast<std::size_t>(mode.width) * static_cast<std::size_t>(mode.height), 0);
+  video.changed_rows.assign(static_cast<std::size_t>(mode.height), 1);
   video.palette_map = kDefaultPaletteMap;
   video.color_registers = DefaultRegisters();
   GraphicsState& state = pc.graphics;

@@ -31,6 +31,9 @@ struct VideoMemory {
   bool graphics_mode = false;
   AdapterMode mode;
   std::vector<std::uint8_t> pixels;  // width * height colour numbers, row by row
+  // 1 for each row drawn into since a host last took the marks (a host that shows only what
+  // changed need not compare the rest); all 1 after a mode set.
+  std::vector<std::uint8_t> changed_rows;
   std::array<std::uint8_t, kPaletteEntries> palette_map{};
   std::array<Rgb6, kColorRegisters> color_registers{};
 };

@@ -28,8 +28,17 @@ bool Inside(const Frame& frame, std::int64_t x, std::int64_t y) {
   return x >= 0 && y >= 0 && x < frame.width && y < frame.height;
 }
 
+// Rows from y1 to y2 (either order) drawn into, as far as they lie inside the frame.
+void MarkRows(const Frame& frame, std::int64_t y1, std::int64_t y2) {
+  if (frame.changed_rows == nullptr) return;
+  const std::int64_t top = std::max<std::int64_t>(std::min(y1, y2), 0);
+  const std::int64_t bottom = std::min<std::int64_t>(std::max(y1, y2), frame.height - 1);
+  if (top <= bottom) std::memset(frame.changed_rows + top, 1, static_cast<std::size_t>(bottom - top + 1));
+}
+
 void Put(const Frame& frame, std::int64_t x, std::int64_t y, std::uint8_t color) {
   frame.pixels[y * frame.width + x] = color;
+  if (frame.changed_rows != nullptr) frame.changed_rows[y] = 1;
   if (frame.work != nullptr) ++frame.work->pixels_set;
 }
 
@@ -39,6 +48,7 @@ void Span(const Frame& frame, std::int64_t y, std::int64_t x1, std::int64_t x2, 
   x2 = std::min<std::int64_t>(x2, frame.width - 1);
   if (x1 > x2) return;
   std::memset(frame.pixels + y * frame.width + x1, color, static_cast<std::size_t>(x2 - x1 + 1));
+  if (frame.changed_rows != nullptr) frame.changed_rows[y] = 1;
   if (frame.work != nullptr) {
     frame.work->span_pixels += static_cast<std::uint64_t>(x2 - x1 + 1);
     ++frame.work->spans;
@@ -112,6 +122,12 @@ constexpr std::int64_t kShortLineLimit = std::int64_t{1} << 28;
                                      : ClipLine<Wide>(a0, b0, steps, rise, minor_sign, a_limit, b_limit);
   if (walk.first > walk.last) return;
   if (frame.work != nullptr) frame.work->pixels_set += static_cast<std::uint64_t>(walk.last - walk.first + 1);
+  // Along a row the minor coordinate is the row, and it goes no further than the line's end.
+  if (major_stride == 1) {
+    MarkRows(frame, b0 + minor_sign * walk.offset, b0 + minor_sign * rise);
+  } else {
+    MarkRows(frame, a0 + walk.first, a0 + walk.last);
+  }
   // Every pixel from here on is inside the frame: the clipping above is exact.
   std::int64_t at = (a0 + walk.first) * major_stride + (b0 + minor_sign * walk.offset) * minor_stride;
   const std::int64_t minor_step = minor_sign * minor_stride;
@@ -492,6 +508,7 @@ void DrawEllipseArc(const Frame& frame, Point centre, int x_radius, int y_radius
     const Outline& outline = outlines.Of(key, [&](Outline& built) { LayOutOutline(key, built); });
     std::uint8_t* const at_centre = frame.pixels + centre.y * frame.width + centre.x;
     for (const std::int64_t offset : outline.offsets) at_centre[offset] = color;
+    MarkRows(frame, centre.y - y_radius, centre.y + y_radius);
     if (frame.work != nullptr) {
       frame.work->span_pixels += outline.offsets.size();
       frame.work->spans += outline.runs;

@@ -20,7 +20,8 @@ struct Frame {
   std::uint8_t* pixels = nullptr;  // width * height, row by row
   int width = 0;
   int height = 0;
-  RasterWork* work = nullptr;  // counts the work when set
+  RasterWork* work = nullptr;            // counts the work when set
+  std::uint8_t* changed_rows = nullptr;  // height marks, set for each row drawn into, when given
 };
 
 // An arc of an ellipse in degrees: 0 points right, 90 up, running counter-clockwise.
