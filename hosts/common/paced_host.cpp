@@ -17,6 +17,10 @@ constexpr std::int64_t kLongestUncheckedStretch_us = 1000;
 // time is a Delay or work.
 constexpr std::uint64_t kLongestPollStep_us = 100;
 
+std::int64_t SleepThreshold_us(bool only_waiting_for_keys) {
+  return only_waiting_for_keys ? kIdleSleepThreshold_us : kSleepThreshold_us;
+}
+
 }  // namespace
 
 PacedHost::PacedHost() { pacer_.Start(0, WallClock_us()); }
@@ -33,7 +37,7 @@ void PacedHost::AdvanceTo(Pc& pc) {
   std::int64_t wall_us = WallClock_us();
   if (pacer_.ForgetExcessLag(pc.now_us, wall_us)) ClocksRetied();
   bool only_waiting_for_keys = OnlyWaitingForKeys(pc);
-  if (pacer_.ShouldSleep(pc.now_us, wall_us, only_waiting_for_keys ? kIdleSleepThreshold_us : kSleepThreshold_us)) {
+  if (pacer_.ShouldSleep(pc.now_us, wall_us, SleepThreshold_us(only_waiting_for_keys))) {
     SleepUntilCaughtUp(pc, only_waiting_for_keys);
     generation_when_last_asleep_ = pc.screen_generation;
     only_polled_since_sleeping_ = true;
@@ -46,10 +50,10 @@ void PacedHost::AdvanceTo(Pc& pc) {
   }
   // Until virtual time has gone this far the host cannot need to sleep: the wall clock only moves
   // on, which lowers virtual time's lead.
-  const std::int64_t threshold_us = only_waiting_for_keys ? kIdleSleepThreshold_us : kSleepThreshold_us;
   const std::int64_t lead_us = static_cast<std::int64_t>(pc.now_us) - pacer_.VirtualOf(wall_us);
-  next_clock_check_us_ = pc.now_us + static_cast<std::uint64_t>(std::clamp<std::int64_t>(threshold_us - lead_us, 0,
-                                                                                         kLongestUncheckedStretch_us));
+  next_clock_check_us_ =
+      pc.now_us + static_cast<std::uint64_t>(std::clamp<std::int64_t>(
+                      SleepThreshold_us(only_waiting_for_keys) - lead_us, 0, kLongestUncheckedStretch_us));
   generation_at_clock_check_ = pc.screen_generation;
 }
 
