@@ -1,6 +1,6 @@
 #include "hosts/window/pulse_library.h"
 
-#include <dlfcn.h>
+#include "hosts/window/runtime_library.h"
 
 namespace zoomling {
 namespace {
@@ -16,22 +16,13 @@ struct LoadedPulse {
 
 LoadedPulse Load() {
   LoadedPulse pulse;
-  void* library = dlopen(kPulseLibraryName, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    const char* reason = dlerror();
-    pulse.error = reason != nullptr ? reason : kPulseLibraryName;
-    return pulse;
-  }
-  auto symbol = [&](const char* name) {
-    void* address = dlsym(library, name);
-    if (address == nullptr && pulse.error.empty()) pulse.error = std::string(kPulseLibraryName) + " has no " + name;
-    return address;
-  };
+  RuntimeLibrary library(kPulseLibraryName);
 #define ZOOMLING_PULSE_LOAD(name) \
-  pulse.functions.name = reinterpret_cast<decltype(pulse.functions.name)>(symbol("pa_" #name));
+  pulse.functions.name = reinterpret_cast<decltype(pulse.functions.name)>(library.Find("pa_" #name));
   ZOOMLING_PULSE_FUNCTIONS(ZOOMLING_PULSE_LOAD)
 #undef ZOOMLING_PULSE_LOAD
-  pulse.loaded = pulse.error.empty();
+  pulse.loaded = library.usable();
+  pulse.error = library.error();
   return pulse;
 }
 

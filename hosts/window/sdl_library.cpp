@@ -1,8 +1,8 @@
 #include "hosts/window/sdl_library.h"
 
-#include <dlfcn.h>
-
 #include <stdexcept>
+
+#include "hosts/window/runtime_library.h"
 
 namespace zoomling {
 namespace {
@@ -18,24 +18,13 @@ struct LoadedSdl {
 
 LoadedSdl Load() {
   LoadedSdl sdl;
-  void* library = dlopen(kSdlLibraryName, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    const char* reason = dlerror();
-    sdl.error = reason != nullptr ? reason : kSdlLibraryName;
-    return sdl;
-  }
-  // Each missing function is noted; the first one named is reason enough.
-  auto symbol = [&](const char* name) {
-    void* address = dlsym(library, name);
-    if (address == nullptr && sdl.error.empty()) sdl.error = std::string(kSdlLibraryName) + " has no " + name;
-    return address;
-  };
+  RuntimeLibrary library(kSdlLibraryName);
 #define ZOOMLING_SDL_LOAD(name) \
-  sdl.functions.name = reinterpret_cast<decltype(sdl.functions.name)>(symbol("SDL_" #name));
+  sdl.functions.name = reinterpret_cast<decltype(sdl.functions.name)>(library.Find("SDL_" #name));
   ZOOMLING_SDL_FUNCTIONS(ZOOMLING_SDL_LOAD)
 #undef ZOOMLING_SDL_LOAD
-  if (!sdl.error.empty()) return sdl;
-  sdl.loaded = true;
+  sdl.loaded = library.usable();
+  sdl.error = library.error();
   return sdl;
 }
 
