@@ -378,15 +378,24 @@ test("on a touch screen the keypad shows; a thruster moves Zoomling and '?' open
     }
   });
 
-  await page.tap("#keypad [data-key='?']");
-  await page.waitForFunction(
-    () => {
-      const canvas = document.getElementById("screen");
-      return canvas.width === 720 && canvas.height === 400;
-    },
-    null,
-    { timeout: kPatienceMs },
-  );
+  // A '?' tapped while the game pauses (a point's announcement) can find the keyboard buffer full
+  // of thrusts and be lost, as on the PC: it is tapped again until the help shows.
+  for (let attempt = 1; ; ++attempt) {
+    await page.tap("#keypad [data-key='?']");
+    try {
+      await page.waitForFunction(
+        () => {
+          const canvas = document.getElementById("screen");
+          return canvas.width === 720 && canvas.height === 400;
+        },
+        null,
+        { timeout: kPatienceMs / 5 },
+      );
+      break;
+    } catch (error) {
+      if (attempt === 5) throw error;
+    }
+  }
   await page.tap("#keypad [data-key=Esc]");
   await waitForPixels(page, "the arena's frame again", kFramePixels);
   assert.deepEqual(errors, []);
