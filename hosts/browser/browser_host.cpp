@@ -86,8 +86,10 @@ class BrowserHost : public PacedHost {
     if (const auto look_wall_us = pads_.NextLookWall_us(wall_us, RefreshPeriod_us())) {
       wake_wall_us = std::min(wake_wall_us, *look_wall_us);
     }
-    zoomling_page_sleep(static_cast<double>(std::max<std::int64_t>(0, wake_wall_us - wall_us)) /
-                        kMicrosecondsPerMillisecond);
+    const double held_ms = zoomling_page_sleep(
+        static_cast<double>(std::max<std::int64_t>(0, wake_wall_us - wall_us)) / kMicrosecondsPerMillisecond,
+        static_cast<double>(pc.now_us) / kMicrosecondsPerMillisecond);
+    if (held_ms > 0) HeldStill(static_cast<std::int64_t>(held_ms * kMicrosecondsPerMillisecond));
     TakeInEvents(pc, WallClock_us());
   }
 

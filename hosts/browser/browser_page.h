@@ -4,8 +4,10 @@
 #include <cstdint>
 
 extern "C" {
-// Lets the browser run for wait_ms (a short wait yields once, without a timer's clamp).
-void zoomling_page_sleep(double wait_ms);
+// Lets the browser run for wait_ms (a short wait yields once, without a timer's clamp); the game
+// is at virtual time virtual_ms. Returns how long the page held the game still beyond the wait
+// (it was hidden), in ms.
+double zoomling_page_sleep(double wait_ms, double virtual_ms);
 // A new picture, width * height RGBA pixels, to show at the next animation frame; only its rows
 // first_row to first_row + rows - 1 changed.
 void zoomling_page_show_picture(const std::uint8_t* rgba, int width, int height, int first_row, int rows);

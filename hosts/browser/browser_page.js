@@ -1,9 +1,9 @@
 // The host's calls into the page: each goes to Module.page, which page.js sets up.
 mergeInto(LibraryManager.library, {
   zoomling_page_sleep__deps: ["$Asyncify"],
-  zoomling_page_sleep: function (wait_ms) {
+  zoomling_page_sleep: function (wait_ms, virtual_ms) {
     return Asyncify.handleSleep(function (wake_up) {
-      Module["page"].sleep(wait_ms, wake_up);
+      Module["page"].sleep(wait_ms, virtual_ms, wake_up);
     });
   },
   zoomling_page_show_picture: function (rgba, width, height, first_row, rows) {

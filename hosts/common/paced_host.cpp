@@ -68,6 +68,11 @@ std::optional<PresentStep> PacedHost::PictureDue(const Pc& pc, std::int64_t wall
   return schedule_.Due(pc, pacer_, wall_us, RefreshPeriod_us());
 }
 
+void PacedHost::HeldStill(std::int64_t paused_us) {
+  pacer_.Postpone(paused_us);
+  ClocksRetied();
+}
+
 bool PacedHost::OnlyWaitingForKeys(const Pc& pc) const {
   return only_polled_since_sleeping_ && !sounded_since_sleeping_ && pc.speaker_hz == 0 &&
          pc.screen_generation == generation_when_last_asleep_;

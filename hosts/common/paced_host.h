@@ -37,6 +37,9 @@ class PacedHost : public Host {
   virtual std::int64_t RefreshPeriod_us() const = 0;
 
   std::optional<PresentStep> PictureDue(const Pc& pc, std::int64_t wall_us);
+  // The host held the game still for paused_us of wall time (a hidden page): virtual time goes on
+  // from where it stood, nothing skipped and nothing to catch up.
+  void HeldStill(std::int64_t paused_us);
 
   const WallClockPacer& pacer() const { return pacer_; }
   PictureSchedule& schedule() { return schedule_; }
