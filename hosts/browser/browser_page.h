@@ -8,8 +8,8 @@ extern "C" {
 // is at virtual time virtual_ms. Returns how long the page held the game still beyond the wait
 // (it was hidden), in ms.
 double zoomling_page_sleep(double wait_ms, double virtual_ms);
-// A new picture, width * height RGBA pixels, to show at the next animation frame; only its rows
-// first_row to first_row + rows - 1 changed.
+// A changed run of the picture, width * height RGBA pixels, to show now: its rows first_row to
+// first_row + rows - 1 changed.
 void zoomling_page_show_picture(const std::uint8_t* rgba, int width, int height, int first_row, int rows);
 // The time between animation frames as the page measures it.
 double zoomling_page_frame_period_ms();

@@ -1,11 +1,11 @@
-// The picture on the canvas: the rows the game changed, put at the next animation frame. A frame
-// is asked for only while rows wait, so a page whose picture stands still costs the browser
-// nothing; the host's own wake-ups bring the text screen's blink.
+// The picture on the canvas: each run of rows the game changed, put as it comes. The host shows a
+// changed picture at most once a display refresh, so the page asks the browser for no frames of
+// its own: a picture that stands still costs nothing, and the host's wake-ups bring the text
+// screen's blink. The refresh is measured from animation frames for a moment at the start and
+// whenever the page shows again (it may have moved to another display).
 
 const kAssumedFramePeriodMs = 1000 / 60;
 const kFramePeriodSmoothing = 0.1;
-// The display's refresh is measured over this many frames in a row, at the start and whenever
-// the page shows again (it may have moved to another display).
 const kMeasuredFrames = 30;
 const kLongestFramePeriodMs = 100;
 
@@ -14,11 +14,7 @@ export class PicturePresenter {
     this.canvas = canvas;
     this.context = canvas.getContext("2d", { alpha: false });
     this.image = null;
-    // The rows changed since the last frame, first and last; none: nothing to put.
-    this.firstChangedRow = Infinity;
-    this.lastChangedRow = -1;
     this.framePeriodMs = kAssumedFramePeriodMs;
-    this.frameRequested = false;
     this.framesToMeasure = 0;
     this.lastFrameMs = null;
     this.measure();
@@ -28,53 +24,33 @@ export class PicturePresenter {
   }
 
   measure() {
+    const measuring = this.framesToMeasure > 0;
     this.framesToMeasure = kMeasuredFrames;
     this.lastFrameMs = null;
-    this.requestFrame();
-  }
-
-  requestFrame() {
-    if (this.frameRequested) return;
-    this.frameRequested = true;
-    requestAnimationFrame((time) => this.frame(time));
-  }
-
-  // The changed rows, copied, since the game's memory may move before the frame comes.
-  show(rows_rgba, width, height, firstRow, rows) {
-    if (!this.image || this.image.width !== width || this.image.height !== height) {
-      this.image = new ImageData(width, height);
-      this.firstChangedRow = 0;
-      this.lastChangedRow = height - 1;
-    }
-    this.image.data.set(rows_rgba, firstRow * width * 4);
-    this.firstChangedRow = Math.min(this.firstChangedRow, firstRow);
-    this.lastChangedRow = Math.max(this.lastChangedRow, firstRow + rows - 1);
-    this.requestFrame();
+    if (!measuring) requestAnimationFrame((time) => this.frame(time));
   }
 
   frame(time) {
-    this.frameRequested = false;
-    if (this.framesToMeasure > 0) {
-      if (this.lastFrameMs !== null) {
-        const period = time - this.lastFrameMs;
-        if (period > 0 && period < kLongestFramePeriodMs) {
-          this.framePeriodMs += kFramePeriodSmoothing * (period - this.framePeriodMs);
-        }
+    if (this.lastFrameMs !== null) {
+      const period = time - this.lastFrameMs;
+      if (period > 0 && period < kLongestFramePeriodMs) {
+        this.framePeriodMs += kFramePeriodSmoothing * (period - this.framePeriodMs);
       }
-      this.lastFrameMs = time;
-      --this.framesToMeasure;
-      if (this.framesToMeasure > 0) this.requestFrame();
     }
-    if (this.lastChangedRow < this.firstChangedRow) return;
-    if (this.canvas.width !== this.image.width || this.canvas.height !== this.image.height) {
-      this.canvas.width = this.image.width;
-      this.canvas.height = this.image.height;
-      this.firstChangedRow = 0;
-      this.lastChangedRow = this.image.height - 1;
+    this.lastFrameMs = time;
+    if (--this.framesToMeasure > 0) requestAnimationFrame((next) => this.frame(next));
+  }
+
+  // rows_rgba: the picture's rows firstRow to firstRow + rows - 1, width * height RGBA pixels in all.
+  show(rows_rgba, width, height, firstRow, rows) {
+    if (!this.image || this.image.width !== width || this.image.height !== height) {
+      this.image = new ImageData(width, height);
     }
-    const rows = this.lastChangedRow - this.firstChangedRow + 1;
-    this.context.putImageData(this.image, 0, 0, 0, this.firstChangedRow, this.image.width, rows);
-    this.firstChangedRow = Infinity;
-    this.lastChangedRow = -1;
+    if (this.canvas.width !== width || this.canvas.height !== height) {
+      this.canvas.width = width;
+      this.canvas.height = height;
+    }
+    this.image.data.set(rows_rgba, firstRow * width * 4);
+    this.context.putImageData(this.image, 0, 0, 0, firstRow, width, rows);
   }
 }
