@@ -23,7 +23,7 @@
 #include "shell/platform/host.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/screen_image.h"
-#include "shell/world_state.h"
+#include "shell/state/world_state.h"
 
 namespace zoomling {
 namespace {

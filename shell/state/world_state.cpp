@@ -1,4 +1,4 @@
-#include "shell/world_state.h"
+#include "shell/state/world_state.h"
 
 namespace zoomling {
 
