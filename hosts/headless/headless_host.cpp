@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "hosts/common/terminal_text.h"
+#include "base/terminal_text.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
 #include "shell/platform/time_units.h"

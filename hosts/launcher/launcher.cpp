@@ -18,12 +18,12 @@
 #include <thread>
 #include <vector>
 
-#include "hosts/common/environment.h"
-#include "hosts/common/output_check.h"
-#include "hosts/common/player_folder.h"
-#include "hosts/common/script.h"
-#include "hosts/common/terminal_text.h"
+#include "base/terminal_text.h"
+#include "hosts/environment/environment.h"
+#include "hosts/launcher/output_check.h"
+#include "hosts/launcher/player_folder.h"
 #include "hosts/launcher/program_run.h"
+#include "hosts/script/script.h"
 #include "hosts/window/window_host.h"
 #include "shell/platform/host.h"
 #include "shell/platform/pc.h"

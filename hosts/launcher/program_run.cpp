@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/common/output_check.h"
-#include "hosts/common/terminal_text.h"
+#include "base/terminal_text.h"
 #include "hosts/headless/headless_host.h"
+#include "hosts/launcher/output_check.h"
 #include "shell/platform/program_exit.h"
 #include "shell/platform/time_units.h"
 

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "hosts/common/speaker_renderer.h"
-#include "hosts/common/wall_clock_pacer.h"
+#include "hosts/pacing/wall_clock_pacer.h"
+#include "hosts/sound/speaker_renderer.h"
 #include "shell/platform/time_units.h"
 
 namespace zoomling {

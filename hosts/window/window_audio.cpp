@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "hosts/common/wall_clock_pacer.h"
+#include "hosts/pacing/wall_clock_pacer.h"
 #include "hosts/window/pulse_speaker.h"
 #include "hosts/window/sdl_library.h"
 

@@ -1,9 +1,10 @@
 #include "hosts/window/window_display_loss.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
+
+#include "base/runtime_library.h"
 
 namespace zoomling {
 namespace {
@@ -27,11 +28,10 @@ int OnDisplayLost(void*) {
 void EndRunWhenDisplayIsLost(void (*last_words)()) {
   saved_last_words = last_words;
   // Only where the video system has loaded Xlib is there a connection to lose.
-  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (xlib == nullptr) return;
-  const auto set_handler = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+  RuntimeLibrary xlib("libX11.so.6", RuntimeLibrary::Opening::kIfLoadedAlready);
+  SetIoErrorHandler set_handler = nullptr;
+  xlib.Find("XSetIOErrorHandler", set_handler);
   if (set_handler != nullptr) set_handler(OnDisplayLost);
-  dlclose(xlib);
 }
 
 }  // namespace zoomling

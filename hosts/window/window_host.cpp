@@ -9,11 +9,12 @@
 #include <optional>
 #include <utility>
 
-#include "hosts/common/event_trace.h"
-#include "hosts/common/paced_host.h"
-#include "hosts/common/picture_schedule.h"
-#include "hosts/common/script_player.h"
-#include "hosts/common/terminal_text.h"
+#include "base/png/png_file.h"
+#include "base/terminal_text.h"
+#include "hosts/pacing/paced_host.h"
+#include "hosts/pacing/picture_schedule.h"
+#include "hosts/script/event_trace.h"
+#include "hosts/script/script_player.h"
 #include "hosts/window/sdl_library.h"
 #include "hosts/window/window_audio.h"
 #include "hosts/window/window_display.h"

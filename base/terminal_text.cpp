@@ -1,0 +1,23 @@
+#include "base/terminal_text.h"
+
+#include <cstdio>
+
+namespace zoomling {
+
+std::string ForTerminal(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char byte : text) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code >= 0x20 && code < 0x7F && code != '\\') {
+      shown += byte;
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
+      shown += escaped;
+    }
+  }
+  return shown;
+}
+
+}  // namespace zoomling
