@@ -1,5 +1,8 @@
 #include "base/terminal_text.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 
 namespace zoomling {
@@ -18,6 +21,15 @@ std::string ForTerminal(std::string_view text) {
     }
   }
   return shown;
+}
+
+void WriteToStderr(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = write(STDERR_FILENO, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;  // nowhere left to say it
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
 }
 
 }  // namespace zoomling

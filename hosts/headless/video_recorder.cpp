@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 
 #include "base/program_file.h"
 #include "base/replacing_file.h"
@@ -116,8 +115,7 @@ VideoRecorder::~VideoRecorder() {
 
 void VideoRecorder::Fail() {
   if (!failed_) {
-    std::cerr << "headless: cannot write the video " << ForTerminal(path_) << ": " << ForTerminal(encoder_->error())
-              << "\n";
+    SayOnStderr("headless: cannot write the video ", ForTerminal(path_), ": ", ForTerminal(encoder_->error()));
   }
   failed_ = true;
 }
@@ -181,8 +179,7 @@ bool VideoRecorder::Finish(const Pc& pc) {
   encoder_.reset();
   if (failed_) return false;
   if (!placeholder_.Commit()) {
-    std::cerr << "headless: cannot put the video in place as " << ForTerminal(path_) << ": " << placeholder_.error()
-              << "\n";
+    SayOnStderr("headless: cannot put the video in place as ", ForTerminal(path_), ": ", placeholder_.error());
     return false;
   }
   return true;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/file_descriptor.h"
 #include "base/terminal_text.h"
 #include "hosts/environment/environment.h"
 #include "hosts/input/key_names.h"
@@ -223,13 +224,6 @@ class ScriptReader {
 };
 
 // Closes the descriptor on every way out.
-struct OpenFile {
-  ~OpenFile() {
-    if (descriptor >= 0) close(descriptor);
-  }
-  int descriptor = -1;
-};
-
 }  // namespace
 
 Script ParseScript(std::string_view text) {
@@ -239,16 +233,16 @@ Script ParseScript(std::string_view text) {
 }
 
 Script ReadScriptFile(const std::string& path) {
-  const OpenFile file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.descriptor < 0) throw ScriptError("cannot read " + ForTerminal(path) + ": " + std::strerror(errno));
+  const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.open()) throw ScriptError("cannot read " + ForTerminal(path) + ": " + std::strerror(errno));
   struct stat status {};
-  if (fstat(file.descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+  if (fstat(file.get(), &status) == 0 && S_ISDIR(status.st_mode)) {
     throw ScriptError("cannot read " + ForTerminal(path) + ": is a directory");
   }
   ScriptReader reader;
   std::array<char, kReadChunk_bytes> chunk;
   for (;;) {
-    const ssize_t count = read(file.descriptor, chunk.data(), chunk.size());
+    const ssize_t count = read(file.get(), chunk.data(), chunk.size());
     if (count == 0) break;
     if (count < 0) {
       if (errno == EINTR) continue;

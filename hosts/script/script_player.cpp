@@ -1,6 +1,5 @@
 #include "hosts/script/script_player.h"
 
-#include <iostream>
 
 #include "base/png/png_file.h"
 #include "base/replacing_file.h"
@@ -18,7 +17,7 @@ namespace {
 bool TakeShot(const Pc& pc, const ScriptCommand& command, const char* host_name) {
   std::string error;
   if (WritePng(ComposeScreen(pc, command.time_us), command.path, error)) return true;
-  std::cerr << host_name << ": cannot write the shot " << ForTerminal(command.path) << ": " << error << "\n";
+  SayOnStderr(host_name, ": cannot write the shot ", ForTerminal(command.path), ": ", error);
   return false;
 }
 
@@ -37,7 +36,7 @@ bool DumpScreen(const Pc& pc, const ScriptCommand& command, const char* host_nam
   }
   std::string error;
   if (ReplaceFile(command.path, dump, error)) return true;
-  std::cerr << host_name << ": cannot write the screen " << ForTerminal(command.path) << ": " << error << "\n";
+  SayOnStderr(host_name, ": cannot write the screen ", ForTerminal(command.path), ": ", error);
   return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/terminal_text.h"
 #include "base/runtime_library.h"
 
 namespace zoomling {
@@ -18,8 +19,7 @@ void (*saved_last_words)() = nullptr;
 // Xlib would end the process with status 1 after this returns, so it never returns.
 int OnDisplayLost(void*) {
   if (saved_last_words != nullptr) saved_last_words();
-  std::fputs("window: the connection to the display was lost; the run ends\n", stderr);
-  std::fflush(stderr);
+  WriteToStderr("window: the connection to the display was lost; the run ends\n");
   _exit(kDisplayLostStatus);
 }
 
