@@ -112,7 +112,8 @@ bool ChoosePlayerFolder(PcSettings& settings) {
     settings.current_directory = folder.path.string();
     return true;
   } catch (const PlayerFolderError& error) {
-    SayOnStderr("zoomer: ", ForTerminal(error.what()), "; the game keeps your files there (set XDG_DATA_HOME to a folder you may write to)");
+    SayOnStderr("zoomer: ", ForTerminal(error.what()),
+                "; the game keeps your files there (set XDG_DATA_HOME to a folder you may write to)");
     return false;
   }
 }

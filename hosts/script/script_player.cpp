@@ -1,6 +1,5 @@
 #include "hosts/script/script_player.h"
 
-
 #include "base/png/png_file.h"
 #include "base/replacing_file.h"
 #include "base/terminal_text.h"

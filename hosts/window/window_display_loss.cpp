@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "base/terminal_text.h"
 #include "base/runtime_library.h"
+#include "base/terminal_text.h"
 
 namespace zoomling {
 namespace {
