@@ -148,6 +148,7 @@ const kPhases = [
     "goodbye",
     async (page) => {
       await setHidden(page, false);
+      await page.waitForTimeout(3000);
       for (const key of ["Escape", "y", "Escape"]) {
         await page.waitForTimeout(1500);
         await page.keyboard.press(key);

@@ -22,7 +22,7 @@ constexpr double kMicrosecondsPerMillisecond = 1000.0;
 constexpr std::uint8_t kOpaque = 0xFF;
 constexpr int kRgbBytes = 3;
 constexpr int kRgbaBytes = 4;
-constexpr std::int64_t kShortestYield_us = 1000;
+constexpr std::int64_t kShortestWait_us = 1000;
 
 class BrowserHost : public PacedHost {
  public:
@@ -82,15 +82,10 @@ class BrowserHost : public PacedHost {
 
   void ClocksRetied() override { TieClocks(); }
 
-  // Keys arrive only while the page runs, which is while the game waits. Handing the thread to
-  // the browser costs more than a wait shorter than kShortestYield_us: that one is let pass.
+  // Keys arrive only while the page runs, which is while the game waits.
   void WaitForEvents(Pc& pc, std::int64_t wall_us, std::int64_t wake_wall_us) override {
     if (const auto look_wall_us = pads_.NextLookWall_us(wall_us, RefreshPeriod_us())) {
       wake_wall_us = std::min(wake_wall_us, *look_wall_us);
-    }
-    if (wake_wall_us - wall_us < kShortestYield_us) {
-      TakeInEvents(pc, wall_us);
-      return;
     }
     const double held_ms = zoomling_page_sleep(
         static_cast<double>(std::max<std::int64_t>(0, wake_wall_us - wall_us)) / kMicrosecondsPerMillisecond,
@@ -98,6 +93,9 @@ class BrowserHost : public PacedHost {
     if (held_ms > 0) HeldStill(static_cast<std::int64_t>(held_ms * kMicrosecondsPerMillisecond));
     TakeInEvents(pc, WallClock_us());
   }
+
+  // Handing the thread to the browser and back costs more than a millisecond's lead.
+  std::int64_t ShortestWait_us() const override { return kShortestWait_us; }
 
   std::int64_t RefreshPeriod_us() const override {
     return static_cast<std::int64_t>(zoomling_page_frame_period_ms() * kMicrosecondsPerMillisecond);

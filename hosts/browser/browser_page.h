@@ -13,6 +13,8 @@ double zoomling_page_sleep(double wait_ms, double virtual_ms);
 void zoomling_page_show_picture(const std::uint8_t* rgba, int width, int height, int first_row, int rows);
 // The time between animation frames as the page measures it.
 double zoomling_page_frame_period_ms();
+// Nonzero once the browser has told of a game pad: until then the Gamepad API is left alone.
+int zoomling_page_pad_seen();
 // The speaker changes at virtual time time_ms; requested_hz 0 stops it.
 void zoomling_page_speaker_change(double time_ms, int requested_hz);
 // Virtual time 0 happens at the page's clock time wall_ms (performance.now()).

@@ -13,6 +13,9 @@ mergeInto(LibraryManager.library, {
   zoomling_page_frame_period_ms: function () {
     return Module["page"].framePeriodMs();
   },
+  zoomling_page_pad_seen: function () {
+    return Module["page"].padSeen() ? 1 : 0;
+  },
   zoomling_page_speaker_change: function (time_ms, requested_hz) {
     Module["page"].audio.change(time_ms, requested_hz);
   },

@@ -298,6 +298,8 @@ export async function withGamepad(context) {
       },
     };
     navigator.getGamepads = () => [pad, null, null, null];
+    // A browser tells of a pad once it is there; the page asks the Gamepad API nothing before.
+    window.addEventListener("DOMContentLoaded", () => window.dispatchEvent(new Event("gamepadconnected")));
   });
 }
 

@@ -4,6 +4,8 @@
 // the game's screens do.
 
 const kBrowserKeys = new Set(["F5", "F11", "F12", "Tab", "Shift", "Control", "Alt", "AltGraph", "Meta", "CapsLock"]);
+import { padSeen } from "./pads.js";
+
 // A pad sends no events: while one is connected, the waiting overlay looks at it this often.
 const kPadLookIntervalMs = 50;
 
@@ -23,7 +25,7 @@ function padButtonsDown() {
 }
 
 function padConnected() {
-  return Array.from(navigator.getGamepads?.() ?? []).some((pad) => pad?.connected);
+  return padSeen() && Array.from(navigator.getGamepads?.() ?? []).some((pad) => pad?.connected);
 }
 
 export class Overlay {
@@ -46,7 +48,7 @@ export class Overlay {
     this.show(text);
     this.element.classList.add("waiting");
     this.waiting = onGo;
-    this.lookAtPads(padButtonsDown());
+    this.lookAtPads(padSeen() ? padButtonsDown() : new Set());
   }
 
   // The player asked to go on from elsewhere (the touch keypad).

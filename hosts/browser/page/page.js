@@ -9,6 +9,7 @@ import { gameArguments } from "./launch.js";
 import { keepPictureWhole } from "./layout.js";
 import { loadProgram } from "./loader.js";
 import { Overlay } from "./overlay.js";
+import { padSeen } from "./pads.js";
 import { PicturePresenter } from "./presenter.js";
 import { PageSettings } from "./settings.js";
 import { GameWaits } from "./waits.js";
@@ -138,6 +139,7 @@ async function play() {
     virtualMs: () => waits.virtualMs,
     showPicture: (rows_rgba, width, height, firstRow, rows) => presenter.show(rows_rgba, width, height, firstRow, rows),
     framePeriodMs: () => presenter.framePeriodMs,
+    padSeen,
     audio,
     toggleFullscreen: () => fullscreen.toggle(),
     files,

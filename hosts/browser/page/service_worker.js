@@ -14,6 +14,7 @@ const kFiles = [
   "layout.js",
   "loader.js",
   "overlay.js",
+  "pads.js",
   "presenter.js",
   "settings.js",
   "waits.js",
