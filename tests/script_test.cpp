@@ -16,10 +16,17 @@ namespace {
 
 using Codes = std::vector<std::pair<int, bool>>;
 
-Codes CodesOf(const std::vector<Keystroke>& keystrokes) {
-  Codes codes;
-  for (const Keystroke& keystroke : keystrokes) codes.emplace_back(keystroke.code, keystroke.extended);
-  return codes;
+// Each command's keystrokes, which the script keeps together in command order.
+std::vector<Codes> CodesByCommand(const Script& script) {
+  std::vector<Codes> by_command;
+  std::size_t next = 0;
+  for (const ScriptCommand& command : script.commands) {
+    Codes& codes = by_command.emplace_back();
+    for (std::uint32_t count = 0; count < command.keystroke_count; ++count, ++next) {
+      codes.emplace_back(script.keystrokes[next].code, script.keystrokes[next].extended);
+    }
+  }
+  return by_command;
 }
 
 std::string ErrorOf(std::string_view text) {
@@ -50,18 +57,21 @@ TEST(Script, ReadsEveryCommandInTimeOrder) {
   EXPECT_EQ(script.machine, Machine::kPentium);
   ASSERT_EQ(script.commands.size(), 6u);
   const auto& c = script.commands;
+  const std::vector<Codes> codes = CodesByCommand(script);
   EXPECT_EQ(c[0].time_us, 0u);
-  EXPECT_EQ(CodesOf(c[0].keystrokes), (Codes{{'y', false}}));
+  EXPECT_EQ(codes[0], (Codes{{'y', false}}));
   EXPECT_EQ(c[1].time_us, 250000u);
-  EXPECT_EQ(CodesOf(c[1].keystrokes), (Codes{{72, true}, {76, true}, {68, true}, {3, false}, {'?', false}}));
+  EXPECT_EQ(codes[1], (Codes{{72, true}, {76, true}, {68, true}, {3, false}, {'?', false}}));
   EXPECT_EQ(c[2].time_us, 250500u);
-  EXPECT_EQ(c[2].keystrokes.size(), 8u);
-  EXPECT_EQ(c[2].keystrokes[2].code, ' ');
+  ASSERT_EQ(codes[2].size(), 8u);
+  EXPECT_EQ(codes[2][2].first, ' ');
   EXPECT_EQ(c[3].action, ScriptAction::kShot);
   EXPECT_EQ(c[3].time_us, 1000125u);
-  EXPECT_EQ(c[3].path, "pictures/title.png");
   EXPECT_EQ(c[4].action, ScriptAction::kScreen);
-  EXPECT_EQ(c[4].path, "help page.txt");
+  ASSERT_EQ(script.files.size(), 2u);
+  EXPECT_EQ(script.files[0].path, "pictures/title.png");
+  EXPECT_EQ(script.files[0].line_number, 10);
+  EXPECT_EQ(script.files[1].path, "help page.txt");
   EXPECT_EQ(c[5].action, ScriptAction::kQuit);
   EXPECT_EQ(c[5].time_us, 5000000u);
 }
@@ -69,7 +79,7 @@ TEST(Script, ReadsEveryCommandInTimeOrder) {
 TEST(Script, TypesTheRestOfTheLineAsCodePage437) {
   const Script script = ParseScript("0 type  Gr\xC3\xBC\xC3\x9F \xE2\x96\x88\xCF\x80 \n");  // "Grüß █π"
   std::vector<std::uint8_t> codes;
-  for (const Keystroke& keystroke : script.commands[0].keystrokes) {
+  for (const Keystroke& keystroke : script.keystrokes) {
     EXPECT_FALSE(keystroke.extended);
     codes.push_back(keystroke.code);
   }

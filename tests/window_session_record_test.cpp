@@ -58,13 +58,16 @@ TEST_F(WindowSessionRecord, ReplaysAsTheSameMachineClockAndKeystrokesAtTheSameTi
   EXPECT_EQ(*script.start_time_of_day_us, kStart_us);
   EXPECT_EQ(script.machine, Machine::k286);
   std::vector<std::pair<std::uint64_t, Keystroke>> replayed;
+  std::size_t next_keystroke = 0;
   for (const ScriptCommand& command : script.commands) {
     if (command.action == ScriptAction::kQuit) {
       EXPECT_EQ(command.time_us, 3'500'000u);
       continue;
     }
     ASSERT_EQ(command.action, ScriptAction::kKeys);
-    for (const Keystroke keystroke : command.keystrokes) replayed.emplace_back(command.time_us, keystroke);
+    for (std::uint32_t count = 0; count < command.keystroke_count; ++count) {
+      replayed.emplace_back(command.time_us, script.keystrokes[next_keystroke++]);
+    }
   }
   ASSERT_EQ(replayed.size(), keystrokes.size());
   for (std::size_t index = 0; index < keystrokes.size(); ++index) {

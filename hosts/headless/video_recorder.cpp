@@ -29,7 +29,7 @@ constexpr int kHerculesLines = 348;
 constexpr int kRgbBytes = 3;
 
 [[noreturn]] void Reject(const std::string& path, const std::string& why) {
-  throw EnvironmentError("ZOOMLING_VIDEO=" + path + ": " + why);
+  throw EnvironmentError("ZOOMLING_VIDEO=" + ForTerminal(path) + ": " + ForTerminal(why));
 }
 
 // The virtual moment a frame time stands for: the first microsecond at or after it.
@@ -82,7 +82,13 @@ VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rat
   OpenVideoEncoderFunction open = nullptr;
   for (const std::filesystem::path& place : EncoderModulePlaces()) {
     module_ = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module_ == nullptr) continue;
+    if (module_ == nullptr) {
+      // There, but not loadable (FFmpeg's libraries missing): the loader says why.
+      std::error_code code;
+      if (std::filesystem::exists(place, code))
+        reason = "the video encoder cannot be loaded: " + std::string(dlerror());
+      continue;
+    }
     open = reinterpret_cast<OpenVideoEncoderFunction>(dlsym(module_, kOpenVideoEncoderSymbol));
     if (open != nullptr) break;
     reason = place.string() + " is not the video encoder";
@@ -93,7 +99,8 @@ VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rat
     placeholder_.Discard();
     Reject(path, reason);
   }
-  const VideoEncoderSettings settings{.path = placeholder_.writing_path(),
+  std::error_code code;
+  const VideoEncoderSettings settings{.path = std::filesystem::absolute(placeholder_.writing_path(), code).string(),
                                       .container = *container,
                                       .width = width_,
                                       .height = height_,

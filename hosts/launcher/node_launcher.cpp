@@ -5,10 +5,30 @@
 #include <optional>
 #include <utility>
 
+#include "hosts/common/terminal_text.h"
 #include "hosts/launcher/program_run.h"
 #include "shell/platform/host.h"
+#include "shell/platform/replacing_file.h"
 
 namespace zoomling {
+namespace {
+
+// This toolchain reports the same made-up process number for every run: a temporary file is
+// named after Node's, and one of a process that Node finds gone is stale.
+bool NodeProcessRunning(pid_t process) {
+  return EM_ASM_INT(
+             {
+               try {
+                 process.kill($0, 0);
+                 return 1;
+               } catch (error) {
+                 return error.code == 'ESRCH' ? 0 : 1;
+               }
+             },
+             process) != 0;
+}
+
+}  // namespace
 
 // The WebAssembly build under Node has no window: only the headless host, and no signal to watch
 // (Node ends the process on SIGINT).
@@ -16,10 +36,16 @@ int RunOnHost(int argc, char** argv, void (*program)()) {
   // This toolchain starts a program with every permission masked, so that the files it makes
   // could be opened by nobody; the process's real mask is Node's.
   umask(static_cast<mode_t>(EM_ASM_INT({ return process.umask(); })));
+  SetWriterProcess(static_cast<pid_t>(EM_ASM_INT({ return process.pid; })), NodeProcessRunning);
   std::optional<LaunchSetup> setup = ReadLaunchSetup(argc, argv);
   if (!setup) return kBadSetupStatus;
   if (setup->environment.host != HostKind::kHeadless) {
     std::cerr << "zoomer: this build has only the headless host: set ZOOMLING_HOST=headless\n";
+    return kBadSetupStatus;
+  }
+  if (!setup->environment.video_path.empty()) {
+    std::cerr << "zoomer: ZOOMLING_VIDEO=" << ForTerminal(setup->environment.video_path)
+              << ": this build makes no video (FFmpeg's libraries are the native program's); the native zoomer does\n";
     return kBadSetupStatus;
   }
   return RunHeadless(setup->environment, std::move(setup->settings), program, nullptr);

@@ -14,8 +14,9 @@ namespace zoomling {
 
 class SessionRecord {
  public:
-  // The recording appears at path, whole, when it is finished. Nothing, with the reason in
-  // error, when its file cannot be created.
+  // The recording appears at path, whole, when it is finished; meanwhile each line reaches its
+  // temporary file as it is written, and one left by a killed session is kept beside path as
+  // PATH.unfinished-PID. Nothing, with the reason in error, when its file cannot be created.
   static std::unique_ptr<SessionRecord> Create(const std::string& path, std::uint64_t start_time_of_day_us,
                                                Machine machine, std::string& error);
 
