@@ -10,6 +10,7 @@
 #include <future>
 
 #include "shell/platform/time_units.h"
+#include "tests/support/scratch_directory.h"
 
 namespace zoomling {
 namespace {
@@ -187,6 +188,69 @@ TEST(Script, AMissingFileIsAnErrorThatNamesIt) {
   std::ofstream(path) << "0 key Enter\n";
   EXPECT_EQ(ReadScriptFile(path.string()).commands.size(), 1u);
   std::filesystem::remove(path);
+}
+
+// What a recording holds passes; a shot or a screen dump, which writes a file, is named by its line.
+TEST(Script, AReplayTakesOnlyTheCommandsOfARecording) {
+  EXPECT_NO_THROW(
+      RequireRecordingCommands(ParseScript("0 clock 12:00:00.00\n0 machine 486\n10 key y Up\n20 type hi\n30 quit\n")));
+  struct Case {
+    const char* script;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"0 key y\n10 shot /root/.bashrc\n",
+       "line 2: a replay takes only the commands a recording holds (clock, machine, key, type and quit), not a "
+       "shot or a screen dump of \"/root/.bashrc\""},
+      {"0 key y\n# a comment\n10 screen ../../.ssh/authorized_keys\n20 shot a.png\n",
+       "line 3: a replay takes only the commands a recording holds (clock, machine, key, type and quit), not a "
+       "shot or a screen dump of \"../../.ssh/authorized_keys\""},
+  };
+  for (const Case& c : cases) {
+    try {
+      RequireRecordingCommands(ParseScript(c.script));
+      ADD_FAILURE() << c.script;
+    } catch (const ScriptError& error) {
+      EXPECT_EQ(std::string(error.what()), c.error);
+    }
+  }
+}
+
+class ScriptFolder : public ::testing::Test, public testing::ScratchDirectory {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(path());
+  }
+  void TearDown() override { std::filesystem::current_path(previous_); }
+  std::filesystem::path previous_;
+};
+
+TEST_F(ScriptFolder, AScriptsFilesStayBelowTheCurrentFolder) {
+  namespace fs = std::filesystem;
+  fs::create_directory("pictures");
+  fs::create_symlink("pictures", "inside");
+  fs::create_symlink("/tmp", "outside");
+  fs::create_symlink("/root/.bashrc", "bashrc.png");
+  fs::create_symlink("../../elsewhere.png", "pictures/up.png");
+  struct Case {
+    std::string path;
+    std::string why_not;  // "" when it may be written
+  };
+  const Case cases[] = {
+      {"a.png", ""},
+      {"pictures/a.png", ""},
+      {"./pictures/./a.png", ""},
+      {"inside/a.png", ""},
+      {"/tmp/a.png", "is an absolute path; a script's files go only below the current folder"},
+      {"../a.png", "goes up a folder with \"..\"; a script's files go only below the current folder"},
+      {"pictures/../../a.png", "goes up a folder with \"..\"; a script's files go only below the current folder"},
+      {"outside/a.png", "leads out of the current folder through the symbolic link outside"},
+      {"bashrc.png", "leads out of the current folder through the symbolic link bashrc.png"},
+      {"pictures/up.png", "leads out of the current folder through the symbolic link pictures/up.png"},
+      {std::string("a\0/../../x", 10), "holds a NUL byte, which no file name can"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WhyNotBelowCurrentFolder(c.path), c.why_not) << c.path;
 }
 
 }  // namespace

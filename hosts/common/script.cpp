@@ -26,6 +26,7 @@ constexpr std::uint64_t kLatestTime_ms = 100ull * 365 * kMicrosecondsPerDay / kM
 constexpr std::uint64_t kLargestScript_bytes = 256ull << 20;
 constexpr std::size_t kLongestLine_bytes = 64 * 1024;
 constexpr std::size_t kReadChunk_bytes = 64 * 1024;
+constexpr int kMostLinks = 40;  // as the kernel follows
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -265,7 +266,13 @@ std::string WhyNotBelowCurrentFolder(const std::string& path) {
     struct stat status {};
     if (lstat(at.c_str(), &status) != 0) break;
     if (!S_ISLNK(status.st_mode)) continue;
-    const fs::path leads_to = fs::weakly_canonical(at, code);
+    // A link to nothing yet leads where its file would be made.
+    fs::path leads_to = fs::absolute(at, code);
+    for (int hop = 0; hop < kMostLinks && !code && fs::is_symlink(fs::symlink_status(leads_to, code)); ++hop) {
+      const fs::path points_to = fs::read_symlink(leads_to, code);
+      leads_to = points_to.is_absolute() ? points_to : leads_to.parent_path() / points_to;
+    }
+    if (!code) leads_to = fs::weakly_canonical(leads_to, code);
     const auto [folder_end, unused] = std::mismatch(folder.begin(), folder.end(), leads_to.begin(), leads_to.end());
     if (code || folder_end != folder.end()) {
       return "leads out of the current folder through the symbolic link " + ForTerminal(at.string());

@@ -32,8 +32,10 @@ constexpr std::string_view kUnfinishedMark = ".unfinished-";
 
 bool SystemProcessRunning(pid_t process) { return kill(process, 0) == 0 || errno != ESRCH; }
 
-pid_t writer_process = getpid();
+pid_t set_writer_process = 0;  // 0: the system's own number, asked anew (a forked child has its own)
 bool (*process_running)(pid_t) = SystemProcessRunning;
+
+pid_t WriterProcess() { return set_writer_process != 0 ? set_writer_process : getpid(); }
 
 enum class Way { kReplaced, kWrittenInPlace };
 
@@ -158,7 +160,7 @@ void HandleStaleTemporaries(const fs::path& target, StaleTemporaries stale) {
     pid_t writer = 0;
     const auto [digits_end, parse_error] = std::from_chars(digits, name.data() + name.size(), writer);
     if (parse_error != std::errc() || digits_end == digits || *digits_end != '-' || writer <= 0) continue;
-    if (writer == writer_process || process_running(writer)) continue;
+    if (writer == WriterProcess() || process_running(writer)) continue;
     if (stale == StaleTemporaries::kRemove) {
       unlink(entry->path().c_str());
       continue;
@@ -179,7 +181,7 @@ mode_t ModeFor(const Target& target) {
 // A fresh hidden temporary file beside target; -1 with errno set when none can be made.
 int MakeTemporary(const fs::path& target, std::string& temporary_path) {
   temporary_path =
-      (DirectoryOf(target) / (TemporaryPrefix(target) + std::to_string(writer_process) + "-XXXXXX")).string();
+      (DirectoryOf(target) / (TemporaryPrefix(target) + std::to_string(WriterProcess()) + "-XXXXXX")).string();
   const int descriptor = mkostemp(temporary_path.data(), O_CLOEXEC);
   if (descriptor < 0) temporary_path.clear();
   return descriptor;
@@ -196,7 +198,7 @@ void SyncDirectoryOf(const fs::path& path) {
 }  // namespace
 
 void SetWriterProcess(pid_t writer, bool (*running)(pid_t process)) {
-  writer_process = writer;
+  set_writer_process = writer;
   process_running = running;
 }
 
