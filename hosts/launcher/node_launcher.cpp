@@ -15,18 +15,16 @@ namespace {
 
 // This toolchain reports the same made-up process number for every run: a temporary file is
 // named after Node's, and one of a process that Node finds gone is stale.
-bool NodeProcessRunning(pid_t process) {
-  return EM_ASM_INT(
-             {
-               try {
-                 process.kill($0, 0);
-                 return 1;
-               } catch (error) {
-                 return error.code == 'ESRCH' ? 0 : 1;
-               }
-             },
-             process) != 0;
-}
+EM_JS(int, NodeProcessAlive, (int process_id), {
+  try {
+    process.kill(process_id, 0);
+    return 1;
+  } catch (error) {
+    return error.code == 'ESRCH' ? 0 : 1;
+  }
+});
+
+bool NodeProcessRunning(pid_t process) { return NodeProcessAlive(process) != 0; }
 
 }  // namespace
 
