@@ -1,14 +1,15 @@
 // The page's service worker in a stand-in of its world (its scope, the caches, the network): what
-// it keeps, what it lets go by, and which caches it deletes when a new version takes over.
+// it keeps, what it lets go by, and which caches it deletes when a new version takes over; then
+// in Chromium, published at a site's root beside other pages of the site.
 
 import assert from "node:assert/strict";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { test } from "node:test";
-import { fileURLToPath } from "node:url";
 import vm from "node:vm";
 
-const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+import { launchBrowser, serve, sourceDir, webDir } from "./support.mjs";
 const kScope = "https://example.org/";
 const kWorker = fs.readFileSync(path.join(sourceDir, "hosts/browser/page/service_worker.js"), "utf8");
 
@@ -102,4 +103,39 @@ test("a new version deletes the caches of older ones and leaves other caches of 
   assert.ok(names.includes("another-app"), names.join(" "));
   assert.ok(!names.includes("zoomling") && !names.includes("zoomling-page-v1"), names.join(" "));
   assert.equal(names.filter((name) => name.startsWith("zoomling")).length, 1, names.join(" "));
+});
+
+test("published at a site's root, the page keeps its own files and nothing of the site's others", async () => {
+  const site = fs.mkdtempSync(path.join(os.tmpdir(), "zoomling-site-"));
+  fs.cpSync(webDir, site, { recursive: true });
+  fs.writeFileSync(path.join(site, "other.html"), "<p>another page of the site</p>");
+  fs.writeFileSync(path.join(site, "api.json"), '{"token": "secret"}');
+  const server = await serve(site);
+  const browser = await launchBrowser();
+  try {
+    const page = await (await browser.newContext()).newPage();
+    await page.goto(server.url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    const answers = await page.evaluate(async () =>
+      Promise.all(["other.html", "api.json?token=secret", "page.css"].map(async (url) => (await fetch(url)).status)),
+    );
+    assert.deepEqual(answers, [200, 200, 200]);
+    const kept = await page.evaluate(async () => {
+      const all = {};
+      for (const name of await caches.keys()) {
+        all[name] = (await (await caches.open(name)).keys()).map((request) => new URL(request.url).pathname);
+      }
+      return all;
+    });
+    assert.deepEqual(Object.keys(kept), ["zoomling-page-v2"]);
+    const paths = kept["zoomling-page-v2"];
+    assert.ok(paths.includes("/page.js") && paths.includes("/zoomling.wasm"), paths.join(" "));
+    assert.ok(!paths.some((p) => p.includes("other") || p.includes("api")), paths.join(" "));
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(site, { recursive: true });
+  }
 });
