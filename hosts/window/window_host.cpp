@@ -162,6 +162,8 @@ class WindowHost : public PacedHost {
     // SDL reads the pads only when it reads its events.
     if (gamepads_ && gamepads_->any_plugged_in()) wake_wall_us = std::min(wake_wall_us, wall_us + kPadReadInterval_us);
     if (audio_) audio_->WriteAhead(wake_wall_us);
+    // While the game sleeps anyway: a disk's wait costs nothing that is seen or heard.
+    if (record_) record_->SyncIfDue(wall_us);
     const auto timeout_ms = static_cast<int>(std::max<std::int64_t>(
         1, (wake_wall_us - wall_us + kMicrosecondsPerMillisecond - 1) / kMicrosecondsPerMillisecond));
     if (const std::optional<int> descriptor = display_->event_descriptor()) {

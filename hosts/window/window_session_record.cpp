@@ -57,6 +57,14 @@ void SessionRecord::WriteLine(std::uint64_t time_us, const std::string& command)
   // A keystroke is a line now and then: each reaches the file at once, and a process killed
   // mid-session leaves all of them in its temporary file, which the next start keeps.
   file_.Flush();
+  unsynced_ = true;
+}
+
+void SessionRecord::SyncIfDue(std::int64_t wall_us) {
+  if (!unsynced_ || wall_us - synced_wall_us_ < kMicrosecondsPerSecond) return;
+  file_.SyncToDisk();
+  unsynced_ = false;
+  synced_wall_us_ = wall_us;
 }
 
 bool SessionRecord::Finish(std::string& error) {

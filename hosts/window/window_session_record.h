@@ -27,6 +27,9 @@ class SessionRecord {
   void AddKeystroke(std::uint64_t time_us, Keystroke keystroke);
   // The run was ended from outside (window closed, signal) at this time.
   void AddQuit(std::uint64_t time_us);
+  // Puts the lines not yet on the disk there, once a second at most (wall_us: a steady clock's
+  // microseconds): a power cut loses at most the last second of the session.
+  void SyncIfDue(std::int64_t wall_us);
 
   // Puts the recording in place; false, with the reason in error, when it cannot.
   bool Finish(std::string& error);
@@ -37,6 +40,8 @@ class SessionRecord {
 
   std::string path_;
   ReplacingFile file_;
+  bool unsynced_ = false;
+  std::int64_t synced_wall_us_ = 0;
 };
 
 }  // namespace zoomling

@@ -297,6 +297,12 @@ void ReplacingFile::Flush() {
   if (file_ != nullptr) std::fflush(file_);
 }
 
+void ReplacingFile::SyncToDisk() {
+  if (file_ == nullptr) return;
+  std::fflush(file_);
+  fdatasync(fileno(file_));
+}
+
 void ReplacingFile::Discard() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;

@@ -44,6 +44,8 @@ class ReplacingFile {
   bool Create(const std::string& path, StaleTemporaries stale = StaleTemporaries::kRemove);
   // Hands what was written so far to the system, so that a run that is killed loses none of it.
   void Flush();
+  // Flushes, and puts what was written so far on the disk, so that a power cut loses none of it.
+  void SyncToDisk();
   // Puts the content in place (flushed and synced to the disk for a replaced file); false, with
   // error() saying why, when any of it could not be written, and the old file stays as it was.
   bool Commit();
