@@ -2,16 +2,15 @@
 
 #include <ctime>
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "hosts/common/output_check.h"
-#include "hosts/common/terminal_text.h"
+#include "base/terminal_text.h"
 #include "hosts/headless/headless_host.h"
+#include "hosts/launcher/output_check.h"
 #include "shell/platform/program_exit.h"
 #include "shell/platform/time_units.h"
 
@@ -22,7 +21,7 @@ std::optional<LaunchSetup> ReadLaunchSetup(int argc, char** argv) {
   try {
     setup.environment = ReadHostEnvironment();
   } catch (const EnvironmentError& error) {
-    std::cerr << "zoomer: " << error.what() << "\n";
+    SayOnStderr("zoomer: ", error.what());
     return std::nullopt;
   }
   setup.settings = PcSettings{.machine = setup.environment.machine.value_or(kDefaultMachine),
@@ -49,8 +48,8 @@ bool ReadScript(const HostEnvironment& environment, bool replay, Script& script)
     if (replay) RequireRecordingCommands(script);
     return true;
   } catch (const ScriptError& error) {
-    std::cerr << "zoomer: " << environment.script_variable() << "=" << ForTerminal(environment.script_path) << ": "
-              << error.what() << "\n";
+    SayOnStderr("zoomer: ", environment.script_variable(), "=", ForTerminal(environment.script_path), ": ",
+                error.what());
     return false;
   }
 }
@@ -61,7 +60,7 @@ bool OutputsCanBeWritten(const std::vector<NamedOutput>& outputs, const std::str
     CheckOutputs(outputs, script_path, script);
     return true;
   } catch (const EnvironmentError& error) {
-    std::cerr << "zoomer: " << error.what() << "\n";
+    SayOnStderr("zoomer: ", error.what());
     return false;
   }
 }
@@ -75,21 +74,21 @@ int RunProgram(Host& host, PcSettings settings, void (*program)()) {
   } catch (const ProgramExit& exit) {
     exit_status = exit.exit_status;
   } catch (const std::bad_alloc&) {
-    std::cerr << "zoomer: internal error: out of memory\n";
+    WriteToStderr("zoomer: internal error: out of memory\n");
     exit_status = kInternalErrorStatus;
   } catch (const std::exception& error) {
-    std::cerr << "zoomer: internal error: " << ForTerminal(error.what()) << "\n";
+    SayOnStderr("zoomer: internal error: ", ForTerminal(error.what()));
     exit_status = kInternalErrorStatus;
   }
   bool output_lost = false;
   for (const FileTrouble& trouble : pc.file_troubles) {
-    std::cerr << "zoomer: cannot " << (trouble.output_lost ? "write " : "read ") << ForTerminal(trouble.path) << ": "
-              << ForTerminal(trouble.reason) << "\n";
+    SayOnStderr("zoomer: cannot ", trouble.output_lost ? "write " : "read ", ForTerminal(trouble.path), ": ",
+                ForTerminal(trouble.reason));
     output_lost = output_lost || trouble.output_lost;
   }
   const int status = host.Finish(pc, exit_status);
   if (!output_lost || status == kOutputLostStatus) return status;
-  std::cerr << "zoomer: an output was lost; the run ends with status " << kOutputLostStatus << "\n";
+  SayOnStderr("zoomer: an output was lost; the run ends with status ", kOutputLostStatus);
   return kOutputLostStatus;
 }
 
@@ -119,7 +118,7 @@ int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*
   try {
     host = std::make_unique<HeadlessHost>(std::move(headless));
   } catch (const EnvironmentError& error) {
-    std::cerr << "zoomer: " << error.what() << "\n";
+    SayOnStderr("zoomer: ", error.what());
     return kBadSetupStatus;
   }
   return RunProgram(*host, std::move(settings), program);
