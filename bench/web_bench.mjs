@@ -118,6 +118,23 @@ async function setHidden(page, hidden) {
   }, hidden);
 }
 
+const textScreen = (page) => page.evaluate(() => document.getElementById("screen").width === 720);
+
+// Esc ends the match (a key may be lost while a point's pause fills the keyboard buffer: it is
+// pressed again until the verdict's text screen shows); the verdict's question answered, Esc
+// ends the game and its goodbye begins.
+async function endGame(page) {
+  for (let attempt = 0; !(await textScreen(page)); ++attempt) {
+    if (attempt === 10) throw new Error("the match never ended");
+    await page.keyboard.press("Escape");
+    await page.waitForTimeout(1500);
+  }
+  for (const key of ["y", "Escape"]) {
+    await page.keyboard.press(key);
+    await page.waitForTimeout(1500);
+  }
+}
+
 // Each phase: what leads into it, then phaseSeconds measured.
 const kPhases = [
   ["logo and title", async (page) => page.waitForTimeout(1000)],
@@ -148,11 +165,7 @@ const kPhases = [
     "goodbye",
     async (page) => {
       await setHidden(page, false);
-      await page.waitForTimeout(3000);
-      for (const key of ["Escape", "y", "Escape"]) {
-        await page.waitForTimeout(1500);
-        await page.keyboard.press(key);
-      }
+      await endGame(page);
     },
   ],
   [
