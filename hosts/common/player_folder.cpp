@@ -93,7 +93,12 @@ PlayerFolder FindPlayerFolder(const std::function<const char*(const char*)>& loo
 void PreparePlayerFolder(const std::filesystem::path& folder, const std::filesystem::path& data_folder) {
   struct stat status {};
   if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return;
-  const std::string description = ReadShippedDescription(data_folder / kDescriptionFileName);
+  PreparePlayerFolderWith(folder, ReadShippedDescription(data_folder / kDescriptionFileName));
+}
+
+void PreparePlayerFolderWith(const std::filesystem::path& folder, std::string_view description) {
+  struct stat status {};
+  if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return;
   const std::vector<std::filesystem::path> made = MakeFolders(folder);
   if (made.empty() || made.back() != folder) return;  // another start made it meanwhile
   std::string reason;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace zoomling {
 
@@ -34,5 +35,7 @@ PlayerFolder FindPlayerFolder(const std::function<const char*(const char*)>& loo
 // Makes the folder (0700, as XDG asks) when it is missing, with a copy of the shipped description
 // file. A folder that is there already is left as it is: the description check judges its file.
 void PreparePlayerFolder(const std::filesystem::path& folder, const std::filesystem::path& data_folder);
+// The same, seeded with the description file's bytes (a host that carries the shipped file inside).
+void PreparePlayerFolderWith(const std::filesystem::path& folder, std::string_view description);
 
 }  // namespace zoomling

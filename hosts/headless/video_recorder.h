@@ -13,18 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/display_refresh.h"
 #include "hosts/headless/video_encoder/video_encoder.h"
 #include "shell/platform/replacing_file.h"
 
 namespace zoomling {
 
 class Pc;
-
-// Every refresh rate above is a whole number of these.
-inline constexpr int kVideoTicksPerSecond = 2100;
-
-// The display's refresh rate while it shows this mode.
-int RefreshRate_hz(bool graphics_mode, int mode_height);
 
 // The container a path's extension names (.webm or .mp4, in any case); nothing for another.
 std::optional<VideoContainer> VideoContainerOf(const std::string& path);
