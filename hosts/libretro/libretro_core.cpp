@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,12 +46,12 @@ retro_input_poll_t poll_input = nullptr;
 retro_input_state_t input_state = nullptr;
 retro_log_printf_t log_printf = nullptr;
 
-template <typename... Arguments>
-void Say(retro_log_level level, const char* format, Arguments... arguments) {
+// A line for the frontend's log (stderr without one), "zoomling: " first.
+void Say(retro_log_level level, const std::string& line) {
   if (log_printf != nullptr) {
-    log_printf(level, format, arguments...);
+    log_printf(level, "zoomling: %s\n", line.c_str());
   } else {
-    std::fprintf(stderr, format, arguments...);
+    std::fprintf(stderr, "zoomling: %s\n", line.c_str());
   }
 }
 
@@ -216,14 +215,14 @@ std::optional<std::filesystem::path> GameFolder() {
     try {
       folder = FindPlayerFolder([](const char* variable) { return std::getenv(variable); }).path;
     } catch (const PlayerFolderError& error) {
-      Say(RETRO_LOG_ERROR, "zoomling: %s\n", error.what());
+      Say(RETRO_LOG_ERROR, ForTerminal(error.what()));
       return std::nullopt;
     }
   }
   try {
     PreparePlayerFolderWith(folder, ShippedDescription());
   } catch (const PlayerFolderError& error) {
-    Say(RETRO_LOG_ERROR, "zoomling: %s; the game keeps its files there\n", error.what());
+    Say(RETRO_LOG_ERROR, ForTerminal(error.what()) + "; the game keeps its files there");
     return std::nullopt;
   }
   return folder;
@@ -234,8 +233,8 @@ std::uint64_t StartClock_us() {
   const char* fixed = std::getenv("ZOOMLING_CLOCK");
   if (fixed == nullptr || *fixed == '\0') return LocalTimeOfDay_us();
   if (const std::optional<std::uint64_t> clock_us = ParseTimeOfDay(fixed)) return *clock_us;
-  Say(RETRO_LOG_WARN, "zoomling: ZOOMLING_CLOCK=%s is no time of day (HH:MM:SS.cc); the local time it is\n",
-      ForTerminal(fixed).c_str());
+  Say(RETRO_LOG_WARN, "ZOOMLING_CLOCK=" + ForTerminal(fixed) +
+                          " is no time of day (HH:MM:SS.cc); the session starts at the local time");
   return LocalTimeOfDay_us();
 }
 
@@ -281,14 +280,15 @@ class Core {
     SessionRecording recording = session_->recording();
     for (const Pad& pad : pads_) recording.pads.push_back(pad.memory());
     if (EncodeSessionState(recording, state)) return true;
-    Say(RETRO_LOG_WARN, "zoomling: this session's keystrokes outgrow a save state of %zu bytes\n", state.size());
+    Say(RETRO_LOG_WARN, "this session's keystrokes outgrow a save state of " + std::to_string(state.size()) +
+                            " bytes: it cannot be saved");
     return false;
   }
 
   bool Load(std::span<const std::uint8_t> state) {
     std::optional<SessionRecording> recording = DecodeSessionState(state);
     if (!recording) {
-      Say(RETRO_LOG_WARN, "zoomling: the state is not one of this core's, or is damaged; the game goes on\n");
+      Say(RETRO_LOG_WARN, "the state is not one of this core's, or is damaged; the game goes on");
       return false;
     }
     for (std::size_t port = 0; port < kPorts; ++port) {
@@ -461,7 +461,7 @@ RETRO_API void retro_cheat_set(unsigned, bool, const char*) {}
 RETRO_API bool retro_load_game(const retro_game_info*) {
   retro_pixel_format format = RETRO_PIXEL_FORMAT_XRGB8888;
   if (!zoomling::environment(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT, &format)) {
-    zoomling::Say(RETRO_LOG_ERROR, "zoomling: the frontend cannot show XRGB8888 frames\n");
+    zoomling::Say(RETRO_LOG_ERROR, "the frontend cannot show XRGB8888 frames");
     return false;
   }
   const std::optional<std::filesystem::path> folder = zoomling::GameFolder();
