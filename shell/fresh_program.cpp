@@ -1,6 +1,6 @@
 #include "shell/main_program.h"
 #include "shell/platform/host.h"
-#include "shell/world_state.h"
+#include "shell/state/world_state.h"
 
 namespace zoomling {
 

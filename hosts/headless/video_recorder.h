@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/display_refresh.h"
+#include "base/replacing_file.h"
+#include "base/runtime_library.h"
 #include "hosts/headless/video_encoder/video_encoder.h"
-#include "shell/platform/replacing_file.h"
+#include "hosts/pacing/display_refresh.h"
 
 namespace zoomling {
 
@@ -50,7 +51,7 @@ class VideoRecorder {
 
   std::string path_;
   ReplacingFile placeholder_;  // the file being written, held open to be synced and put in place
-  void* module_ = nullptr;
+  RuntimeLibrary module_;      // the encoder's code, closed after the encoder is gone
   std::unique_ptr<VideoEncoder> encoder_;
   bool failed_ = false;
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/environment.h"
-#include "hosts/common/local_time.h"
-#include "hosts/common/output_check.h"
-#include "hosts/common/script.h"
+#include "hosts/environment/environment.h"
+#include "hosts/environment/local_time.h"
+#include "hosts/launcher/output_check.h"
+#include "hosts/script/script.h"
 #include "shell/platform/host.h"
 #include "shell/platform/pc.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "hosts/common/display_refresh.h"
+#include "hosts/pacing/display_refresh.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "hosts/common/speaker_renderer.h"
 #include "hosts/libretro/session_recording.h"
+#include "hosts/sound/speaker_renderer.h"
 #include "shell/platform/host.h"
 
 namespace zoomling {

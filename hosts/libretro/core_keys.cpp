@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "hosts/common/key_map.h"
+#include "hosts/input/key_map.h"
 
 namespace zoomling {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "hosts/common/pad_map.h"
+#include "hosts/input/pad_map.h"
 #include "shell/platform/pc.h"
 
 namespace zoomling {

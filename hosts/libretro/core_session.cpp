@@ -7,8 +7,8 @@
 #include <new>
 #include <utility>
 
-#include "hosts/common/display_refresh.h"
-#include "hosts/common/terminal_text.h"
+#include "base/terminal_text.h"
+#include "hosts/pacing/display_refresh.h"
 #include "shell/platform/host.h"
 #include "shell/platform/program_exit.h"
 #include "shell/platform/screen_image.h"

@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/environment.h"
-#include "hosts/common/local_time.h"
-#include "hosts/common/pad_map.h"
-#include "hosts/common/player_folder.h"
-#include "hosts/common/speaker_renderer.h"
-#include "hosts/common/terminal_text.h"
+#include "base/terminal_text.h"
+#include "hosts/environment/environment.h"
+#include "hosts/environment/local_time.h"
+#include "hosts/environment/player_folder.h"
+#include "hosts/input/pad_map.h"
 #include "hosts/libretro/core_keys.h"
 #include "hosts/libretro/core_session.h"
 #include "hosts/libretro/session_recording.h"
 #include "hosts/libretro/shipped_description.h"
+#include "hosts/sound/speaker_renderer.h"
 
 namespace zoomling {
 namespace {

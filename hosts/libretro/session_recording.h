@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/pad_map.h"
+#include "hosts/input/pad_map.h"
 #include "shell/platform/adapter.h"
 #include "shell/platform/machine.h"
 #include "shell/platform/pc.h"
