@@ -1,6 +1,7 @@
 #include "hosts/libretro/core_session.h"
 
 #include <boost/context/protected_fixedsize_stack.hpp>
+#include <boost/context/stack_context.hpp>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -13,6 +14,10 @@
 #include "shell/platform/program_exit.h"
 #include "shell/platform/screen_image.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace zoomling {
 namespace {
 // As much stack as a program's main thread gets; only the pages it touches are taken.
@@ -21,16 +26,48 @@ constexpr char kProgramName[] = "ZOOMER.EXE";
 // A fault of the program itself, as the other hosts report it.
 constexpr int kInternalErrorStatus = 70;
 
+// AddressSanitizer follows a change of stacks only when it is told (Debian's Boost.Context, on
+// its own assembly switches, does not tell it).
+#if defined(__SANITIZE_ADDRESS__)
+void LeavingStack(void** fake_stack, const void* bottom, std::size_t size) {
+  __sanitizer_start_switch_fiber(fake_stack, bottom, size);
+}
+void ArrivedOnStack(void* fake_stack, const void** old_bottom, std::size_t* old_size) {
+  __sanitizer_finish_switch_fiber(fake_stack, old_bottom, old_size);
+}
+#else
+void LeavingStack(void**, const void*, std::size_t) {}
+void ArrivedOnStack(void*, const void**, std::size_t*) {}
+#endif
+
+// The game's stack, which says where it lies.
+class GameStack {
+ public:
+  GameStack(const void*& bottom, std::size_t& size) : bottom_(&bottom), size_(&size) {}
+  boost::context::stack_context allocate() {
+    boost::context::stack_context stack = pages_.allocate();
+    *bottom_ = static_cast<const char*>(stack.sp) - stack.size;
+    *size_ = stack.size;
+    return stack;
+  }
+  void deallocate(boost::context::stack_context& stack) noexcept { pages_.deallocate(stack); }
+
+ private:
+  boost::context::protected_fixedsize_stack pages_{kGameStackBytes};
+  const void** bottom_;
+  std::size_t* size_;
+};
+
 }  // namespace
 
 CoreSession::CoreSession(SessionRecording recording, std::string current_directory)
     : start_(recording.start),
       current_directory_(std::move(current_directory)),
-      host_([this] { core_ = std::move(core_).resume(); },
+      host_([this] { SwitchToCore(); },
             recording.frames > 0 ? std::optional<SessionRecording>(std::move(recording)) : std::nullopt) {
   game_ = boost::context::fiber(
-      std::allocator_arg, boost::context::protected_fixedsize_stack(kGameStackBytes),
-      [this](boost::context::fiber&& core) {
+      std::allocator_arg, GameStack(game_stack_bottom_, game_stack_size_), [this](boost::context::fiber&& core) {
+        ArrivedOnStack(nullptr, &core_stack_bottom_, &core_stack_size_);
         core_ = std::move(core);
         PcSettings settings{.machine = start_.machine,
                             .adapter = start_.adapter,
@@ -53,11 +90,13 @@ CoreSession::CoreSession(SessionRecording recording, std::string current_directo
             std::cerr << "zoomling core: internal error: " << ForTerminal(error.what()) << "\n";
             status = kInternalErrorStatus;
           }
-          exit_status_ = host_.Finish(pc, status);
-          ended_ = true;
+          // The screen as the program left it stays.
           frame_us_ = pc.now_us;
           Compose();
+          exit_status_ = host_.Finish(pc, status);
+          ended_ = true;
         }
+        LeavingStack(nullptr, core_stack_bottom_, core_stack_size_);
         return std::move(core_);
       });
   // A new session stands at its first frame, a recording at the frame it was made at.
@@ -68,12 +107,26 @@ CoreSession::CoreSession(SessionRecording recording, std::string current_directo
 CoreSession::~CoreSession() {
   if (!started_ || !game_) return;
   host_.RequestStop();
+  SwitchToGame();
+}
+
+void CoreSession::SwitchToGame() {
+  void* fake_stack = nullptr;
+  LeavingStack(&fake_stack, game_stack_bottom_, game_stack_size_);
   game_ = std::move(game_).resume();
+  ArrivedOnStack(fake_stack, nullptr, nullptr);
+}
+
+void CoreSession::SwitchToCore() {
+  void* fake_stack = nullptr;
+  LeavingStack(&fake_stack, core_stack_bottom_, core_stack_size_);
+  core_ = std::move(core_).resume();
+  ArrivedOnStack(fake_stack, &core_stack_bottom_, &core_stack_size_);
 }
 
 void CoreSession::Resume() {
   started_ = true;
-  game_ = std::move(game_).resume();
+  SwitchToGame();
   if (ended_) return;
   frame_us_ = host_.frame_us();
   Compose();

@@ -49,6 +49,8 @@ class CoreSession {
 
  private:
   void Resume();
+  void SwitchToGame();
+  void SwitchToCore();  // on the game's stack
   void Compose();
 
   SessionStart start_;
@@ -56,6 +58,10 @@ class CoreSession {
   CoreHost host_;
   boost::context::fiber game_;
   boost::context::fiber core_;  // where the game returns to when it stands at a frame
+  const void* game_stack_bottom_ = nullptr;
+  std::size_t game_stack_size_ = 0;
+  const void* core_stack_bottom_ = nullptr;
+  std::size_t core_stack_size_ = 0;
   CoreFrame frame_;
   std::uint64_t frame_us_ = 0;
   bool started_ = false;
