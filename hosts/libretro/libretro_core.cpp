@@ -437,13 +437,20 @@ RETRO_API void retro_get_system_info(retro_system_info* info) {
                             .block_extract = false};
 }
 
-RETRO_API void retro_get_system_av_info(retro_system_av_info* info) { core->AvInfo(*info); }
+RETRO_API void retro_get_system_av_info(retro_system_av_info* info) {
+  if (core) core->AvInfo(*info);
+}
 
 RETRO_API void retro_set_controller_port_device(unsigned, unsigned) {}
 
-RETRO_API void retro_reset() { core->Restart(); }
+// A frontend that calls these without a loaded game finds nothing to do.
+RETRO_API void retro_reset() {
+  if (core) core->Restart();
+}
 
-RETRO_API void retro_run() { core->Run(); }
+RETRO_API void retro_run() {
+  if (core) core->Run();
+}
 
 RETRO_API std::size_t retro_serialize_size() { return zoomling::kSessionStateSize; }
 
