@@ -240,7 +240,13 @@ std::uint64_t StartClock_us() {
 
 class Core {
  public:
-  explicit Core(std::filesystem::path folder) : folder_(std::move(folder)), options_(ReadOptions()) { Restart(); }
+  // The frontend asks for the first frame's size and rate (retro_get_system_av_info) next.
+  explicit Core(std::filesystem::path folder) : folder_(std::move(folder)), options_(ReadOptions()) {
+    Restart();
+    shown_.width = session_->frame().width;
+    shown_.height = session_->frame().height;
+    shown_.refresh_rate_hz = session_->frame().refresh_rate_hz;
+  }
 
   void Restart() {
     SessionRecording fresh;
@@ -313,7 +319,6 @@ class Core {
     session_.reset();
     session_ = std::make_unique<CoreSession>(std::move(recording), folder_.string());
     shut_down_ = false;
-    shown_ = CoreFrame{};
   }
 
   void TakeOptionChanges() {
