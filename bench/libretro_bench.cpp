@@ -3,8 +3,9 @@
 // frame's state, then runs one frame). A session idles on the title and then plays a match,
 // a thruster every quarter second: a match lasts some four minutes, so the longer sessions
 // begin with the title and the story, and are three minutes into their match at the end.
-// Prints its figures, each load against the frame period of 60 Hz; fails only when the core
-// cannot be run.
+// Prints its figures, each load beside the anchor of the same session replayed by the headless
+// host from its script (a process of its own, start-up included) and beside the frame period of
+// 60 Hz; fails only when the core cannot be run.
 
 #include <algorithm>
 #include <array>
@@ -15,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "hosts/input/key_names.h"
 #include "hosts/libretro/session_recording.h"
 #include "shell/platform/time_units.h"
+#include "tests/support/game_run.h"
 #include "tests/support/libretro_frontend.h"
 #include "tests/support/scratch_directory.h"
 
@@ -57,11 +60,28 @@ zoomling::SessionRecording Session(std::uint64_t length_us) {
   return recording;
 }
 
+// The same session as a script, replayed by the headless host to the session's end.
+double HeadlessReplay_s(const zoomling::SessionRecording& recording, std::uint64_t length_us) {
+  std::string script = "0 clock 12:00:00.00\n";
+  for (const zoomling::RecordedKeystroke& recorded : recording.keystrokes) {
+    script += zoomling::testing::ScriptLine(static_cast<double>(recorded.time_us) / kMicrosecondsPerMillisecond,
+                                            "key " + zoomling::NameOfKeystroke(recorded.keystroke));
+  }
+  script += zoomling::testing::ScriptLine(static_cast<double>(length_us) / kMicrosecondsPerMillisecond, "quit");
+  const zoomling::testing::GameRunResult run =
+      zoomling::testing::RunGame({.script = script, .arguments = recording.start.arguments, .record_trace = false});
+  if (run.exit_status != 0)
+    throw std::runtime_error("the headless replay ended with " + std::to_string(run.exit_status));
+  return run.wall_s;
+}
+
 void Measure(int minutes) {
   const zoomling::testing::ScratchDirectory saves;
   zoomling::testing::LibretroFrontend frontend(zoomling::testing::BuiltCore(), saves.path());
+  const std::uint64_t length_us = static_cast<std::uint64_t>(minutes) * kMicrosecondsPerMinute;
+  const zoomling::SessionRecording session = Session(length_us);
   std::vector<std::uint8_t> state(frontend.state_size());
-  if (!zoomling::EncodeSessionState(Session(static_cast<std::uint64_t>(minutes) * kMicrosecondsPerMinute), state)) {
+  if (!zoomling::EncodeSessionState(session, state)) {
     throw std::runtime_error("the session does not fit a state");
   }
 
@@ -73,6 +93,7 @@ void Measure(int minutes) {
   }
   std::sort(loads_s.begin(), loads_s.end());
   const double load_s = loads_s[loads_s.size() / 2];
+  const double anchor_s = HeadlessReplay_s(session, length_us);
 
   const Clock::time_point saves_start = Clock::now();
   for (int save = 0; save < kTimedSaves; ++save) {
@@ -96,10 +117,10 @@ void Measure(int minutes) {
   const std::size_t state_bytes = static_cast<std::size_t>(
       std::find_if(state.rbegin(), state.rend(), [](std::uint8_t byte) { return byte != 0; }).base() - state.begin());
   std::printf(
-      "%2d min: %6zu keystrokes in %7zu of %zu bytes   save %7.3f ms   load %8.2f ms (%5.2f frames of 60 Hz)"
-      "   rewind %7.1f frames/s\n",
-      minutes, Session(static_cast<std::uint64_t>(minutes) * kMicrosecondsPerMinute).keystrokes.size(), state_bytes,
-      state.size(), save_s * 1000, load_s * 1000, load_s * kDisplayRate_hz, rewind_fps);
+      "%2d min: %4zu keystrokes in %5zu of %zu bytes   save %6.3f ms   load %7.2f ms (headless replay %7.2f ms:"
+      " %4.2f of it; %4.2f frames of 60 Hz)   rewind %6.1f frames/s\n",
+      minutes, session.keystrokes.size(), state_bytes, state.size(), save_s * 1000, load_s * 1000, anchor_s * 1000,
+      load_s / anchor_s, load_s * kDisplayRate_hz, rewind_fps);
 }
 
 }  // namespace
