@@ -39,8 +39,9 @@ int RunProgram(Host& host, PcSettings settings, void (*program)());
 int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*program)(),
                 std::atomic<bool>* stop_requested);
 
-// False, after a line on stderr, when the script cannot be read or is not valid.
-bool ReadScript(const std::string& path, Script& script);
+// False, after a line on stderr, when the script cannot be read or is not valid, or when a replay
+// holds more than a recording may (see RequireRecordingCommands).
+bool ReadScript(const HostEnvironment& environment, bool replay, Script& script);
 
 // False, after a line on stderr, when an output path cannot take its output.
 bool OutputsCanBeWritten(const std::vector<NamedOutput>& outputs, const std::string& script_path, const Script& script);
