@@ -72,6 +72,7 @@ int RunProgram(Host& host, PcSettings settings, void (*program)()) {
     program();
   } catch (const ProgramExit& exit) {
     exit_status = exit.exit_status;
+    if (exit.at_us) pc.EndAt(*exit.at_us);
   } catch (const std::bad_alloc&) {
     std::cerr << "zoomer: internal error: out of memory\n";
     exit_status = kInternalErrorStatus;
