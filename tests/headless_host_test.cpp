@@ -538,9 +538,10 @@ TEST_F(HeadlessHostTest, TheStartClockComesFromTheScriptBeforeTheVariable) {
 TEST_F(HeadlessHostTest, TheProgramSeesItsCommandLineDirectoryAndMemory) {
   EXPECT_EQ(Run(RecordingProgram, {}, {"zoomer", "30", std::string(300, 'x')}), 0);
   EXPECT_EQ(observed.arguments, (Lines{"zoomer", "30", std::string(255, 'x'), ""})) << "cut to 255 bytes";
-  EXPECT_EQ(observed.directory, fs::current_path().string());
+  EXPECT_EQ(observed.directory, "C:\\ZOOMLING") << "DOS's path, not the host's";
   EXPECT_GT(observed.largest_block_bytes, 0);
   EXPECT_GE(observed.free_bytes, observed.largest_block_bytes);
+  EXPECT_LT(observed.free_bytes, 640 * 1024) << "conventional memory";
 }
 
 TEST(HostEnvironment, ReadsEveryVariableAndTakesEmptyAsUnset) {

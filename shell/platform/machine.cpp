@@ -128,6 +128,20 @@ constexpr CostTable MakeCostTable() {
 
 constexpr CostTable kCostTable = MakeCostTable();
 
+// Each PC runs the DOS of its day, set up as its owner would have it. Of the 640 KB of conventional
+// memory, DOS keeps its kernel, buffers and the shell's resident part, and the drivers a player had
+// loaded (a mouse driver, a disk cache, a CD-ROM driver) take theirs, low or in upper memory.
+constexpr std::array<std::int64_t, kMachineCount> kDosFree_bytes = {
+    // MS-DOS 3.30, all of it low: kernel and buffers 55 KB, COMMAND.COM 4 KB, a mouse driver 14 KB.
+    567 * kBytesPerKilobyte,
+    // MS-DOS 5.0 with DOS=HIGH: 18 KB low, COMMAND.COM 3 KB, mouse 14 KB and SMARTDRV 28 KB low.
+    577 * kBytesPerKilobyte,
+    // MS-DOS 6.2 set up by MemMaker: DOS high, the drivers in upper memory, 20 KB left low.
+    620 * kBytesPerKilobyte,
+    // MS-DOS 6.22 as on the 486, with the CD-ROM's MSCDEX that did not fit high: 17 KB more.
+    603 * kBytesPerKilobyte,
+};
+
 struct NamedMachine {
   std::string_view name;
   Machine machine;
@@ -152,5 +166,7 @@ std::optional<Machine> ParseMachineName(std::string_view name) {
 std::string_view MachineName(Machine machine) { return kNames[static_cast<std::size_t>(machine)].name; }
 
 const CostTable_ns& CostsOf(Machine machine) { return kCostTable[static_cast<std::size_t>(machine)]; }
+
+std::int64_t DosFreeMemoryOf_bytes(Machine machine) { return kDosFree_bytes[static_cast<std::size_t>(machine)]; }
 
 }  // namespace zoomling

@@ -51,4 +51,10 @@ inline constexpr std::size_t kCostCount = static_cast<std::size_t>(Cost::kFloatR
 using CostTable_ns = std::array<std::uint64_t, kCostCount>;
 const CostTable_ns& CostsOf(Machine machine);
 
+inline constexpr std::int64_t kBytesPerKilobyte = 1024;
+
+// The conventional memory that the machine's DOS, its drivers and its resident programs leave free
+// for the next program (what DOS's MEM calls the largest executable program size).
+std::int64_t DosFreeMemoryOf_bytes(Machine machine);
+
 }  // namespace zoomling

@@ -72,7 +72,8 @@ struct PcSettings {
   Adapter adapter = Adapter::kVga;
   std::uint64_t start_time_of_day_us = kDefaultStartTimeOfDay_us;  // since midnight
   std::vector<std::string> arguments;                              // argv[0] first
-  std::string current_directory;                                   // DOS's; empty: the process's own
+  // The host's folder that holds DOS's current directory; empty: the process's own.
+  std::string current_directory;
 };
 
 class Pc {
