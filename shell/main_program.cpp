@@ -10,6 +10,7 @@
 #include "render/figures.h"
 #include "shell/description_check.h"
 #include "shell/graphics_startup.h"
+#include "shell/platform/arithmetic.h"
 #include "shell/platform/clock.h"
 #include "shell/platform/console.h"
 #include "shell/platform/dos.h"
