@@ -60,6 +60,7 @@ int RunProgram(Host& host, PcSettings settings, void (*program)()) {
     program();
   } catch (const ProgramExit& exit) {
     exit_status = exit.exit_status;
+    if (exit.at_us) pc.EndAt(*exit.at_us);
   } catch (const std::bad_alloc&) {
     WriteToStderr("zoomer: internal error: out of memory\n");
     exit_status = kInternalErrorStatus;
