@@ -15,14 +15,17 @@ import {
   kPatienceMs,
   kSouthButton,
   figures,
-  nativeText,
+  nativeZoomer,
   openPage,
+  readPng,
+  runHeadless,
   servedPage,
   shows,
   canvasAt,
   sourceDir,
   start,
   startMatch,
+  textBox,
   waitForPixels,
   waitForPlay,
   waitForText,
@@ -52,13 +55,27 @@ test("the logo settles in its colours, and a key ends logo and title for a match
   await context.close();
 });
 
-test("'?' opens the help's first page in text mode, and Esc returns to the match", async () => {
-  const expected = nativeText([], "3000 key Space\n16000 key ?\n", "Page 1 of 7");
+// Page 6 shows the emulated PC's DOS folder and memory: the same as the native host shows.
+test("'?' opens the help's first page in text mode, its system page is the native host's, and Esc returns to the match", async () => {
+  const reference = runHeadless(
+    [nativeZoomer],
+    "3000 key Space\n16000 key ?\n17000 screen help.txt\n17000 shot help.png\n17500 key PgDn PgDn PgDn PgDn PgDn\n19000 screen system.txt\n19000 shot system.png\n19000 quit\n",
+  );
+  const firstPage = textBox(fs.readFileSync(path.join(reference.directory, "help.txt"), "utf8").split("\n"), readPng(fs.readFileSync(path.join(reference.directory, "help.png"))), "Page 1 of 7");
+  const systemDump = fs.readFileSync(path.join(reference.directory, "system.txt"), "utf8").split("\n");
+  const figures = ["Working directory: ", "Memory free: ", "Largest free block of contiguous RAM: "].map((label) => systemDump.find((line) => line.startsWith(label))?.trimEnd());
+  assert.ok(figures.every((line) => line), "the native system page shows its figures");
+  const systemShot = readPng(fs.readFileSync(path.join(reference.directory, "system.png")));
+  const systemPage = ["Page 6 of 7", ...figures].map((text) => textBox(systemDump, systemShot, text));
+  fs.rmSync(reference.directory, { recursive: true });
+
   const { context, page, errors } = await startedPage();
   await startMatch(page);
   await waitForPlay(page);
   await page.keyboard.press("?");
-  await waitForText(page, expected);
+  await waitForText(page, firstPage);
+  for (let turn = 0; turn < 5; ++turn) await page.keyboard.press("PageDown");
+  await waitForText(page, systemPage);
   await page.keyboard.press("Escape");
   await waitForPixels(page, "the arena's frame again", kFramePixels);
   assert.deepEqual(errors, []);

@@ -318,17 +318,9 @@ export async function holdPadButton(page, button, held_ms) {
 
 export const nativeZoomer = process.env.ZOOMLING_NATIVE_ZOOMER ?? path.join(sourceDir, "build/shell/zoomer");
 
-// The native host's text screen where it shows text, a second after script's last keystroke,
-// with the game started with args: the cells' box on the 720 x 400 screen and its RGB pixels.
-export function nativeText(args, script, text) {
-  const shown_ms = Math.max(...script.trim().split("\n").map((line) => Number(line.split(" ")[0]))) + 1000;
-  const reference = runHeadless(
-    [nativeZoomer, ...args],
-    `${script}${shown_ms} screen shown.txt\n${shown_ms} shot shown.png\n${shown_ms} quit\n`,
-  );
-  const dump = fs.readFileSync(path.join(reference.directory, "shown.txt"), "utf8").split("\n");
-  const shot = readPng(fs.readFileSync(path.join(reference.directory, "shown.png")));
-  fs.rmSync(reference.directory, { recursive: true });
+// Where a text screen's dump shows text (a native host's screen and shot): the cells' box on the
+// 720 x 400 screen and its RGB pixels.
+export function textBox(dump, shot, text) {
   const row = dump.findIndex((line) => line.includes(text));
   if (row < 0) throw new Error(`the native host never showed ${text}`);
   const box = { x: dump[row].indexOf(text) * 9, y: row * 16, width: text.length * 9, height: 16 };
@@ -339,18 +331,36 @@ export function nativeText(args, script, text) {
   return { text, box, rgb };
 }
 
-// Until the canvas shows the text screen's cells as the native host draws them.
+// The native host's text screen where it shows text, a second after script's last keystroke,
+// with the game started with args.
+export function nativeText(args, script, text) {
+  const shown_ms = Math.max(...script.trim().split("\n").map((line) => Number(line.split(" ")[0]))) + 1000;
+  const reference = runHeadless(
+    [nativeZoomer, ...args],
+    `${script}${shown_ms} screen shown.txt\n${shown_ms} shot shown.png\n${shown_ms} quit\n`,
+  );
+  const dump = fs.readFileSync(path.join(reference.directory, "shown.txt"), "utf8").split("\n");
+  const shot = readPng(fs.readFileSync(path.join(reference.directory, "shown.png")));
+  fs.rmSync(reference.directory, { recursive: true });
+  return textBox(dump, shot, text);
+}
+
+// Until the canvas shows each text box (one or a list) as the native host draws it.
 export async function waitForText(page, expected) {
+  const boxes = [].concat(expected);
   const deadline = Date.now() + kPatienceMs;
   for (;;) {
-    const shown = await page.evaluate((area) => {
+    const shown = await page.evaluate((areas) => {
       const canvas = document.getElementById("screen");
       if (canvas.width !== 720 || canvas.height !== 400) return null;
-      const data = canvas.getContext("2d").getImageData(area.x, area.y, area.width, area.height).data;
-      return Array.from(data.filter((_, index) => index % 4 !== 3));
-    }, expected.box);
-    if (shown && shown.every((value, index) => value === expected.rgb[index])) return;
-    if (Date.now() > deadline) throw new Error(`the canvas never showed ${expected.text} as the native host draws it`);
+      return areas.map((area) =>
+        Array.from(canvas.getContext("2d").getImageData(area.x, area.y, area.width, area.height).data.filter((_, index) => index % 4 !== 3)),
+      );
+    }, boxes.map(({ box }) => box));
+    if (shown && boxes.every(({ rgb }, at) => shown[at].every((value, index) => value === rgb[index]))) return;
+    if (Date.now() > deadline) {
+      throw new Error(`the canvas never showed ${boxes.map(({ text }) => text).join(", ")} as the native host draws it`);
+    }
     await page.waitForTimeout(100);
   }
 }
