@@ -2,16 +2,15 @@
 
 #include <ctime>
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "hosts/common/output_check.h"
-#include "hosts/common/terminal_text.h"
+#include "base/terminal_text.h"
 #include "hosts/headless/headless_host.h"
+#include "hosts/launcher/output_check.h"
 #include "shell/platform/program_exit.h"
 #include "shell/platform/time_units.h"
 
@@ -22,7 +21,7 @@ std::optional<LaunchSetup> ReadLaunchSetup(int argc, char** argv) {
   try {
     setup.environment = ReadHostEnvironment();
   } catch (const EnvironmentError& error) {
-    std::cerr << "zoomer: " << ForTerminal(error.what()) << "\n";
+    SayOnStderr("zoomer: ", ForTerminal(error.what()));
     return std::nullopt;
   }
   setup.settings = PcSettings{.machine = setup.environment.machine.value_or(kDefaultMachine),
@@ -48,7 +47,7 @@ bool ReadScript(const std::string& path, Script& script) {
     script = ReadScriptFile(path);
     return true;
   } catch (const ScriptError& error) {
-    std::cerr << "zoomer: ZOOMLING_SCRIPT=" << ForTerminal(path) << ": " << error.what() << "\n";
+    SayOnStderr("zoomer: ZOOMLING_SCRIPT=", ForTerminal(path), ": ", error.what());
     return false;
   }
 }
@@ -59,7 +58,7 @@ bool OutputsCanBeWritten(const std::vector<NamedOutput>& outputs, const std::str
     CheckOutputs(outputs, script_path, script);
     return true;
   } catch (const EnvironmentError& error) {
-    std::cerr << "zoomer: " << ForTerminal(error.what()) << "\n";
+    SayOnStderr("zoomer: ", ForTerminal(error.what()));
     return false;
   }
 }
@@ -73,10 +72,10 @@ int RunProgram(Host& host, PcSettings settings, void (*program)()) {
   } catch (const ProgramExit& exit) {
     exit_status = exit.exit_status;
   } catch (const std::bad_alloc&) {
-    std::cerr << "zoomer: internal error: out of memory\n";
+    WriteToStderr("zoomer: internal error: out of memory\n");
     exit_status = kInternalErrorStatus;
   } catch (const std::exception& error) {
-    std::cerr << "zoomer: internal error: " << ForTerminal(error.what()) << "\n";
+    SayOnStderr("zoomer: internal error: ", ForTerminal(error.what()));
     exit_status = kInternalErrorStatus;
   }
   return host.Finish(pc, exit_status);
@@ -108,7 +107,7 @@ int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*
   try {
     host = std::make_unique<HeadlessHost>(std::move(headless));
   } catch (const EnvironmentError& error) {
-    std::cerr << "zoomer: " << ForTerminal(error.what()) << "\n";
+    SayOnStderr("zoomer: ", ForTerminal(error.what()));
     return kBadSetupStatus;
   }
   return RunProgram(*host, std::move(settings), program);

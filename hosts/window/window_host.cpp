@@ -9,11 +9,12 @@
 #include <optional>
 #include <utility>
 
-#include "hosts/common/event_trace.h"
-#include "hosts/common/paced_host.h"
-#include "hosts/common/picture_schedule.h"
-#include "hosts/common/script_player.h"
-#include "hosts/common/terminal_text.h"
+#include "base/png/png_file.h"
+#include "base/terminal_text.h"
+#include "hosts/pacing/paced_host.h"
+#include "hosts/pacing/picture_schedule.h"
+#include "hosts/script/event_trace.h"
+#include "hosts/script/script_player.h"
 #include "hosts/window/sdl_library.h"
 #include "hosts/window/window_audio.h"
 #include "hosts/window/window_display.h"
@@ -95,7 +96,7 @@ class WindowHost : public PacedHost {
     bool output_lost = player_.output_lost();
     if (trace_) {
       if (!trace_->Exit(pc, exit_status)) {
-        std::fprintf(stderr, "window: cannot write the trace (ZOOMLING_TRACE): %s\n", trace_->error().c_str());
+        SayOnStderr("window: cannot write the trace (ZOOMLING_TRACE): ", trace_->error());
         output_lost = true;
       }
       trace_.reset();
@@ -116,7 +117,7 @@ class WindowHost : public PacedHost {
     if (quit_time_us_) record_->AddQuit(*quit_time_us_);
     std::string error;
     const bool finished = record_->Finish(error);
-    if (!finished) std::fprintf(stderr, "window: ZOOMLING_RECORD: %s\n", ForTerminal(error).c_str());
+    if (!finished) SayOnStderr("window: ZOOMLING_RECORD: ", ForTerminal(error));
     record_.reset();
     return finished;
   }
@@ -284,16 +285,16 @@ class WindowHost : public PacedHost {
   void TakeScreenshot(Pc& pc) {
     const std::optional<std::filesystem::path> path = NextScreenshotPath(".");
     if (!path) {
-      std::fputs("window: no screenshot: zoomling-001.png to zoomling-999.png all exist\n", stderr);
+      WriteToStderr("window: no screenshot: zoomling-001.png to zoomling-999.png all exist\n");
       return;
     }
     const RgbImage image = ComposeScreen(pc, PictureSchedule::ShownTime_us(pc, pacer(), WallClock_us()));
     const std::string name = path->filename().string();
     std::string error;
     if (WritePng(image, path->string(), error)) {
-      std::fprintf(stderr, "window: screenshot %s\n", name.c_str());
+      SayOnStderr("window: screenshot ", name);
     } else {
-      std::fprintf(stderr, "window: cannot write the screenshot %s: %s\n", name.c_str(), error.c_str());
+      SayOnStderr("window: cannot write the screenshot ", name, ": ", error);
     }
   }
 
@@ -327,7 +328,7 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
     std::string error;
     record = SessionRecord::Create(settings.record_path, settings.start_time_of_day_us, settings.machine, error);
     if (!record) {
-      std::fprintf(stderr, "window: ZOOMLING_RECORD: %s\n", ForTerminal(error).c_str());
+      SayOnStderr("window: ZOOMLING_RECORD: ", ForTerminal(error));
       return nullptr;
     }
   }
@@ -335,19 +336,17 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
   if (!settings.trace_path.empty()) {
     trace = std::make_unique<EventTrace>();
     if (!trace->Create(settings.trace_path)) {
-      std::fprintf(stderr, "window: ZOOMLING_TRACE=%s: cannot write it: %s\n", ForTerminal(settings.trace_path).c_str(),
-                   trace->error().c_str());
+      SayOnStderr("window: ZOOMLING_TRACE=", ForTerminal(settings.trace_path), ": cannot write it: ", trace->error());
       return nullptr;
     }
   }
   std::string sdl_error;
   if (!LoadSdl(sdl_error)) {
-    std::fprintf(stderr, "window: cannot load SDL2 (%s); ZOOMLING_HOST=headless runs without it\n",
-                 ForTerminal(sdl_error).c_str());
+    SayOnStderr("window: cannot load SDL2 (", ForTerminal(sdl_error), "); ZOOMLING_HOST=headless runs without it");
     return nullptr;
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "window: no display (%s); ZOOMLING_HOST=headless runs without one\n", SDL_GetError());
+    SayOnStderr("window: no display (", SDL_GetError(), "); ZOOMLING_HOST=headless runs without one");
     return nullptr;
   }
   if (IsStandInVideoDriver(SDL_GetCurrentVideoDriver())) {
@@ -355,8 +354,7 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
     const std::string why = display_name == nullptr || *display_name == '\0'
                                 ? std::string("DISPLAY is not set")
                                 : "DISPLAY=" + ForTerminal(display_name) + " names no display that answers";
-    std::fprintf(stderr, "window: no display to show the window on (%s); ZOOMLING_HOST=headless runs without one\n",
-                 why.c_str());
+    SayOnStderr("window: no display to show the window on (", why, "); ZOOMLING_HOST=headless runs without one");
     SDL_Quit();
     return nullptr;
   }
