@@ -13,6 +13,8 @@
 #include "hosts/common/picture_scaling.h"
 #include "hosts/common/program_file.h"
 #include "hosts/common/terminal_text.h"
+#include "shell/platform/adapter.h"
+#include "shell/platform/display_timing.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/replacing_file.h"
 #include "shell/platform/screen_image.h"
@@ -21,12 +23,10 @@
 namespace zoomling {
 namespace {
 
-constexpr int kVgaRefreshRate_hz = 70;
-constexpr int kVga480LineRefreshRate_hz = 60;
-constexpr int kHerculesRefreshRate_hz = 50;
-constexpr int kVgaLinesAt60Hz = 480;
-constexpr int kHerculesLines = 348;
 constexpr int kRgbBytes = 3;
+// The rate a video's container is first told of: the VGA's graphics mode, where runs spend most
+// of their time.
+const int kVgaModeRefreshRate_hz = ModeOf(Adapter::kVga)->refresh_rate_hz;
 
 [[noreturn]] void Reject(const std::string& path, const std::string& why) {
   throw EnvironmentError("ZOOMLING_VIDEO=" + path + ": " + why);
@@ -53,13 +53,6 @@ std::vector<std::filesystem::path> EncoderModulePlaces() {
 }
 
 }  // namespace
-
-int RefreshRate_hz(bool graphics_mode, int mode_height) {
-  if (!graphics_mode) return kVgaRefreshRate_hz;
-  if (mode_height == kVgaLinesAt60Hz) return kVga480LineRefreshRate_hz;
-  if (mode_height == kHerculesLines) return kHerculesRefreshRate_hz;
-  return kVgaRefreshRate_hz;
-}
 
 std::optional<VideoContainer> VideoContainerOf(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
@@ -98,7 +91,7 @@ VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rat
                                       .width = width_,
                                       .height = height_,
                                       .ticks_per_second = kVideoTicksPerSecond,
-                                      .first_frame_rate_hz = kVga480LineRefreshRate_hz,
+                                      .first_frame_rate_hz = kVgaModeRefreshRate_hz,
                                       .sample_rate_hz = sample_rate_hz};
   encoder_.reset(open(settings, reason));
   if (!encoder_) {
@@ -129,7 +122,7 @@ void VideoRecorder::CatchUp(const Pc& pc) {
                                                      : encoder_->RepeatFrame(next_frame_ticks_);
       if (!added) Fail();
     }
-    next_frame_ticks_ += kVideoTicksPerSecond / RefreshRate_hz(pc.video.graphics_mode, pc.video.mode.height);
+    next_frame_ticks_ += kVideoTicksPerSecond / RefreshRate_hz(pc.video);
     next_frame_us_ = MicrosecondsOf(next_frame_ticks_);
   }
 }
