@@ -10,7 +10,7 @@ import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
 export const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-export const webDir = process.env.ZOOMLING_WEB_DIR ?? path.join(sourceDir, "build/web");
+export const webDir = process.env.ZOOMLING_WEB_DIR ?? path.join(sourceDir, "build-web/web");
 const chromiumPath = process.env.ZOOMLING_CHROMIUM ?? "/usr/bin/chromium";
 
 // Polling for a condition the page reaches in its own time; a test fails only after this long.
