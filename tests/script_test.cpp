@@ -10,6 +10,7 @@
 #include <future>
 
 #include "shell/platform/time_units.h"
+#include "tests/support/scratch_directory.h"
 
 namespace zoomling {
 namespace {
@@ -142,7 +143,8 @@ TEST(Script, LinesAndScriptsHaveALimit) {
 
 TEST(Script, AScriptBeyond256MiBEndsWithTheLineWhereItPassedThem) {
   // Fed through a FIFO, as a process would, in comment lines of 64 KiB.
-  const auto path = std::filesystem::temp_directory_path() / ("zoomling-script-fifo-" + std::to_string(getpid()));
+  const testing::ScratchDirectory scratch;
+  const auto path = scratch.path() / "fifo";
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   signal(SIGPIPE, SIG_IGN);  // the writer learns that its reader is gone from a failed write
   auto writer = std::async(std::launch::async, [&] {
@@ -157,7 +159,6 @@ TEST(Script, AScriptBeyond256MiBEndsWithTheLineWhereItPassedThem) {
     EXPECT_EQ(std::string(error.what()), "line 4097: the script goes on past 256 MiB");
   }
   writer.wait();
-  std::filesystem::remove(path);
 }
 
 TEST(Script, AMissingFileIsAnErrorThatNamesIt) {
@@ -173,10 +174,9 @@ TEST(Script, AMissingFileIsAnErrorThatNamesIt) {
   } catch (const ScriptError& error) {
     EXPECT_EQ(std::string(error.what()), "cannot read /: is a directory");
   }
-  const auto path = std::filesystem::temp_directory_path() / "zoomling-script-test.txt";
-  std::ofstream(path) << "0 key Enter\n";
-  EXPECT_EQ(ReadScriptFile(path.string()).commands.size(), 1u);
-  std::filesystem::remove(path);
+  const testing::ScratchDirectory scratch;
+  scratch.Put("script.txt", "0 key Enter\n");
+  EXPECT_EQ(ReadScriptFile(scratch.PathOf("script.txt")).commands.size(), 1u);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ extern "C" {
 #include "hosts/common/speaker_renderer.h"
 #include "tests/support/game_run.h"
 #include "tests/support/png_read.h"
+#include "tests/support/scratch_directory.h"
 
 namespace zoomling::testing {
 namespace {
@@ -367,8 +368,8 @@ TEST(Video, EachAdapterHasItsDisplaysRate) {
 }
 
 TEST(Video, BadSettingsStopTheRunBeforeItStarts) {
-  const std::filesystem::path taken =
-      std::filesystem::temp_directory_path() / ("zoomling-video-test-" + std::to_string(getpid()) + ".webm");
+  const ScratchDirectory scratch;
+  const std::filesystem::path taken = scratch.path() / "taken.webm";
   std::filesystem::create_directory(taken);
   const struct {
     const char* variable;
@@ -398,7 +399,6 @@ TEST(Video, BadSettingsStopTheRunBeforeItStarts) {
     }
   }
   EXPECT_TRUE(std::filesystem::is_empty(taken));
-  std::filesystem::remove(taken);
 }
 
 }  // namespace

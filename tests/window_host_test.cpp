@@ -25,6 +25,8 @@
 #include "shell/platform/program_exit.h"
 #include "shell/platform/screen_image.h"
 #include "shell/platform/time_units.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/scratch_directory.h"
 
 namespace zoomling {
 namespace {
@@ -34,19 +36,11 @@ class WindowHostTest : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    directory_ =
-        std::filesystem::temp_directory_path() / ("window_host_test_" + std::to_string(getpid()) + "_" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(directory_);
-    std::filesystem::create_directories(directory_);
     previous_directory_ = std::filesystem::current_path();
-    std::filesystem::current_path(directory_);
+    std::filesystem::current_path(scratch_.path());
   }
 
-  void TearDown() override {
-    std::filesystem::current_path(previous_directory_);
-    std::filesystem::remove_all(directory_);
-  }
+  void TearDown() override { std::filesystem::current_path(previous_directory_); }
 
   std::unique_ptr<Host> MakeHost(const std::string& record_path = "", std::optional<Script> replay = std::nullopt) {
     WindowHostSettings settings;
@@ -75,12 +69,7 @@ class WindowHostTest : public ::testing::Test {
     SDL_PushEvent(&event);
   }
 
-  static std::string Read(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
+  static std::string Read(const std::string& path) { return testing::ReadWholeFile(path); }
 
   // The host's window as it shows now, one 0x00RRGGBB word a pixel.
   static std::uint32_t ShownPixel(int x, int y) {
@@ -99,7 +88,7 @@ class WindowHostTest : public ::testing::Test {
     return codes;
   }
 
-  std::filesystem::path directory_;
+  testing::ScratchDirectory scratch_;
   std::filesystem::path previous_directory_;
 };
 
