@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "hosts/common/wall_clock_pacer.h"
+#include "hosts/pacing/wall_clock_pacer.h"
 #include "hosts/window/window_audio.h"
 #include "hosts/window/window_host.h"
 #include "shell/platform/clock.h"
@@ -99,7 +99,7 @@ Figures Measure(Machine machine) {
 }  // namespace zoomling
 
 int main() {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("ZOOMLING_TEST_DUMMY_VIDEO", "1", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   for (const zoomling::Machine machine :
        {zoomling::Machine::k286, zoomling::Machine::k386, zoomling::Machine::k486, zoomling::Machine::kPentium}) {

@@ -10,7 +10,6 @@
 #include "render/figures.h"
 #include "shell/description_check.h"
 #include "shell/graphics_startup.h"
-#include "shell/messages.h"
 #include "shell/platform/clock.h"
 #include "shell/platform/console.h"
 #include "shell/platform/dos.h"
@@ -19,9 +18,10 @@
 #include "shell/platform/keyboard.h"
 #include "shell/platform/number_text.h"
 #include "shell/platform/speaker.h"
-#include "shell/round.h"
 #include "shell/settings.h"
-#include "shell/world_state.h"
+#include "shell/state/messages.h"
+#include "shell/state/round.h"
+#include "shell/state/world_state.h"
 #include "sim/bout_announcement.h"
 #include "sim/collision.h"
 #include "sim/match_end.h"
@@ -235,7 +235,8 @@ void ShowResult() {
   }
 }
 
-// Not checked: a batch file that cannot be written is not reported, and the goodbye follows.
+// Not checked: a batch file that cannot be written is not shown, and the goodbye follows (the
+// platform notes it, and the run ends as one that lost an output).
 void WriteSettingsBatchFile() {
   world.textFile.Rewrite("zom.bat");
   world.textFile.Write("zoomer ");

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/environment.h"
-#include "hosts/common/player_folder.h"
+#include "hosts/environment/environment.h"
+#include "hosts/launcher/player_folder.h"
 #include "shell/platform/exit_status.h"
 #include "shell/platform/machine.h"
 #include "tests/support/file_contents.h"

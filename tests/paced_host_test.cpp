@@ -1,7 +1,7 @@
 // The pacing every host with a wall clock shares: when it sleeps, and when a keystroke moves the
 // tie of virtual time to the wall clock, on a wall clock of the test's own that moves only while
 // the host sleeps, so that no load on the computer can make a host late.
-#include "hosts/common/paced_host.h"
+#include "hosts/pacing/paced_host.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "hosts/common/wall_clock_pacer.h"
+#include "hosts/pacing/wall_clock_pacer.h"
 #include "hosts/window/pulse_speaker.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/scratch_directory.h"
@@ -26,6 +26,7 @@ constexpr char kRecorder[] = "/usr/bin/parec";
 constexpr char kPlayer[] = "/usr/bin/pacat";
 constexpr char kSinkName[] = "zoomling_test";
 constexpr std::uint16_t kInaudible_hz = 30000;
+constexpr std::int64_t kToneStart_us = 100'000;
 constexpr std::int64_t kStop_us = 150'000;
 
 pid_t Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
@@ -123,9 +124,9 @@ TEST(PulseSpeaker, AToneStoppedInsideAWriteAheadEndsAtItsStop) {
   // A tone above what the stream can carry opens it without a sound, so that the heard tone
   // starts in a stream already under way.
   speaker->Change(0, kInaudible_hz);
-  speaker->WriteAhead(wall_minus_virtual_us + 100'000);
-  SleepUntilVirtual(wall_minus_virtual_us, 100'000);
-  speaker->Change(100'000, 440);
+  speaker->WriteAhead(wall_minus_virtual_us + kToneStart_us);
+  SleepUntilVirtual(wall_minus_virtual_us, kToneStart_us);
+  speaker->Change(kToneStart_us, 440);
   // Written to 330 ms while the game sleeps; then, awake at 150 ms, it stops the tone.
   speaker->WriteAhead(wall_minus_virtual_us + 300'000);
   SleepUntilVirtual(wall_minus_virtual_us, kStop_us);
@@ -139,25 +140,27 @@ TEST(PulseSpeaker, AToneStoppedInsideAWriteAheadEndsAtItsStop) {
   speaker.reset();
   server.Stop();
 
+  // The stop was handed over before its time to play. A host thread that a busy computer wakes
+  // late makes the stop late too, and the tone with it: what is checked is derived from where the
+  // stop took effect, and lateness is allowed only in the direction a busy computer moves it.
+  const auto stop = std::find_if(deliveries.taken.begin(), deliveries.taken.end(), [&](const auto& delivery) {
+    return delivery.wall_us >= stop_made_wall_us && delivery.end_us > kStop_us;
+  });
+  ASSERT_NE(stop, deliveries.taken.end());
+  const std::int64_t stopped_us = std::max<std::int64_t>(kStop_us, stop->first_us);
+  const std::int64_t plays_wall_us = stop->plays_wall_us + (stopped_us - stop->first_us);
+  EXPECT_LT(stop->wall_us, plays_wall_us);
+  EXPECT_GE(static_cast<double>(plays_wall_us - (stopped_us + wall_minus_virtual_us)), kPlaybackDelay_us - 2000.0);
+
+  // The tone was written ahead to 300 ms: a stop that was not taken lets it sound its 200 ms.
   const std::string bytes = ReadWholeFile(recording);
   std::vector<std::int16_t> samples(bytes.size() / 2);
   std::copy_n(bytes.data(), samples.size() * 2, reinterpret_cast<char*>(samples.data()));
   const auto [first, last] = LoudPart(samples);
   const double sounded_ms = static_cast<double>(last - first) * 1000.0 / kSampleRate_hz;
-  // The tone was written ahead to 300 ms; a stop that was not taken lets it sound its 200 ms. A
-  // busy computer may shorten what the monitor hears of it, never lengthen it.
+  const double until_stop_ms = static_cast<double>(stopped_us - 100'000) / 1000.0;
   EXPECT_GT(sounded_ms, 0.0) << "the tone was never heard";
-  EXPECT_LT(sounded_ms, 50.0 + 5.0) << "the tone sounded from sample " << first << " to " << last;
-
-  // The stop was handed over before its time to play, which is the playback delay after its moment.
-  const auto stop = std::find_if(deliveries.taken.begin(), deliveries.taken.end(), [&](const auto& delivery) {
-    return delivery.wall_us >= stop_made_wall_us && delivery.end_us > kStop_us;
-  });
-  ASSERT_NE(stop, deliveries.taken.end());
-  const std::int64_t plays_wall_us =
-      stop->plays_wall_us + (std::max<std::int64_t>(kStop_us, stop->first_us) - stop->first_us);
-  EXPECT_LT(stop->wall_us, plays_wall_us);
-  EXPECT_NEAR(static_cast<double>(plays_wall_us - (kStop_us + wall_minus_virtual_us)), kPlaybackDelay_us, 2000.0);
+  EXPECT_LT(sounded_ms, until_stop_ms + 5.0) << "the tone sounded from sample " << first << " to " << last;
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/key_names.h"
-#include "hosts/common/pad_map.h"
-#include "hosts/common/wall_clock_pacer.h"
+#include "hosts/input/key_names.h"
+#include "hosts/input/pad_map.h"
+#include "hosts/pacing/wall_clock_pacer.h"
 #include "hosts/window/window_host.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/pc.h"
@@ -74,7 +74,7 @@ class VirtualPad {
 class WindowGamepadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("ZOOMLING_TEST_DUMMY_VIDEO", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // The stand-in window never has the keyboard focus, without which SDL keeps pads quiet.
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);

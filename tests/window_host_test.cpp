@@ -14,9 +14,9 @@
 #include <functional>
 #include <sstream>
 
-#include "hosts/common/picture_scaling.h"
-#include "hosts/common/script.h"
-#include "hosts/common/wall_clock_pacer.h"
+#include "hosts/pacing/picture_scaling.h"
+#include "hosts/pacing/wall_clock_pacer.h"
+#include "hosts/script/script.h"
 #include "shell/platform/clock.h"
 #include "shell/platform/console.h"
 #include "shell/platform/graphics.h"
@@ -34,7 +34,7 @@ namespace {
 class WindowHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("ZOOMLING_TEST_DUMMY_VIDEO", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     previous_directory_ = std::filesystem::current_path();
     std::filesystem::current_path(scratch_.path());
@@ -120,7 +120,7 @@ TEST_F(WindowHostTest, AReplayHasTheKeyboardUntilItIsUsedUpThenThePlayerTakesOve
   // A replay that was taken over records as one session: the recording's keys as they entered the
   // buffer, then the player's.
   EXPECT_EQ(Read("session.txt"),
-            "# A Zoomling session: replay it with ZOOMLING_HOST=headless ZOOMLING_SCRIPT=this-file\n"
+            "# A Zoomling session: replay it with ZOOMLING_HOST=headless ZOOMLING_REPLAY=this-file\n"
             "0 clock 12:00:00.00\n"
             "0 machine 386\n"
             "150.000 key a\n"
@@ -185,7 +185,7 @@ TEST_F(WindowHostTest, KeysEnterTheBufferAndTheRecordingAtTheirVirtualTime) {
   }
   host->Finish(pc, 0);
   EXPECT_EQ(Read("session.txt"),
-            "# A Zoomling session: replay it with ZOOMLING_HOST=headless ZOOMLING_SCRIPT=this-file\n"
+            "# A Zoomling session: replay it with ZOOMLING_HOST=headless ZOOMLING_REPLAY=this-file\n"
             "0 clock 12:00:00.00\n"
             "0 machine 386\n"
             "0.100 key Up\n"
@@ -210,16 +210,13 @@ TEST_F(WindowHostTest, TermSignalEndsTheRunAtOnce) {
 }
 
 TEST_F(WindowHostTest, VirtualTimeNeverRunsAheadOfTheWallClock) {
+  // Read before the host starts its own clock, so that however long a busy computer takes to start
+  // it, the lead seen here is never more than the host's.
+  const std::int64_t start_wall_us = WallClock_us();
   std::unique_ptr<Host> host = MakeHost();
   Pc pc(*host, PcSettings{});
   const PcBinding binding(pc);
-  const std::int64_t start_wall_us = WallClock_us();
-  // The host starts its own clock a moment before this test reads the wall clock; a slow build
-  // (sanitizers, a loaded machine) stretches that moment, and only in the direction of "ahead".
-  constexpr std::int64_t kMeasurementSlack_us = 2000;
-  auto ahead_us = [&] {
-    return static_cast<std::int64_t>(pc.now_us) - (WallClock_us() - start_wall_us) - kMeasurementSlack_us;
-  };
+  auto ahead_us = [&] { return static_cast<std::int64_t>(pc.now_us) - (WallClock_us() - start_wall_us); };
   // A game that draws between its pauses is held close to the wall clock, so every frame shows.
   for (int frame = 0; frame < 8; ++frame) {
     Write("*");

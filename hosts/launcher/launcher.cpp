@@ -9,7 +9,6 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -18,12 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "hosts/common/environment.h"
-#include "hosts/common/output_check.h"
-#include "hosts/common/player_folder.h"
-#include "hosts/common/script.h"
-#include "hosts/common/terminal_text.h"
+#include "base/terminal_text.h"
+#include "hosts/environment/environment.h"
+#include "hosts/launcher/output_check.h"
+#include "hosts/launcher/player_folder.h"
 #include "hosts/launcher/program_run.h"
+#include "hosts/script/script.h"
 #include "hosts/window/window_host.h"
 #include "shell/platform/host.h"
 #include "shell/platform/pc.h"
@@ -36,21 +35,17 @@ namespace {
 // How long a run may take to notice a signal before it is ended where it stands.
 constexpr std::chrono::seconds kSignalGrace{2};
 
-// A last line on stderr, where nothing more may be done before the process ends.
-template <std::size_t kSize>
-void SayBeforeEnding(const char (&message)[kSize]) {
-  if (write(STDERR_FILENO, message, kSize - 1) < 0) return;
-}
-
-// SIGINT and SIGTERM, taken by a thread of their own instead of a handler: the run learns of them
-// through a flag it reads (and clears) at every step of virtual time and ends there, unwinding as
-// usual. A run that does not take the flag in time, stuck in a system call, is ended at once.
+// SIGINT, SIGTERM and SIGHUP (a closed terminal), taken by a thread of their own instead of a
+// handler: the run learns of them through a flag it reads (and clears) at every step of virtual
+// time and ends there, unwinding as usual. A run that does not take the flag in time, stuck in a
+// system call, is ended at once.
 class SignalWatch {
  public:
   SignalWatch() {
     sigemptyset(&signals_);
     sigaddset(&signals_, SIGINT);
     sigaddset(&signals_, SIGTERM);
+    sigaddset(&signals_, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals_, &previous_mask_);
     watcher_ = std::thread([this] {
       int signal_number = 0;
@@ -58,7 +53,7 @@ class SignalWatch {
         stop_requested_.store(true);
         std::unique_lock lock(mutex_);
         if (!woken_.wait_for(lock, kSignalGrace, [this] { return done_.load() || !stop_requested_.load(); })) {
-          SayBeforeEnding("zoomer: the run could not stop for the signal in time; it ends here, its outputs lost\n");
+          WriteToStderr("zoomer: the run could not stop for the signal in time; it ends here, its outputs lost\n");
           _exit(kOutputLostStatus);
         }
       }
@@ -98,7 +93,7 @@ class SignalWatch {
 // What no handler caught (an exception thrown where none may be) still ends with the status of
 // an internal error, never an abort.
 [[noreturn]] void EndOnUncaughtException() {
-  SayBeforeEnding("zoomer: internal error: an exception that nothing caught\n");
+  WriteToStderr("zoomer: internal error: an exception that nothing caught\n");
   _exit(kInternalErrorStatus);
 }
 
@@ -114,27 +109,33 @@ bool ChoosePlayerFolder(PcSettings& settings) {
   if (!data_folder) return true;
   try {
     const PlayerFolder folder = FindPlayerFolder([](const char* variable) { return std::getenv(variable); });
-    if (!folder.notice.empty()) std::cerr << "zoomer: " << ForTerminal(folder.notice) << "\n";
+    if (!folder.notice.empty()) SayOnStderr("zoomer: ", folder.notice);
     PreparePlayerFolder(folder.path, *data_folder);
     settings.current_directory = folder.path.string();
     return true;
   } catch (const PlayerFolderError& error) {
-    std::cerr << "zoomer: " << ForTerminal(error.what())
-              << "; the game keeps your files there (set XDG_DATA_HOME to a folder you may write to)\n";
+    SayOnStderr("zoomer: ", error.what(),
+                "; the game keeps your files there (set XDG_DATA_HOME to a folder you may write to)");
     return false;
   }
 }
 
+// SDL ends the window's run on SIGINT and SIGTERM as if the window were closed; a closed terminal
+// ends it the same way, with its recording and trace whole.
+void EndWindowedRunOnHangUp(int) { kill(getpid(), SIGTERM); }
+
 int RunWindowed(const HostEnvironment& environment, PcSettings settings, void (*program)()) {
+  signal(SIGHUP, EndWindowedRunOnHangUp);
   WindowHostSettings window{.fullscreen = environment.fullscreen,
                             .volume_percent = environment.volume_percent,
                             .record_path = environment.record_path,
                             .trace_path = environment.trace_path,
                             .machine = settings.machine};
   if (!environment.script_path.empty()) {
-    if (!ReadScript(environment.script_path, window.replay.emplace())) return kBadSetupStatus;
+    if (!ReadScript(environment, true, window.replay.emplace())) return kBadSetupStatus;
   }
-  if (!OutputsCanBeWritten({{"ZOOMLING_RECORD", environment.record_path}, {"ZOOMLING_TRACE", environment.trace_path}},
+  if (!OutputsCanBeWritten({{"ZOOMLING_RECORD", environment.record_path, StaleTemporaries::kKeepAsUnfinished},
+                            {"ZOOMLING_TRACE", environment.trace_path}},
                            environment.script_path, window.replay.value_or(Script{}))) {
     return kBadSetupStatus;
   }
@@ -152,6 +153,8 @@ int RunWindowed(const HostEnvironment& environment, PcSettings settings, void (*
 
 int RunOnHost(int argc, char** argv, void (*program)()) {
   std::set_terminate(EndOnUncaughtException);
+  // A reader that goes away is a write that fails, reported as a lost output, not the end.
+  signal(SIGPIPE, SIG_IGN);
   try {
     std::optional<LaunchSetup> setup = ReadLaunchSetup(argc, argv);
     if (!setup || !ChoosePlayerFolder(setup->settings)) return kBadSetupStatus;
@@ -159,9 +162,9 @@ int RunOnHost(int argc, char** argv, void (*program)()) {
                ? RunHeadlessUntilSignalled(setup->environment, std::move(setup->settings), program)
                : RunWindowed(setup->environment, std::move(setup->settings), program);
   } catch (const std::bad_alloc&) {
-    std::cerr << "zoomer: internal error: out of memory\n";
+    WriteToStderr("zoomer: internal error: out of memory\n");
   } catch (const std::exception& error) {
-    std::cerr << "zoomer: internal error: " << ForTerminal(error.what()) << "\n";
+    SayOnStderr("zoomer: internal error: ", ForTerminal(error.what()));
   }
   return kInternalErrorStatus;
 }

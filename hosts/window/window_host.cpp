@@ -7,13 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <utility>
 
-#include "hosts/common/event_trace.h"
-#include "hosts/common/paced_host.h"
-#include "hosts/common/picture_schedule.h"
-#include "hosts/common/script_player.h"
-#include "hosts/common/terminal_text.h"
+#include "base/png/png_file.h"
+#include "base/terminal_text.h"
+#include "hosts/pacing/paced_host.h"
+#include "hosts/pacing/picture_schedule.h"
+#include "hosts/script/event_trace.h"
+#include "hosts/script/script_player.h"
 #include "hosts/window/sdl_library.h"
 #include "hosts/window/window_audio.h"
 #include "hosts/window/window_display.h"
@@ -69,6 +71,7 @@ class WindowHost : public PacedHost {
   }
 
   void AdvanceTo(Pc& pc) override {
+    pc_ = &pc;
     if (pc.now_us >= player_.next_time_us()) PlayReplay(pc);
     if (audio_) audio_->Advance(pc.now_us);
     PacedHost::AdvanceTo(pc);
@@ -93,13 +96,7 @@ class WindowHost : public PacedHost {
 
   int Finish(const Pc& pc, int exit_status) override {
     bool output_lost = player_.output_lost();
-    if (trace_) {
-      if (!trace_->Exit(pc, exit_status)) {
-        std::fprintf(stderr, "window: cannot write the trace (ZOOMLING_TRACE): %s\n", trace_->error().c_str());
-        output_lost = true;
-      }
-      trace_.reset();
-    }
+    if (!FinishTrace(pc, exit_status)) output_lost = true;
     if (!FinishRecording()) output_lost = true;
     gamepads_.reset();
     audio_.reset();
@@ -107,8 +104,25 @@ class WindowHost : public PacedHost {
     return output_lost ? kOutputLostStatus : exit_status;
   }
 
-  // The host whose recording a lost display finishes.
+  // The host whose recording and trace a lost display finishes.
   static WindowHost* host_with_display;
+
+  // What a lost display leaves: the trace and the recording, each whole or with a line saying why.
+  void FinishOnDisplayLoss() {
+    if (pc_ != nullptr) FinishTrace(*pc_, kDisplayLostStatus);
+    FinishRecording();
+  }
+
+  // False when the trace could not be put in place.
+  bool FinishTrace(const Pc& pc, int exit_status) {
+    if (!trace_) return true;
+    const bool finished = trace_->Exit(pc, exit_status);
+    if (!finished) {
+      SayOnStderr("window: cannot write the trace (ZOOMLING_TRACE): ", ForTerminal(trace_->error()));
+    }
+    trace_.reset();
+    return finished;
+  }
 
   // False when the recording could not be put in place.
   bool FinishRecording() {
@@ -116,7 +130,7 @@ class WindowHost : public PacedHost {
     if (quit_time_us_) record_->AddQuit(*quit_time_us_);
     std::string error;
     const bool finished = record_->Finish(error);
-    if (!finished) std::fprintf(stderr, "window: ZOOMLING_RECORD: %s\n", ForTerminal(error).c_str());
+    if (!finished) SayOnStderr("window: ZOOMLING_RECORD: ", ForTerminal(error));
     record_.reset();
     return finished;
   }
@@ -148,6 +162,8 @@ class WindowHost : public PacedHost {
     // SDL reads the pads only when it reads its events.
     if (gamepads_ && gamepads_->any_plugged_in()) wake_wall_us = std::min(wake_wall_us, wall_us + kPadReadInterval_us);
     if (audio_) audio_->WriteAhead(wake_wall_us);
+    // While the game sleeps anyway: a disk's wait costs nothing that is seen or heard.
+    if (record_) record_->SyncIfDue(wall_us);
     const auto timeout_ms = static_cast<int>(std::max<std::int64_t>(
         1, (wake_wall_us - wall_us + kMicrosecondsPerMillisecond - 1) / kMicrosecondsPerMillisecond));
     if (const std::optional<int> descriptor = display_->event_descriptor()) {
@@ -284,16 +300,16 @@ class WindowHost : public PacedHost {
   void TakeScreenshot(Pc& pc) {
     const std::optional<std::filesystem::path> path = NextScreenshotPath(".");
     if (!path) {
-      std::fputs("window: no screenshot: zoomling-001.png to zoomling-999.png all exist\n", stderr);
+      WriteToStderr("window: no screenshot: zoomling-001.png to zoomling-999.png all exist\n");
       return;
     }
     const RgbImage image = ComposeScreen(pc, PictureSchedule::ShownTime_us(pc, pacer(), WallClock_us()));
     const std::string name = path->filename().string();
     std::string error;
     if (WritePng(image, path->string(), error)) {
-      std::fprintf(stderr, "window: screenshot %s\n", name.c_str());
+      SayOnStderr("window: screenshot ", name);
     } else {
-      std::fprintf(stderr, "window: cannot write the screenshot %s: %s\n", name.c_str(), error.c_str());
+      SayOnStderr("window: cannot write the screenshot ", name, ": ", ForTerminal(error));
     }
   }
 
@@ -308,15 +324,24 @@ class WindowHost : public PacedHost {
   bool text_is_owned_ = false;
   std::optional<std::uint64_t> quit_time_us_;
   TextPicture text_picture_;
+  const Pc* pc_ = nullptr;  // the machine shown, once it has run
 };
 
 WindowHost* WindowHost::host_with_display = nullptr;
 
-// SDL's stand-ins show nothing and hear nothing: taken only when asked for by name.
+// The variable by which a test asks for SDL's dummy video driver, a window that nobody sees.
+constexpr char kTestDummyVideoVariable[] = "ZOOMLING_TEST_DUMMY_VIDEO";
+
+bool TestAsksForDummyVideo() {
+  const char* asked = std::getenv(kTestDummyVideoVariable);
+  return asked != nullptr && std::string_view(asked) == "1";
+}
+
+// SDL's stand-ins show nothing: a player would wait for a window that never comes. Only a test
+// may have one, and only the dummy driver, by its own variable.
 bool IsStandInVideoDriver(const char* driver) {
-  const char* asked = std::getenv("SDL_VIDEODRIVER");
-  const bool stand_in = strcasecmp(driver, "offscreen") == 0 || strcasecmp(driver, "dummy") == 0;
-  return stand_in && (asked == nullptr || strcasecmp(asked, driver) != 0);
+  const bool dummy = strcasecmp(driver, "dummy") == 0;
+  return (dummy || strcasecmp(driver, "offscreen") == 0) && !(dummy && TestAsksForDummyVideo());
 }
 
 }  // namespace
@@ -327,7 +352,7 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
     std::string error;
     record = SessionRecord::Create(settings.record_path, settings.start_time_of_day_us, settings.machine, error);
     if (!record) {
-      std::fprintf(stderr, "window: ZOOMLING_RECORD: %s\n", ForTerminal(error).c_str());
+      SayOnStderr("window: ZOOMLING_RECORD: ", ForTerminal(error));
       return nullptr;
     }
   }
@@ -335,28 +360,30 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
   if (!settings.trace_path.empty()) {
     trace = std::make_unique<EventTrace>();
     if (!trace->Create(settings.trace_path)) {
-      std::fprintf(stderr, "window: ZOOMLING_TRACE=%s: cannot write it: %s\n", ForTerminal(settings.trace_path).c_str(),
-                   trace->error().c_str());
+      SayOnStderr("window: ZOOMLING_TRACE=", ForTerminal(settings.trace_path),
+                  ": cannot write it: ", ForTerminal(trace->error()));
       return nullptr;
     }
   }
+  if (TestAsksForDummyVideo()) setenv("SDL_VIDEODRIVER", "dummy", 1);
   std::string sdl_error;
   if (!LoadSdl(sdl_error)) {
-    std::fprintf(stderr, "window: cannot load SDL2 (%s); ZOOMLING_HOST=headless runs without it\n",
-                 ForTerminal(sdl_error).c_str());
+    SayOnStderr("window: cannot load SDL2 (", ForTerminal(sdl_error), "); ZOOMLING_HOST=headless runs without it");
     return nullptr;
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "window: no display (%s); ZOOMLING_HOST=headless runs without one\n", SDL_GetError());
+    SayOnStderr("window: no display (", ForTerminal(SDL_GetError()), "); ZOOMLING_HOST=headless runs without one");
     return nullptr;
   }
   if (IsStandInVideoDriver(SDL_GetCurrentVideoDriver())) {
     const char* display_name = std::getenv("DISPLAY");
-    const std::string why = display_name == nullptr || *display_name == '\0'
+    const char* asked_driver = std::getenv("SDL_VIDEODRIVER");
+    const std::string why = asked_driver != nullptr && strcasecmp(asked_driver, SDL_GetCurrentVideoDriver()) == 0
+                                ? "SDL_VIDEODRIVER=" + ForTerminal(asked_driver) + " shows no window"
+                            : display_name == nullptr || *display_name == '\0'
                                 ? std::string("DISPLAY is not set")
                                 : "DISPLAY=" + ForTerminal(display_name) + " names no display that answers";
-    std::fprintf(stderr, "window: no display to show the window on (%s); ZOOMLING_HOST=headless runs without one\n",
-                 why.c_str());
+    SayOnStderr("window: no display to show the window on (", why, "); ZOOMLING_HOST=headless runs without one");
     SDL_Quit();
     return nullptr;
   }
@@ -373,7 +400,7 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
                                            std::move(trace), settings.replay);
   WindowHost::host_with_display = host.get();
   EndRunWhenDisplayIsLost([] {
-    if (WindowHost::host_with_display != nullptr) WindowHost::host_with_display->FinishRecording();
+    if (WindowHost::host_with_display != nullptr) WindowHost::host_with_display->FinishOnDisplayLoss();
   });
   return host;
 }

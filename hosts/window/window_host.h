@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "hosts/common/script.h"
+#include "hosts/script/script.h"
 #include "shell/platform/host.h"
 #include "shell/platform/machine.h"
 

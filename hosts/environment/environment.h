@@ -1,0 +1,59 @@
+#pragma once
+// The ZOOMLING_* variables that choose and set up the host, read and checked before anything runs.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "shell/platform/adapter.h"
+#include "shell/platform/machine.h"
+#include "shell/platform/time_units.h"
+
+namespace zoomling {
+
+enum class HostKind { kWindow, kHeadless };
+
+inline constexpr std::uint64_t kDefaultTimeLimit_ms = 3600000;
+inline constexpr int kDefaultVolumePercent = 40;
+inline constexpr int kDefaultVideoHeight = 480;
+
+struct HostEnvironment {
+  HostKind host = HostKind::kWindow;
+  std::optional<Machine> machine;  // ZOOMLING_MACHINE
+  Adapter adapter = Adapter::kVga;
+  // Headless.
+  std::string script_path;  // empty: no keystrokes at all
+  // ZOOMLING_REPLAY names the script instead of ZOOMLING_SCRIPT: a recording, shared data that
+  // may hold only what a recording holds. In the window every script is a replay.
+  bool script_is_replay = false;
+  const char* script_variable() const { return script_is_replay ? "ZOOMLING_REPLAY" : "ZOOMLING_SCRIPT"; }
+  std::string trace_path;
+  std::string wav_path;
+  std::string video_path;                             // ZOOMLING_VIDEO
+  int video_height = kDefaultVideoHeight;             // ZOOMLING_VIDEO_HEIGHT
+  std::optional<std::uint64_t> start_time_of_day_us;  // ZOOMLING_CLOCK
+  std::uint64_t time_limit_ms = kDefaultTimeLimit_ms;
+  // Window.
+  bool fullscreen = false;
+  int volume_percent = kDefaultVolumePercent;
+  std::string record_path;
+};
+
+// A variable with a value that cannot be used; what() names the variable and says what is wrong,
+// every control byte of a value or path in it escaped (see ForTerminal), ready for a terminal.
+class EnvironmentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads the variables through lookup (getenv by default); an empty value counts as unset.
+HostEnvironment ReadHostEnvironment(const std::function<const char*(const char*)>& lookup);
+HostEnvironment ReadHostEnvironment();
+
+// "HH:MM:SS.cc" as microseconds since midnight; nothing when it is not a time of day.
+std::optional<std::uint64_t> ParseTimeOfDay(std::string_view text);
+
+}  // namespace zoomling
