@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -104,17 +103,22 @@ TEST(ContractTables, TheCostTableShowsWhatEachMachineCharges) {
   const Machine machines[] = {Machine::k286, Machine::k386, Machine::k486, Machine::kPentium};
   const auto table = TableRows(Contract(), "| unit of work | 286 | 386 | 486 | pentium |");
   ASSERT_EQ(table.size(), std::size(rows));
-  const std::regex figure(R"(([0-9]+(?:\.([0-9]+))?)(?:, | (µs|ms)$))");
   for (std::size_t r = 0; r < table.size(); ++r) {
     ASSERT_TRUE(table[r][0].starts_with(rows[r].starts)) << table[r][0];
     for (std::size_t m = 0; m < std::size(machines); ++m) {
       const std::string& cell = table[r][m + 1];
+      // "14, 17, 25, 23 µs" or "1.2 ms": the figures, then their unit.
+      const std::size_t unit_at = cell.rfind(' ');
+      ASSERT_NE(unit_at, std::string::npos) << cell;
+      const std::string unit = cell.substr(unit_at + 1);
+      ASSERT_TRUE(unit == "µs" || unit == "ms") << cell;
       std::vector<std::pair<double, double>> shown;  // the figure, half its last digit
-      std::string unit;
-      for (std::sregex_iterator it(cell.begin(), cell.end(), figure), end; it != end; ++it) {
-        const int decimals = static_cast<int>((*it)[2].length());
-        shown.emplace_back(std::stod((*it)[1]), 0.5 * std::pow(10.0, -decimals));
-        if ((*it)[3].matched) unit = (*it)[3];
+      std::istringstream figures(cell.substr(0, unit_at));
+      for (std::string figure; std::getline(figures, figure, ',');) {
+        figure.erase(0, figure.find_first_not_of(' '));
+        const std::size_t point = figure.find('.');
+        const int decimals = point == std::string::npos ? 0 : static_cast<int>(figure.size() - point - 1);
+        shown.emplace_back(std::stod(figure), 0.5 * std::pow(10.0, -decimals));
       }
       ASSERT_EQ(shown.size(), rows[r].costs.size()) << cell;
       const double ns_per_unit = unit == "ms" ? 1e6 : 1e3;
