@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "hosts/environment/environment.h"
-#include "hosts/launcher/player_folder.h"
+#include "hosts/environment/player_folder.h"
 #include "shell/platform/exit_status.h"
 #include "shell/platform/machine.h"
 #include "tests/support/file_contents.h"
@@ -98,7 +98,12 @@ TEST(ContractTables, TheCostTableShowsWhatEachMachineCharges) {
       {"a text row moved", {Cost::kRowScroll}},
       {"a BIOS keyboard", {Cost::kBiosCall}},
       {"a speaker port", {Cost::kPortWrite}},
-      {"a floating-point", {Cost::kFloatAdd, Cost::kFloatMultiply, Cost::kFloatDivide, Cost::kFloatRoot}},
+      {"a statement of real arithmetic", {Cost::kRealAdd}},
+      {"multiply", {Cost::kRealMultiply}},
+      {"divide", {Cost::kRealDivide}},
+      {"square root", {Cost::kRealRoot}},
+      {"compare", {Cost::kRealCompare}},
+      {"conversion between a real", {Cost::kRealConversion}},
   };
   const Machine machines[] = {Machine::k286, Machine::k386, Machine::k486, Machine::kPentium};
   const auto table = TableRows(Contract(), "| unit of work | 286 | 386 | 486 | pentium |");

@@ -13,7 +13,6 @@
 #include "base/terminal_text.h"
 #include "hosts/environment/environment.h"
 #include "hosts/pacing/picture_scaling.h"
-#include "shell/platform/adapter.h"
 #include "shell/platform/display_timing.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/screen_image.h"
@@ -23,19 +22,9 @@ namespace zoomling {
 namespace {
 
 constexpr int kRgbBytes = 3;
-// The rate a video's container is first told of: the VGA's graphics mode, where runs spend most
-// of their time.
-const int kVgaModeRefreshRate_hz = ModeOf(Adapter::kVga)->refresh_rate_hz;
 
 [[noreturn]] void Reject(const std::string& path, const std::string& why) {
   throw EnvironmentError("ZOOMLING_VIDEO=" + ForTerminal(path) + ": " + ForTerminal(why));
-}
-
-// The virtual moment a frame time stands for: the first microsecond at or after it.
-std::uint64_t MicrosecondsOf(std::int64_t ticks) {
-  const auto per_second = static_cast<std::uint64_t>(kMicrosecondsPerSecond);
-  const auto whole_ticks = static_cast<std::uint64_t>(ticks);
-  return (whole_ticks * per_second + kVideoTicksPerSecond - 1) / kVideoTicksPerSecond;
 }
 
 std::int64_t TicksOf(std::uint64_t time_us) {
@@ -97,7 +86,7 @@ VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rat
                                       .width = width_,
                                       .height = height_,
                                       .ticks_per_second = kVideoTicksPerSecond,
-                                      .first_frame_rate_hz = kVgaModeRefreshRate_hz,
+                                      .first_frame_rate_hz = kFirstRefreshRate_hz,
                                       .sample_rate_hz = sample_rate_hz};
   encoder_.reset(open(settings, reason));
   if (!encoder_) {

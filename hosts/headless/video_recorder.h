@@ -15,13 +15,11 @@
 #include "base/replacing_file.h"
 #include "base/runtime_library.h"
 #include "hosts/headless/video_encoder/video_encoder.h"
+#include "hosts/pacing/display_refresh.h"
 
 namespace zoomling {
 
 class Pc;
-
-// Every display's refresh rate is a whole number of these.
-inline constexpr int kVideoTicksPerSecond = 2100;
 
 // The container a path's extension names (.webm or .mp4, in any case); nothing for another.
 std::optional<VideoContainer> VideoContainerOf(const std::string& path);
