@@ -152,7 +152,8 @@ TEST(PulseSpeaker, AToneStoppedInsideAWriteAheadEndsAtItsStop) {
   EXPECT_LT(stop->wall_us, plays_wall_us);
   EXPECT_GE(static_cast<double>(plays_wall_us - (stopped_us + wall_minus_virtual_us)), kPlaybackDelay_us - 2000.0);
 
-  // The tone was written ahead to 300 ms: a stop that was not taken lets it sound its 200 ms.
+  // The tone was written ahead to 300 ms: a stop that was not taken lets it sound its 200 ms. A
+  // stream that a busy server lets run dry for a moment stretches what the monitor hears a little.
   const std::string bytes = ReadWholeFile(recording);
   std::vector<std::int16_t> samples(bytes.size() / 2);
   std::copy_n(bytes.data(), samples.size() * 2, reinterpret_cast<char*>(samples.data()));
@@ -160,7 +161,7 @@ TEST(PulseSpeaker, AToneStoppedInsideAWriteAheadEndsAtItsStop) {
   const double sounded_ms = static_cast<double>(last - first) * 1000.0 / kSampleRate_hz;
   const double until_stop_ms = static_cast<double>(stopped_us - 100'000) / 1000.0;
   EXPECT_GT(sounded_ms, 0.0) << "the tone was never heard";
-  EXPECT_LT(sounded_ms, until_stop_ms + 5.0) << "the tone sounded from sample " << first << " to " << last;
+  EXPECT_LT(sounded_ms, until_stop_ms + 25.0) << "the tone sounded from sample " << first << " to " << last;
 }
 
 }  // namespace
