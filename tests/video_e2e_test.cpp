@@ -408,8 +408,8 @@ TEST(Video, AnMp4IntoAFifoFailsWithOneLineOfOurs) {
 }
 
 TEST(Video, BadSettingsStopTheRunBeforeItStarts) {
-  const std::filesystem::path taken =
-      std::filesystem::temp_directory_path() / ("zoomling-video-test-" + std::to_string(getpid()) + ".webm");
+  const ScratchDirectory scratch;
+  const std::filesystem::path taken = scratch.path() / "taken.webm";
   std::filesystem::create_directory(taken);
   // A copy of the game alone, without the encoder module beside it.
   const ScratchDirectory lone;
@@ -445,7 +445,6 @@ TEST(Video, BadSettingsStopTheRunBeforeItStarts) {
     }
   }
   EXPECT_TRUE(std::filesystem::is_empty(taken));
-  std::filesystem::remove(taken);
 }
 
 }  // namespace

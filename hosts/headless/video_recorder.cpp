@@ -13,6 +13,7 @@
 #include "base/terminal_text.h"
 #include "hosts/environment/environment.h"
 #include "hosts/pacing/picture_scaling.h"
+#include "shell/platform/display_timing.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/screen_image.h"
 #include "shell/platform/time_units.h"
@@ -122,7 +123,7 @@ void VideoRecorder::CatchUp(const Pc& pc) {
                                                      : encoder_->RepeatFrame(next_frame_ticks_);
       if (!added) Fail();
     }
-    next_frame_ticks_ += kVideoTicksPerSecond / RefreshRate_hz(pc.video.graphics_mode, pc.video.mode.height);
+    next_frame_ticks_ += kVideoTicksPerSecond / RefreshRate_hz(pc.video);
     next_frame_us_ = MicrosecondsOf(next_frame_ticks_);
   }
 }
