@@ -153,8 +153,10 @@ int RunWindowed(const HostEnvironment& environment, PcSettings settings, void (*
 int RunOnHost(int argc, char** argv, void (*program)()) {
   std::set_terminate(EndOnUncaughtException);
   try {
-    std::optional<LaunchSetup> setup = ReadLaunchSetup(argc, argv);
-    if (!setup || !ChoosePlayerFolder(setup->settings)) return kBadSetupStatus;
+    int exit_status = 0;
+    std::optional<LaunchSetup> setup = ReadLaunchSetup(argc, argv, exit_status);
+    if (!setup) return exit_status;
+    if (!ChoosePlayerFolder(setup->settings)) return kBadSetupStatus;
     return setup->environment.host == HostKind::kHeadless
                ? RunHeadlessUntilSignalled(setup->environment, std::move(setup->settings), program)
                : RunWindowed(setup->environment, std::move(setup->settings), program);

@@ -16,8 +16,9 @@ int RunOnHost(int argc, char** argv, void (*program)()) {
   // This toolchain starts a program with every permission masked, so that the files it makes
   // could be opened by nobody; the process's real mask is Node's.
   umask(static_cast<mode_t>(EM_ASM_INT({ return process.umask(); })));
-  std::optional<LaunchSetup> setup = ReadLaunchSetup(argc, argv);
-  if (!setup) return kBadSetupStatus;
+  int exit_status = 0;
+  std::optional<LaunchSetup> setup = ReadLaunchSetup(argc, argv, exit_status);
+  if (!setup) return exit_status;
   if (setup->environment.host != HostKind::kHeadless) {
     std::cerr << "zoomer: this build has only the headless host: set ZOOMLING_HOST=headless\n";
     return kBadSetupStatus;

@@ -1,5 +1,6 @@
 #include "hosts/launcher/program_run.h"
 
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "hosts/common/command_line.h"
 #include "hosts/common/output_check.h"
 #include "hosts/common/terminal_text.h"
 #include "hosts/headless/headless_host.h"
@@ -17,17 +19,40 @@
 
 namespace zoomling {
 
-std::optional<LaunchSetup> ReadLaunchSetup(int argc, char** argv) {
+std::optional<LaunchSetup> ReadLaunchSetup(int argc, char** argv, int& exit_status) {
+  exit_status = kBadSetupStatus;
+  CommandLine line;
+  try {
+    line = ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+  } catch (const CommandLineError& error) {
+    std::cerr << "zoomer: " << ForTerminal(error.what()) << "\n\n" << CommandLineHelp();
+    return std::nullopt;
+  }
+  if (line.help || line.version) {
+    std::cout << (line.help ? CommandLineHelp() : VersionText()) << std::flush;
+    exit_status = std::cout ? 0 : kBadSetupStatus;
+    return std::nullopt;
+  }
   LaunchSetup setup;
   try {
-    setup.environment = ReadHostEnvironment();
+    setup.environment = ReadHostEnvironment([&](std::string_view variable) -> std::optional<SettingValue> {
+      if (const auto given = line.values.find(variable); given != line.values.end()) {
+        for (const HostSetting& setting : HostSettings()) {
+          if (setting.variable == variable) return SettingValue{given->second, std::string(setting.option)};
+        }
+      }
+      const std::string name(variable);
+      if (const char* value = std::getenv(name.c_str())) return SettingValue{value, name};
+      return std::nullopt;
+    });
   } catch (const EnvironmentError& error) {
     std::cerr << "zoomer: " << ForTerminal(error.what()) << "\n";
+    if (std::string_view(error.what()).starts_with("--")) std::cerr << "\n" << CommandLineHelp();
     return std::nullopt;
   }
   setup.settings = PcSettings{.machine = setup.environment.machine.value_or(kDefaultMachine),
                               .adapter = setup.environment.adapter,
-                              .arguments = std::vector<std::string>(argv, argv + argc)};
+                              .arguments = std::move(line.game_arguments)};
   return setup;
 }
 
