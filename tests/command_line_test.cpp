@@ -6,13 +6,8 @@
 
 #include "tests/support/game_run.h"
 
-namespace zoomling {
+namespace zoomling::testing {
 namespace {
-
-using testing::GameRunOptions;
-using testing::GameRunResult;
-using testing::PlayAShortMatch;
-using testing::RunGame;
 
 struct ParseCase {
   std::vector<std::string> arguments;  // after the program's name
@@ -115,4 +110,4 @@ TEST(CommandLineRun, TheMachineOptionPlaysAsItsVariableAndTheGamesNumbersReachIt
 }
 
 }  // namespace
-}  // namespace zoomling
+}  // namespace zoomling::testing

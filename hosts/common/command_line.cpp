@@ -8,7 +8,6 @@
 namespace zoomling {
 namespace {
 
-constexpr std::string_view kOptionPrefix = "--";
 constexpr std::size_t kHelpColumn = 28;
 
 const HostSetting* FindOption(std::string_view option) {

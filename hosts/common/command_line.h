@@ -5,9 +5,12 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zoomling {
+
+inline constexpr std::string_view kOptionPrefix = "--";
 
 struct CommandLine {
   bool help = false;

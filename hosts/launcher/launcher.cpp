@@ -24,6 +24,7 @@
 #include "hosts/common/script.h"
 #include "hosts/common/terminal_text.h"
 #include "hosts/launcher/program_run.h"
+#include "hosts/window/settings_file.h"
 #include "hosts/window/window_host.h"
 #include "shell/platform/host.h"
 #include "shell/platform/pc.h"
@@ -125,6 +126,22 @@ bool ChoosePlayerFolder(PcSettings& settings) {
   }
 }
 
+// The run's settings file: the one named, else the window's own (the headless host reads none
+// unless told); its bad lines are told on stderr.
+std::optional<SettingsFile> ReadSettingsFile(const HostEnvironment& environment) {
+  std::optional<std::filesystem::path> path;
+  if (!environment.settings_path.empty()) {
+    path = environment.settings_path;
+  } else if (environment.host == HostKind::kWindow) {
+    path = DefaultSettingsPath([](const char* variable) { return std::getenv(variable); });
+  }
+  if (!path) return std::nullopt;
+  SettingsFile file = SettingsFile::Read(*path);
+  CheckHostSettings(file);
+  for (const std::string& problem : file.problems()) std::cerr << "zoomer: " << ForTerminal(problem) << "\n";
+  return file;
+}
+
 int RunWindowed(const HostEnvironment& environment, PcSettings settings, void (*program)()) {
   WindowHostSettings window{.fullscreen = environment.fullscreen,
                             .volume_percent = environment.volume_percent,
@@ -154,7 +171,12 @@ int RunOnHost(int argc, char** argv, void (*program)()) {
   std::set_terminate(EndOnUncaughtException);
   try {
     int exit_status = 0;
-    std::optional<LaunchSetup> setup = ReadLaunchSetup(argc, argv, exit_status);
+    std::optional<SettingsFile> settings_file;
+    std::optional<LaunchSetup> setup =
+        ReadLaunchSetup(argc, argv, exit_status, [&](const HostEnvironment& environment) -> SettingLookup {
+          settings_file = ReadSettingsFile(environment);
+          return settings_file ? HostSettingsOf(*settings_file) : SettingLookup();
+        });
     if (!setup) return exit_status;
     if (!ChoosePlayerFolder(setup->settings)) return kBadSetupStatus;
     return setup->environment.host == HostKind::kHeadless

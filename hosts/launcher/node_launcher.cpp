@@ -23,6 +23,10 @@ int RunOnHost(int argc, char** argv, void (*program)()) {
     std::cerr << "zoomer: this build has only the headless host: set ZOOMLING_HOST=headless\n";
     return kBadSetupStatus;
   }
+  if (!setup->environment.settings_path.empty()) {
+    std::cerr << "zoomer: this build reads no settings file (ZOOMLING_SETTINGS)\n";
+    return kBadSetupStatus;
+  }
   return RunHeadless(setup->environment, std::move(setup->settings), program, nullptr);
 }
 

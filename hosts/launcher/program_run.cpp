@@ -19,7 +19,7 @@
 
 namespace zoomling {
 
-std::optional<LaunchSetup> ReadLaunchSetup(int argc, char** argv, int& exit_status) {
+std::optional<LaunchSetup> ReadLaunchSetup(int argc, char** argv, int& exit_status, const FileLayer& file_layer) {
   exit_status = kBadSetupStatus;
   CommandLine line;
   try {
@@ -33,22 +33,30 @@ std::optional<LaunchSetup> ReadLaunchSetup(int argc, char** argv, int& exit_stat
     exit_status = std::cout ? 0 : kBadSetupStatus;
     return std::nullopt;
   }
+  const SettingLookup given = [&](std::string_view variable) -> std::optional<SettingValue> {
+    if (const auto option = line.values.find(variable); option != line.values.end()) {
+      for (const HostSetting& setting : HostSettings()) {
+        if (setting.variable == variable) return SettingValue{option->second, std::string(setting.option)};
+      }
+    }
+    const std::string name(variable);
+    if (const char* value = std::getenv(name.c_str())) return SettingValue{value, name};
+    return std::nullopt;
+  };
   LaunchSetup setup;
   try {
-    setup.environment = ReadHostEnvironment([&](std::string_view variable) -> std::optional<SettingValue> {
-      if (const auto given = line.values.find(variable); given != line.values.end()) {
-        for (const HostSetting& setting : HostSettings()) {
-          if (setting.variable == variable) return SettingValue{given->second, std::string(setting.option)};
-        }
-      }
-      const std::string name(variable);
-      if (const char* value = std::getenv(name.c_str())) return SettingValue{value, name};
-      return std::nullopt;
-    });
+    setup.environment = ReadHostEnvironment(given);
   } catch (const EnvironmentError& error) {
     std::cerr << "zoomer: " << ForTerminal(error.what()) << "\n";
-    if (std::string_view(error.what()).starts_with("--")) std::cerr << "\n" << CommandLineHelp();
+    if (std::string_view(error.what()).starts_with(kOptionPrefix)) std::cerr << "\n" << CommandLineHelp();
     return std::nullopt;
+  }
+  // The file's values were checked as it was read: they are taken as they are.
+  if (const SettingLookup from_file = file_layer ? file_layer(setup.environment) : SettingLookup()) {
+    setup.environment = ReadHostEnvironment([&](std::string_view variable) {
+      std::optional<SettingValue> value = given(variable);
+      return value && !value->value.empty() ? value : from_file(variable);
+    });
   }
   setup.settings = PcSettings{.machine = setup.environment.machine.value_or(kDefaultMachine),
                               .adapter = setup.environment.adapter,
