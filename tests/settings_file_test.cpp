@@ -97,6 +97,39 @@ TEST_F(SettingsFileTest, BadLinesAreReportedWithTheDefaultAndTheFileIsNeverWritt
   EXPECT_EQ(scratch_.Get("zoomling.ini"), text);
 }
 
+TEST_F(SettingsFileTest, TheKeyMapIsWrittenAndReadBackAndABadLineKeepsTheActionsKeys) {
+  KeyBindings keys;
+  PadBindings pad;
+  std::string why;
+  // A swap: sound onto m first, then the freed s to the power F1.
+  ASSERT_TRUE(keys.Bind(GameAction::kSound, "m", why)) << why;
+  ASSERT_TRUE(keys.Bind(GameAction::kPower1, "s", why)) << why;
+  ASSERT_TRUE(pad.Bind(GameAction::kEnd, PadButton::kEast, why)) << why;
+  ASSERT_TRUE(pad.Bind(GameAction::kMode, PadButton::kStart, why)) << why;
+  SettingsFile file = SettingsFile::Read(Put("[keys]\nthrust_up = w\n"));
+  SetBindings(file, keys, pad);
+  std::string error;
+  ASSERT_TRUE(file.Write(error)) << error;
+  EXPECT_EQ(scratch_.Get("zoomling.ini"), "[keys]\npower_1 = s\nsound = m\n\n[pad]\nmode = start\nend = east\n");
+  SettingsFile again = SettingsFile::Read(file.path());
+  KeyBindings read_keys;
+  PadBindings read_pad;
+  ReadBindings(again, read_keys, read_pad);
+  EXPECT_TRUE(again.problems().empty()) << again.problems().front();
+  EXPECT_EQ(read_keys, keys);
+  EXPECT_EQ(read_pad, pad);
+
+  SettingsFile bad = SettingsFile::Read(Put("[keys]\nstop = Up\nwarp = x\nhelp = F11\n[pad]\nstop = north\n"));
+  ReadBindings(bad, read_keys, read_pad);
+  const std::string where = bad.path().string() + " line ";
+  EXPECT_EQ(bad.problems(), (std::vector<std::string>{
+                                where + "2: Up is in use: thrust up; the action keeps its own",
+                                where + "3: \"warp\" is not an action of the game; the action keeps its own",
+                                where + "4: F11 is the host's own; the action keeps its own",
+                                where + "6: north is in use: help; the action keeps its own",
+                            }));
+}
+
 TEST(SettingsPath, FollowsXdgAndIgnoresARelativeConfigHome) {
   const std::vector<std::tuple<const char*, const char*, std::string>> cases = {
       {"/xdg", "/home/me", "/xdg/zoomling/zoomling.ini"},

@@ -5,23 +5,11 @@
 #include <string_view>
 #include <utility>
 
+#include "hosts/common/key_bindings.h"
 #include "hosts/common/key_names.h"
 
 namespace zoomling {
 namespace {
-
-constexpr std::array<std::pair<PadButton, std::string_view>, 10> kButtonKeys = {{
-    {PadButton::kSouth, "Ins"},
-    {PadButton::kWest, "Del"},
-    {PadButton::kEast, "Esc"},
-    {PadButton::kNorth, "?"},
-    {PadButton::kStart, "Esc"},
-    {PadButton::kBack, "s"},
-    {PadButton::kLeftShoulder, "["},
-    {PadButton::kRightShoulder, "]"},
-    {PadButton::kLeftTrigger, ","},
-    {PadButton::kRightTrigger, "."},
-}};
 
 // By PadDirection, kNone first.
 constexpr std::array<std::string_view, 9> kThrusterKeys = {"",     "Up",  "PgUp", "Right", "PgDn",
@@ -38,13 +26,7 @@ bool Pressed(const PadState& state, PadButton button) {
 PadDirection DirectionOfDpad(const PadState& state) {
   const int x = int{Pressed(state, PadButton::kDpadRight)} - int{Pressed(state, PadButton::kDpadLeft)};
   const int y = int{Pressed(state, PadButton::kDpadDown)} - int{Pressed(state, PadButton::kDpadUp)};
-  // By x + 1 and y + 1.
-  static constexpr std::array<std::array<PadDirection, 3>, 3> kDirections = {{
-      {PadDirection::kUpLeft, PadDirection::kLeft, PadDirection::kDownLeft},
-      {PadDirection::kUp, PadDirection::kNone, PadDirection::kDown},
-      {PadDirection::kUpRight, PadDirection::kRight, PadDirection::kDownRight},
-  }};
-  return kDirections[static_cast<std::size_t>(x + 1)][static_cast<std::size_t>(y + 1)];
+  return DirectionOfSteps(x, y);
 }
 
 PadDirection DirectionOfStick(const PadState& state) {
@@ -56,13 +38,6 @@ PadDirection DirectionOfStick(const PadState& state) {
 }
 
 }  // namespace
-
-std::optional<Keystroke> KeystrokeOfButton(PadButton button) {
-  for (const auto& [mapped, name] : kButtonKeys) {
-    if (mapped == button) return KeystrokeFromName(name);
-  }
-  return std::nullopt;
-}
 
 std::optional<Keystroke> KeystrokeOfDirection(PadDirection direction, bool text_screen) {
   const auto index = static_cast<std::size_t>(direction);
@@ -77,6 +52,16 @@ PadDirection DirectionOfThruster(Keystroke keystroke) {
     }
   }
   return PadDirection::kNone;
+}
+
+PadDirection DirectionOfSteps(int x, int y) {
+  // By x + 1 and y + 1.
+  static constexpr std::array<std::array<PadDirection, 3>, 3> kDirections = {{
+      {PadDirection::kUpLeft, PadDirection::kLeft, PadDirection::kDownLeft},
+      {PadDirection::kUp, PadDirection::kNone, PadDirection::kDown},
+      {PadDirection::kUpRight, PadDirection::kRight, PadDirection::kDownRight},
+  }};
+  return kDirections[static_cast<std::size_t>(x + 1)][static_cast<std::size_t>(y + 1)];
 }
 
 PadDirection DirectionOf(const PadState& state) {
@@ -112,12 +97,16 @@ std::optional<Keystroke> DirectionHold::Repeat(bool text_screen, std::int64_t no
   return KeystrokeOfDirection(direction_, text_screen);
 }
 
-std::vector<Keystroke> Pad::Change(const PadState& state, bool text_screen, std::int64_t now_us) {
+std::vector<Keystroke> Pad::Change(const PadState& state, bool text_screen, std::int64_t now_us,
+                                   const PadBindings* bindings) {
+  static const PadBindings kDefaults;
+  if (bindings == nullptr) bindings = &kDefaults;
   std::vector<Keystroke> keystrokes;
   for (std::size_t index = 0; index < kPadButtons; ++index) {
     const auto button = static_cast<PadButton>(index);
     if (!Pressed(state_, button) && Pressed(state, button)) {
-      if (const std::optional<Keystroke> keystroke = KeystrokeOfButton(button)) keystrokes.push_back(*keystroke);
+      if (const std::optional<GameAction> action = bindings->ActionOf(button))
+        keystrokes.push_back(KeystrokeOf(*action));
     }
   }
   state_ = state;

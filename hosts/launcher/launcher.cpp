@@ -127,8 +127,14 @@ bool ChoosePlayerFolder(PcSettings& settings) {
 }
 
 // The run's settings file: the one named, else the window's own (the headless host reads none
-// unless told); its bad lines are told on stderr.
-std::optional<SettingsFile> ReadSettingsFile(const HostEnvironment& environment) {
+// unless told), with the key map it holds; its bad lines are told on stderr.
+struct PlayerSettings {
+  SettingsFile file;
+  KeyBindings keys;
+  PadBindings pad;
+};
+
+std::optional<PlayerSettings> ReadSettingsFile(const HostEnvironment& environment) {
   std::optional<std::filesystem::path> path;
   if (!environment.settings_path.empty()) {
     path = environment.settings_path;
@@ -136,18 +142,26 @@ std::optional<SettingsFile> ReadSettingsFile(const HostEnvironment& environment)
     path = DefaultSettingsPath([](const char* variable) { return std::getenv(variable); });
   }
   if (!path) return std::nullopt;
-  SettingsFile file = SettingsFile::Read(*path);
-  CheckHostSettings(file);
-  for (const std::string& problem : file.problems()) std::cerr << "zoomer: " << ForTerminal(problem) << "\n";
-  return file;
+  PlayerSettings settings{SettingsFile::Read(*path), {}, {}};
+  CheckHostSettings(settings.file);
+  ReadBindings(settings.file, settings.keys, settings.pad);
+  for (const std::string& problem : settings.file.problems()) {
+    std::cerr << "zoomer: " << ForTerminal(problem) << "\n";
+  }
+  return settings;
 }
 
-int RunWindowed(const HostEnvironment& environment, PcSettings settings, void (*program)()) {
+int RunWindowed(const HostEnvironment& environment, PcSettings settings, PlayerSettings* player_settings,
+                void (*program)()) {
   WindowHostSettings window{.fullscreen = environment.fullscreen,
                             .volume_percent = environment.volume_percent,
                             .record_path = environment.record_path,
                             .trace_path = environment.trace_path,
                             .machine = settings.machine};
+  if (player_settings != nullptr) {
+    window.key_bindings = player_settings->keys;
+    window.pad_bindings = player_settings->pad;
+  }
   if (!environment.script_path.empty()) {
     if (!ReadScript(environment.script_path, window.replay.emplace())) return kBadSetupStatus;
   }
@@ -171,17 +185,18 @@ int RunOnHost(int argc, char** argv, void (*program)()) {
   std::set_terminate(EndOnUncaughtException);
   try {
     int exit_status = 0;
-    std::optional<SettingsFile> settings_file;
+    std::optional<PlayerSettings> player_settings;
     std::optional<LaunchSetup> setup =
         ReadLaunchSetup(argc, argv, exit_status, [&](const HostEnvironment& environment) -> SettingLookup {
-          settings_file = ReadSettingsFile(environment);
-          return settings_file ? HostSettingsOf(*settings_file) : SettingLookup();
+          player_settings = ReadSettingsFile(environment);
+          return player_settings ? HostSettingsOf(player_settings->file) : SettingLookup();
         });
     if (!setup) return exit_status;
     if (!ChoosePlayerFolder(setup->settings)) return kBadSetupStatus;
     return setup->environment.host == HostKind::kHeadless
                ? RunHeadlessUntilSignalled(setup->environment, std::move(setup->settings), program)
-               : RunWindowed(setup->environment, std::move(setup->settings), program);
+               : RunWindowed(setup->environment, std::move(setup->settings),
+                             player_settings ? &*player_settings : nullptr, program);
   } catch (const std::bad_alloc&) {
     std::cerr << "zoomer: internal error: out of memory\n";
   } catch (const std::exception& error) {

@@ -122,6 +122,18 @@ void SettingsFile::Set(std::string_view section, std::string_view key, std::stri
   entries_.push_back(Entry{std::string(section), std::string(key), std::string(value), *after + 1});
 }
 
+void SettingsFile::Remove(std::string_view section, std::string_view key) {
+  for (std::size_t index = entries_.size(); index-- > 0;) {
+    if (entries_[index].section != section || entries_[index].key != key) continue;
+    const std::size_t line = entries_[index].line;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line - 1));
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
+    for (Entry& entry : entries_) {
+      if (entry.line > line) --entry.line;
+    }
+  }
+}
+
 std::string SettingsFile::Text() const {
   std::string text;
   for (const std::string& line : lines_) text += line + "\n";
@@ -186,6 +198,69 @@ SettingLookup HostSettingsOf(const SettingsFile& file) {
     if (setting == nullptr) return std::nullopt;
     return FileValue(file, *setting);
   };
+}
+
+void ReadBindings(SettingsFile& file, KeyBindings& keys, PadBindings& pad) {
+  std::vector<const SettingsFile::Entry*> pending;
+  for (const SettingsFile::Entry& entry : file.entries()) {
+    if (entry.section == kKeysSection || entry.section == kPadSection) pending.push_back(&entry);
+  }
+  // A key may be free only once another action has moved off it: each round binds what it can.
+  std::vector<std::pair<const SettingsFile::Entry*, std::string>> refused;
+  for (bool progress = true; progress && !pending.empty();) {
+    progress = false;
+    refused.clear();
+    std::vector<const SettingsFile::Entry*> still_pending;
+    for (const SettingsFile::Entry* entry : pending) {
+      const std::optional<GameAction> action = GameActionNamed(entry->key);
+      std::string why;
+      bool bound = false;
+      if (!action) {
+        why = "\"" + entry->key + "\" is not an action of the game";
+      } else if (entry->section == kKeysSection) {
+        bound = keys.Bind(*action, entry->value, why);
+      } else if (const std::optional<PadButton> button = ButtonNamed(entry->value)) {
+        bound = pad.Bind(*action, *button, why);
+      } else {
+        why = "\"" + entry->value + "\" is not a button of the pad";
+      }
+      if (bound) {
+        progress = true;
+      } else {
+        still_pending.push_back(entry);
+        refused.emplace_back(entry, why);
+      }
+    }
+    pending = std::move(still_pending);
+  }
+  for (const auto& [entry, why] : refused) file.Reject(entry->line, why + "; the action keeps its own");
+}
+
+void SetBindings(SettingsFile& file, const KeyBindings& keys, const PadBindings& pad) {
+  const KeyBindings default_keys;
+  const PadBindings default_pad;
+  for (const GameActionInfo& info : GameActions()) {
+    const std::vector<std::string> held = keys.KeysOf(info.action);
+    if (held != default_keys.KeysOf(info.action) && held.size() == 1) {
+      file.Set(kKeysSection, info.name, held.front());
+    } else {
+      file.Remove(kKeysSection, info.name);
+    }
+    auto buttons_of = [&](const PadBindings& bindings) {
+      std::vector<PadButton> buttons;
+      for (std::size_t index = 0; index < kPadButtons; ++index) {
+        if (bindings.ActionOf(static_cast<PadButton>(index)) == info.action)
+          buttons.push_back(static_cast<PadButton>(index));
+      }
+      return buttons;
+    };
+    const std::vector<PadButton> buttons = buttons_of(pad);
+    if (buttons != buttons_of(default_pad) && buttons.size() == 1) {
+      file.Set(kPadSection, info.name, NameOfButton(buttons.front()));
+    } else {
+      file.Remove(kPadSection, info.name);
+    }
+  }
 }
 
 std::optional<std::filesystem::path> DefaultSettingsPath(const std::function<const char*(const char*)>& lookup) {

@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "hosts/common/environment.h"
+#include "hosts/common/key_bindings.h"
 
 namespace zoomling {
 
 inline constexpr std::string_view kSettingsSection = "zoomling";
+inline constexpr std::string_view kKeysSection = "keys";
+inline constexpr std::string_view kPadSection = "pad";
 
 class SettingsFile {
  public:
@@ -41,6 +44,8 @@ class SettingsFile {
   // Sets a key's value in its line, or adds it at the end of its section (the section at the end
   // of the file when it is not there yet).
   void Set(std::string_view section, std::string_view key, std::string_view value);
+  // Takes a key's lines out.
+  void Remove(std::string_view section, std::string_view key);
   // Puts the file in place whole (through a temporary file beside it, made with its folder when
   // missing); false, with error saying why, when it cannot, or when a line could not be read, so
   // that a line the player may still mend is never lost.
@@ -62,6 +67,13 @@ class SettingsFile {
 void CheckHostSettings(SettingsFile& file);
 // Their lookup, by variable, for the values that passed.
 SettingLookup HostSettingsOf(const SettingsFile& file);
+
+// The key map: [keys] and [pad] give an action (by its name, "stop") a key ("Space") or a button
+// ("south"). A line that names no action, no key, a host key or one in use is rejected and the
+// action keeps its keys.
+void ReadBindings(SettingsFile& file, KeyBindings& keys, PadBindings& pad);
+// Writes the actions whose key or button differs from the defaults, and takes the others out.
+void SetBindings(SettingsFile& file, const KeyBindings& keys, const PadBindings& pad);
 
 // $XDG_CONFIG_HOME/zoomling/zoomling.ini, or ~/.config/zoomling/zoomling.ini when XDG_CONFIG_HOME
 // is unset, empty or relative (XDG's rule: a relative path is ignored); nothing without a HOME.

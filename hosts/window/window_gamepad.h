@@ -33,6 +33,8 @@ class WindowGamepads {
   std::vector<Keystroke> Keystrokes(bool text_screen, std::int64_t wall_us);
   std::optional<std::int64_t> NextRepeatWall_us() const;
   bool any_plugged_in() const { return !pads_.empty(); }
+  // The buttons' actions from now on (nothing: the defaults); the bindings outlive their use.
+  void UseBindings(const PadBindings* bindings) { bindings_ = bindings; }
 
  private:
   WindowGamepads() = default;
@@ -49,6 +51,7 @@ class WindowGamepads {
   void Remove(SDL_JoystickID instance);
 
   std::map<SDL_JoystickID, OpenPad> pads_;
+  const PadBindings* bindings_ = nullptr;
 };
 
 }  // namespace zoomling

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "hosts/common/event_trace.h"
+#include "hosts/common/held_thrusters.h"
 #include "hosts/common/paced_host.h"
 #include "hosts/common/picture_schedule.h"
 #include "hosts/common/script_player.h"
@@ -41,10 +42,12 @@ constexpr char kTitle[] = "Zoomling";
 
 class WindowHost : public PacedHost {
  public:
-  WindowHost(std::unique_ptr<WindowDisplay> display, std::unique_ptr<WindowAudio> audio,
-             std::unique_ptr<WindowGamepads> gamepads, std::unique_ptr<SessionRecord> record,
-             std::unique_ptr<EventTrace> trace, std::optional<Script> replay)
-      : display_(std::move(display)),
+  WindowHost(const WindowHostSettings& settings, std::unique_ptr<WindowDisplay> display,
+             std::unique_ptr<WindowAudio> audio, std::unique_ptr<WindowGamepads> gamepads,
+             std::unique_ptr<SessionRecord> record, std::unique_ptr<EventTrace> trace, std::optional<Script> replay)
+      : key_bindings_(settings.key_bindings),
+        pad_bindings_(settings.pad_bindings),
+        display_(std::move(display)),
         audio_(std::move(audio)),
         gamepads_(std::move(gamepads)),
         record_(std::move(record)),
@@ -54,6 +57,7 @@ class WindowHost : public PacedHost {
                 [this](Pc& pc, Keystroke keystroke) { Deliver(pc, keystroke); }) {
     if (replaying_) display_->SetTitle(kReplayTitle);
     if (audio_) audio_->Play(pacer().wall_minus_virtual_us());
+    if (gamepads_) gamepads_->UseBindings(&pad_bindings_);
   }
 
   WindowHost(const WindowHost&) = delete;
@@ -145,6 +149,8 @@ class WindowHost : public PacedHost {
     if (const auto repeat_wall_us = gamepads_ ? gamepads_->NextRepeatWall_us() : std::nullopt) {
       wake_wall_us = std::min(wake_wall_us, *repeat_wall_us);
     }
+    if (const auto repeat_wall_us = held_thrusters_.next_repeat_us())
+      wake_wall_us = std::min(wake_wall_us, *repeat_wall_us);
     // SDL reads the pads only when it reads its events.
     if (gamepads_ && gamepads_->any_plugged_in()) wake_wall_us = std::min(wake_wall_us, wall_us + kPadReadInterval_us);
     if (audio_) audio_->WriteAhead(wake_wall_us);
@@ -194,6 +200,9 @@ class WindowHost : public PacedHost {
   }
 
   void TakePadKeystrokes(Pc& pc, std::int64_t wall_us) {
+    if (const std::optional<Keystroke> keystroke = held_thrusters_.Repeat(wall_us)) {
+      if (!replaying_) Deliver(pc, *keystroke);
+    }
     if (!gamepads_) return;
     // A replay has the machine's keyboard to itself: meanwhile the pads' keystrokes go nowhere.
     for (const Keystroke keystroke : gamepads_->Keystrokes(TextScreen(pc), wall_us)) {
@@ -209,13 +218,19 @@ class WindowHost : public PacedHost {
         quit_time_us_ = pc.now_us;
         throw ProgramExit{0};
       case SDL_KEYDOWN:
-        HandleKeyDown(pc, event.key.keysym);
+        HandleKeyDown(pc, event.key);
+        break;
+      case SDL_KEYUP:
+        if (const auto keystroke = held_thrusters_.Release(NameOfKey(KeyDownOf(event.key.keysym)), WallClock_us())) {
+          if (!replaying_) Deliver(pc, *keystroke);
+        }
         break;
       case SDL_TEXTINPUT:
         if (text_is_owned || replaying_) break;
-        for (const Keystroke keystroke : KeystrokesOfText(event.text.text)) Deliver(pc, keystroke);
+        for (const Keystroke keystroke : KeystrokesOfText(event.text.text, key_bindings_)) Deliver(pc, keystroke);
         break;
       case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_thrusters_.Clear();
         if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) display_->ReadRefreshRate();
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           schedule().RedrawNeeded();
@@ -230,12 +245,20 @@ class WindowHost : public PacedHost {
   // The help pager and the prompts: a pad's up and down turn pages there.
   static bool TextScreen(const Pc& pc) { return !pc.video.graphics_mode; }
 
-  void HandleKeyDown(Pc& pc, const SDL_Keysym& key) {
-    const KeyDownMeaning meaning = MeaningOfKeyDown(key);
+  void HandleKeyDown(Pc& pc, const SDL_KeyboardEvent& event) {
+    const KeyDown key = KeyDownOf(event.keysym);
+    const KeyDownMeaning meaning = MeaningOfKeyDown(key, key_bindings_);
     text_is_owned_ = meaning.owns_its_text;
+    const PadDirection thruster = meaning.action ? DirectionOfAction(*meaning.action) : PadDirection::kNone;
     if (replaying_) {
       if (meaning.keystroke && meaning.keystroke->code == kEscape && !meaning.keystroke->extended)
         StopWatchingOnSecondEscape(pc);
+    } else if (IsStraight(thruster)) {
+      // The held keys repeat by themselves; the key's own repeats are left out.
+      if (event.repeat != 0) return;
+      if (const auto keystroke = held_thrusters_.Press(NameOfKey(key), thruster, WallClock_us())) {
+        Deliver(pc, *keystroke);
+      }
     } else if (meaning.keystroke) {
       Deliver(pc, *meaning.keystroke);
     }
@@ -246,9 +269,15 @@ class WindowHost : public PacedHost {
       case HostKeyAction::kScreenshot:
         TakeScreenshot(pc);
         break;
+      case HostKeyAction::kMenu:
       case HostKeyAction::kNone:
         break;
     }
+  }
+
+  static bool IsStraight(PadDirection direction) {
+    return direction == PadDirection::kUp || direction == PadDirection::kDown || direction == PadDirection::kLeft ||
+           direction == PadDirection::kRight;
   }
 
   // While a replay plays, the real keyboard only has the host keys, and Esc twice to stop watching.
@@ -297,6 +326,9 @@ class WindowHost : public PacedHost {
     }
   }
 
+  KeyBindings key_bindings_;
+  PadBindings pad_bindings_;
+  HeldThrusters held_thrusters_;
   std::unique_ptr<WindowDisplay> display_;
   std::unique_ptr<WindowAudio> audio_;
   std::unique_ptr<WindowGamepads> gamepads_;
@@ -369,8 +401,8 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
       WindowAudio::Open(settings.volume_percent / kFullVolumePercent, settings.audio_observer);
   std::unique_ptr<WindowGamepads> gamepads = WindowGamepads::Open();
   SDL_StartTextInput();
-  auto host = std::make_unique<WindowHost>(std::move(display), std::move(audio), std::move(gamepads), std::move(record),
-                                           std::move(trace), settings.replay);
+  auto host = std::make_unique<WindowHost>(settings, std::move(display), std::move(audio), std::move(gamepads),
+                                           std::move(record), std::move(trace), settings.replay);
   WindowHost::host_with_display = host.get();
   EndRunWhenDisplayIsLost([] {
     if (WindowHost::host_with_display != nullptr) WindowHost::host_with_display->FinishRecording();

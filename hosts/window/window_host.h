@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "hosts/common/key_bindings.h"
 #include "hosts/common/script.h"
 #include "shell/platform/host.h"
 #include "shell/platform/machine.h"
@@ -24,6 +25,8 @@ struct WindowHostSettings {
   std::optional<Script> replay;
   Machine machine = kDefaultMachine;
   AudioObserver* audio_observer = nullptr;  // the benchmarks watch the sound's lag through it
+  KeyBindings key_bindings;
+  PadBindings pad_bindings;
 };
 
 // Opens the window and the audio device; nullptr, with a line on stderr, when no window can be had.
