@@ -25,6 +25,7 @@
 #include "shell/platform/program_exit.h"
 #include "shell/platform/screen_image.h"
 #include "shell/platform/time_units.h"
+#include "tests/support/sdl_input.h"
 
 namespace zoomling {
 namespace {
@@ -233,15 +234,7 @@ TEST_F(WindowHostTest, KeysEnterTheBufferAndTheRecordingAtTheirVirtualTime) {
   }
   EXPECT_TRUE(std::filesystem::exists("zoomling-001.png"));
 
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  SDL_PushEvent(&quit);
-  try {
-    pc.AdvanceBy(40'000);
-    ADD_FAILURE() << "closing the window did not end the run";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.exit_status, 0);
-  }
+  testing::CloseTheWindow(pc);
   host->Finish(pc, 0);
   EXPECT_EQ(Read("session.txt"),
             "# A Zoomling session: replay it with ZOOMLING_HOST=headless ZOOMLING_SCRIPT=this-file\n"

@@ -16,23 +16,10 @@
 #include "shell/main_program.h"
 #include "shell/platform/host.h"
 #include "tests/support/game_run.h"
+#include "tests/support/sdl_input.h"
 
 namespace zoomling::testing {
 namespace {
-
-void PushKey(SDL_Scancode scancode, SDL_Keycode sym, const char* text = nullptr) {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.state = SDL_PRESSED;
-  event.key.keysym.scancode = scancode;
-  event.key.keysym.sym = sym;
-  SDL_PushEvent(&event);
-  if (text == nullptr) return;
-  SDL_Event typed{};
-  typed.type = SDL_TEXTINPUT;
-  std::snprintf(typed.text.text, sizeof typed.text.text, "%s", text);
-  SDL_PushEvent(&typed);
-}
 
 // A player at the keyboard: a key that ends the logo, a few thrusts, then the window closed.
 void Play() {

@@ -68,6 +68,15 @@ std::optional<PresentStep> PacedHost::PictureDue(const Pc& pc, std::int64_t wall
   return schedule_.Due(pc, pacer_, wall_us, RefreshPeriod_us());
 }
 
+void PacedHost::RetieClocks(std::uint64_t now_us) {
+  pacer_.Start(now_us, WallClock_us());
+  last_seen_now_us_ = now_us;
+  next_clock_check_us_ = 0;
+  schedule_.RedrawNeeded();
+  schedule_.PictureChanged();
+  ClocksRetied();
+}
+
 bool PacedHost::OnlyWaitingForKeys(const Pc& pc) const {
   return only_polled_since_sleeping_ && !sounded_since_sleeping_ && pc.speaker_hz == 0 &&
          pc.screen_generation == generation_when_last_asleep_;

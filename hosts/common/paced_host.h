@@ -37,6 +37,9 @@ class PacedHost : public Host {
   virtual std::int64_t RefreshPeriod_us() const = 0;
 
   std::optional<PresentStep> PictureDue(const Pc& pc, std::int64_t wall_us);
+  // Virtual time now_us happens now: after the host held the machine still, or (at 0) for a
+  // machine started afresh.
+  void RetieClocks(std::uint64_t now_us);
 
   const WallClockPacer& pacer() const { return pacer_; }
   PictureSchedule& schedule() { return schedule_; }

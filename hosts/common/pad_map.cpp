@@ -19,13 +19,9 @@ constexpr std::array<std::string_view, 9> kPageKeys = {"",     "PgUp", "PgUp", "
 
 constexpr int kSectors = 8;
 
-bool Pressed(const PadState& state, PadButton button) {
-  return state.buttons[static_cast<std::size_t>(button)] >= kButtonPressedAt;
-}
-
 PadDirection DirectionOfDpad(const PadState& state) {
-  const int x = int{Pressed(state, PadButton::kDpadRight)} - int{Pressed(state, PadButton::kDpadLeft)};
-  const int y = int{Pressed(state, PadButton::kDpadDown)} - int{Pressed(state, PadButton::kDpadUp)};
+  const int x = int{IsPressed(state, PadButton::kDpadRight)} - int{IsPressed(state, PadButton::kDpadLeft)};
+  const int y = int{IsPressed(state, PadButton::kDpadDown)} - int{IsPressed(state, PadButton::kDpadUp)};
   return DirectionOfSteps(x, y);
 }
 
@@ -52,6 +48,10 @@ PadDirection DirectionOfThruster(Keystroke keystroke) {
     }
   }
   return PadDirection::kNone;
+}
+
+bool IsPressed(const PadState& state, PadButton button) {
+  return state.buttons[static_cast<std::size_t>(button)] >= kButtonPressedAt;
 }
 
 PadDirection DirectionOfSteps(int x, int y) {
@@ -104,7 +104,7 @@ std::vector<Keystroke> Pad::Change(const PadState& state, bool text_screen, std:
   std::vector<Keystroke> keystrokes;
   for (std::size_t index = 0; index < kPadButtons; ++index) {
     const auto button = static_cast<PadButton>(index);
-    if (!Pressed(state_, button) && Pressed(state, button)) {
+    if (!IsPressed(state_, button) && IsPressed(state, button)) {
       if (const std::optional<GameAction> action = bindings->ActionOf(button))
         keystrokes.push_back(KeystrokeOf(*action));
     }

@@ -50,6 +50,8 @@ struct PadState {
 inline constexpr double kButtonPressedAt = 0.5;
 inline constexpr double kStickDeadZone = 0.4;
 
+bool IsPressed(const PadState& state, PadButton button);
+
 // A held key's repeat. A host cannot read the desktop's own setting (SDL and the browsers show
 // none), so this is the usual desktop default: the first repeat half a second after the press,
 // then thirty a second.

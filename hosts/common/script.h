@@ -13,20 +13,21 @@
 
 namespace zoomling {
 
-enum class ScriptAction { kKeys, kShot, kScreen, kQuit };
+enum class ScriptAction { kKeys, kShot, kScreen, kMachine, kQuit };
 
 struct ScriptCommand {
   std::uint64_t time_us = 0;
   ScriptAction action = ScriptAction::kKeys;
   std::vector<Keystroke> keystrokes;  // kKeys: from `key` or `type`
   std::string path;                   // kShot, kScreen
+  Machine machine = kDefaultMachine;  // kMachine: the machine from then on
   int line_number = 0;                // where the script says it
 };
 
 struct Script {
   std::vector<ScriptCommand> commands;                // in time order, ties in file order
   std::optional<std::uint64_t> start_time_of_day_us;  // from "0 clock"
-  std::optional<Machine> machine;                     // from "0 machine"
+  std::optional<Machine> machine;                     // from "0 machine"; later ones are commands
 };
 
 // What is wrong with a script; what() gives the line number and the line, every control byte

@@ -62,6 +62,9 @@ void ScriptPlayer::PlayUntil(Pc& pc, std::uint64_t until_us) {
       case ScriptAction::kScreen:
         if (!DumpScreen(pc, command, host_name_)) output_lost_ = true;
         break;
+      case ScriptAction::kMachine:
+        pc.SwitchMachine(command.machine);
+        break;
       case ScriptAction::kQuit:
         throw ProgramExit{0};
     }

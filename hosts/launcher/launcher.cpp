@@ -132,6 +132,7 @@ struct PlayerSettings {
   SettingsFile file;
   KeyBindings keys;
   PadBindings pad;
+  bool sound_cues = false;
 };
 
 std::optional<PlayerSettings> ReadSettingsFile(const HostEnvironment& environment) {
@@ -142,8 +143,9 @@ std::optional<PlayerSettings> ReadSettingsFile(const HostEnvironment& environmen
     path = DefaultSettingsPath([](const char* variable) { return std::getenv(variable); });
   }
   if (!path) return std::nullopt;
-  PlayerSettings settings{SettingsFile::Read(*path), {}, {}};
+  PlayerSettings settings{SettingsFile::Read(*path), {}, {}, false};
   CheckHostSettings(settings.file);
+  settings.sound_cues = ReadWindowSettings(settings.file).sound_cues;
   ReadBindings(settings.file, settings.keys, settings.pad);
   for (const std::string& problem : settings.file.problems()) {
     std::cerr << "zoomer: " << ForTerminal(problem) << "\n";
@@ -158,9 +160,12 @@ int RunWindowed(const HostEnvironment& environment, PcSettings settings, PlayerS
                             .record_path = environment.record_path,
                             .trace_path = environment.trace_path,
                             .machine = settings.machine};
+  window.adapter = settings.adapter;
   if (player_settings != nullptr) {
     window.key_bindings = player_settings->keys;
     window.pad_bindings = player_settings->pad;
+    window.sound_cues = player_settings->sound_cues;
+    window.settings_file = &player_settings->file;
   }
   if (!environment.script_path.empty()) {
     if (!ReadScript(environment.script_path, window.replay.emplace())) return kBadSetupStatus;
@@ -176,7 +181,15 @@ int RunWindowed(const HostEnvironment& environment, PcSettings settings, PlayerS
   if (window.replay && window.replay->machine) settings.machine = window.machine = *window.replay->machine;
   std::unique_ptr<Host> host = MakeWindowHost(window);
   if (host == nullptr) return kBadSetupStatus;
-  return RunProgram(*host, std::move(settings), program);
+  for (;;) {
+    try {
+      return RunProgram(*host, settings, program);
+    } catch (const RestartRequested& restart) {
+      settings.adapter = restart.adapter;
+      settings.machine = restart.machine;
+      settings.start_time_of_day_us = LocalTimeOfDay_us();
+    }
+  }
 }
 
 }  // namespace

@@ -200,6 +200,23 @@ SettingLookup HostSettingsOf(const SettingsFile& file) {
   };
 }
 
+WindowFileSettings ReadWindowSettings(SettingsFile& file) {
+  WindowFileSettings settings;
+  if (const SettingsFile::Entry* cues = file.Find(kSettingsSection, "sound_cues")) {
+    if (cues->value == "0" || cues->value == "1") {
+      settings.sound_cues = cues->value == "1";
+    } else {
+      file.Reject(cues->line,
+                  "sound_cues=\"" + cues->value + "\" is not valid: expected 0 or 1; the default 0 is used");
+    }
+  }
+  if (const SettingsFile::Entry* look = file.Find(kSettingsSection, "look");
+      look != nullptr && look->value != "sharp") {
+    file.Reject(look->line, "look=\"" + look->value + "\" is not valid: expected sharp; the default sharp is used");
+  }
+  return settings;
+}
+
 void ReadBindings(SettingsFile& file, KeyBindings& keys, PadBindings& pad) {
   std::vector<const SettingsFile::Entry*> pending;
   for (const SettingsFile::Entry& entry : file.entries()) {

@@ -68,6 +68,12 @@ void CheckHostSettings(SettingsFile& file);
 // Their lookup, by variable, for the values that passed.
 SettingLookup HostSettingsOf(const SettingsFile& file);
 
+// The window's own settings in the file: sound_cues (0 or 1) and look (sharp).
+struct WindowFileSettings {
+  bool sound_cues = false;
+};
+WindowFileSettings ReadWindowSettings(SettingsFile& file);
+
 // The key map: [keys] and [pad] give an action (by its name, "stop") a key ("Space") or a button
 // ("south"). A line that names no action, no key, a host key or one in use is rejected and the
 // action keeps its keys.

@@ -114,6 +114,13 @@ std::vector<Keystroke> WindowGamepads::Keystrokes(bool text_screen, std::int64_t
     keystrokes.insert(keystrokes.end(), more.begin(), more.end());
   };
   for (auto& [instance, open_pad] : pads_) {
+    const PadState& before = open_pad.pad.state();
+    const PadState& now = open_pad.furthest;
+    const bool chord = IsPressed(now, PadButton::kBack) && IsPressed(now, PadButton::kStart) &&
+                       !(IsPressed(before, PadButton::kBack) && IsPressed(before, PadButton::kStart));
+    if (chord || (IsPressed(now, PadButton::kGuide) && !IsPressed(before, PadButton::kGuide))) {
+      menu_requested_ = true;
+    }
     add(open_pad.pad.Change(open_pad.furthest, text_screen, wall_us, bindings_));
     if (open_pad.furthest.buttons != open_pad.now.buttons) {
       add(open_pad.pad.Change(open_pad.now, text_screen, wall_us, bindings_));
@@ -124,6 +131,17 @@ std::vector<Keystroke> WindowGamepads::Keystrokes(bool text_screen, std::int64_t
     }
   }
   return keystrokes;
+}
+
+std::vector<PadButton> WindowGamepads::PressedButtons() const {
+  std::vector<PadButton> pressed;
+  for (const auto& [instance, open_pad] : pads_) {
+    for (std::size_t index = 0; index < kPadButtons; ++index) {
+      const auto button = static_cast<PadButton>(index);
+      if (IsPressed(open_pad.furthest, button) && !IsPressed(open_pad.pad.state(), button)) pressed.push_back(button);
+    }
+  }
+  return pressed;
 }
 
 std::optional<std::int64_t> WindowGamepads::NextRepeatWall_us() const {

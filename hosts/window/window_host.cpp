@@ -11,11 +11,15 @@
 
 #include "hosts/common/event_trace.h"
 #include "hosts/common/held_thrusters.h"
+#include "hosts/common/key_names.h"
+#include "hosts/common/menu_picture.h"
 #include "hosts/common/paced_host.h"
 #include "hosts/common/picture_schedule.h"
 #include "hosts/common/script_player.h"
+#include "hosts/common/settings_menu.h"
 #include "hosts/common/terminal_text.h"
 #include "hosts/window/sdl_library.h"
+#include "hosts/window/settings_file.h"
 #include "hosts/window/window_audio.h"
 #include "hosts/window/window_display.h"
 #include "hosts/window/window_display_loss.h"
@@ -39,14 +43,23 @@ constexpr std::int64_t kPadReadInterval_us = 5000;
 constexpr std::uint8_t kEscape = 27;
 constexpr char kReplayTitle[] = "Zoomling (replay: Esc twice stops it)";
 constexpr char kTitle[] = "Zoomling";
+// The menu waits for its events this long at most, so that a lost window is still noticed.
+constexpr int kMenuWait_ms = 100;
 
 class WindowHost : public PacedHost {
  public:
   WindowHost(const WindowHostSettings& settings, std::unique_ptr<WindowDisplay> display,
              std::unique_ptr<WindowAudio> audio, std::unique_ptr<WindowGamepads> gamepads,
              std::unique_ptr<SessionRecord> record, std::unique_ptr<EventTrace> trace, std::optional<Script> replay)
-      : key_bindings_(settings.key_bindings),
-        pad_bindings_(settings.pad_bindings),
+      : menu_settings_{.machine = settings.machine,
+                       .adapter = settings.adapter,
+                       .volume_percent = settings.volume_percent,
+                       .fullscreen = settings.fullscreen,
+                       .sound_cues = settings.sound_cues,
+                       .keys = settings.key_bindings,
+                       .pad = settings.pad_bindings},
+        settings_file_(settings.settings_file),
+        audio_observer_(settings.audio_observer),
         display_(std::move(display)),
         audio_(std::move(audio)),
         gamepads_(std::move(gamepads)),
@@ -57,7 +70,7 @@ class WindowHost : public PacedHost {
                 [this](Pc& pc, Keystroke keystroke) { Deliver(pc, keystroke); }) {
     if (replaying_) display_->SetTitle(kReplayTitle);
     if (audio_) audio_->Play(pacer().wall_minus_virtual_us());
-    if (gamepads_) gamepads_->UseBindings(&pad_bindings_);
+    if (gamepads_) gamepads_->UseBindings(&menu_settings_.pad);
   }
 
   WindowHost(const WindowHost&) = delete;
@@ -208,6 +221,7 @@ class WindowHost : public PacedHost {
     for (const Keystroke keystroke : gamepads_->Keystrokes(TextScreen(pc), wall_us)) {
       if (!replaying_) Deliver(pc, keystroke);
     }
+    if (gamepads_->TakeMenuRequest() && !replaying_) RunMenu(pc);
   }
 
   void HandleEvent(Pc& pc, const SDL_Event& event) {
@@ -227,7 +241,7 @@ class WindowHost : public PacedHost {
         break;
       case SDL_TEXTINPUT:
         if (text_is_owned || replaying_) break;
-        for (const Keystroke keystroke : KeystrokesOfText(event.text.text, key_bindings_)) Deliver(pc, keystroke);
+        for (const Keystroke keystroke : KeystrokesOfText(event.text.text, menu_settings_.keys)) Deliver(pc, keystroke);
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_thrusters_.Clear();
@@ -247,7 +261,7 @@ class WindowHost : public PacedHost {
 
   void HandleKeyDown(Pc& pc, const SDL_KeyboardEvent& event) {
     const KeyDown key = KeyDownOf(event.keysym);
-    const KeyDownMeaning meaning = MeaningOfKeyDown(key, key_bindings_);
+    const KeyDownMeaning meaning = MeaningOfKeyDown(key, menu_settings_.keys);
     text_is_owned_ = meaning.owns_its_text;
     const PadDirection thruster = meaning.action ? DirectionOfAction(*meaning.action) : PadDirection::kNone;
     if (replaying_) {
@@ -270,9 +284,159 @@ class WindowHost : public PacedHost {
         TakeScreenshot(pc);
         break;
       case HostKeyAction::kMenu:
+        // A replay keeps the machine as it was recorded.
+        if (!replaying_) RunMenu(pc);
+        break;
       case HostKeyAction::kNone:
         break;
     }
+  }
+
+  // The menu holds the machine still while it is open: this runs inside one step of virtual
+  // time, and the game sees nothing of it but what the player changed.
+  void RunMenu(Pc& pc) {
+    held_thrusters_.Clear();
+    if (audio_) audio_->Change(pc.now_us, 0);
+    if (gamepads_) gamepads_->UseBindings(nullptr);
+    const RgbImage picture = ComposeScreen(pc, PictureSchedule::ShownTime_us(pc, pacer(), WallClock_us()));
+    SettingsMenu menu(menu_settings_);
+    const int volume_before = menu_settings_.volume_percent;
+    bool open = true;
+    while (open) {
+      display_->ShowImage(MenuPicture(picture, menu.Lines()));
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, kMenuWait_ms) != 1) continue;
+      do {
+        const MenuEffect effect = MenuEffectOf(menu, event);
+        open = open && Apply(pc, menu, effect);
+      } while (open && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1);
+    }
+    KeepSettings(volume_before);
+    if (gamepads_) gamepads_->UseBindings(&menu_settings_.pad);
+    RetieClocks(pc.now_us);
+    if (audio_) audio_->Change(pc.now_us, pc.speaker_hz);
+  }
+
+  // What an event does in the menu.
+  MenuEffect MenuEffectOf(SettingsMenu& menu, const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        return MenuEffect::kQuit;
+      case SDL_KEYDOWN: {
+        const KeyDown key = KeyDownOf(event.key.keysym);
+        if (key.key == PcKey::kF10) return MenuEffect::kClosed;
+        if (menu.waiting_for_key()) return event.key.repeat != 0 ? MenuEffect::kNone : menu.TakeKey(NameOfKey(key));
+        const KeyDownMeaning meaning = MeaningOfKeyDown(key, KeyBindings());
+        if (meaning.host_action == HostKeyAction::kToggleFullscreen) return menu.Input(MenuInput::kChoose);
+        return meaning.keystroke ? InputOfKeystroke(menu, *meaning.keystroke) : MenuEffect::kNone;
+      }
+      case SDL_WINDOWEVENT:
+        return MenuEffect::kNone;
+      default:
+        break;
+    }
+    if (!gamepads_) return MenuEffect::kNone;
+    gamepads_->Handle(event);
+    const std::vector<PadButton> pressed = gamepads_->PressedButtons();
+    const std::vector<Keystroke> keystrokes = gamepads_->Keystrokes(false, WallClock_us());
+    if (gamepads_->TakeMenuRequest()) return MenuEffect::kClosed;
+    if (menu.waiting_for_key()) return pressed.empty() ? MenuEffect::kNone : menu.TakeButton(pressed.front());
+    MenuEffect effect = MenuEffect::kNone;
+    for (const Keystroke keystroke : keystrokes) effect = InputOfKeystroke(menu, keystroke);
+    return effect;
+  }
+
+  // The keyboard's and the pad's keys as the menu takes them, by the keys' own meanings.
+  static MenuEffect InputOfKeystroke(SettingsMenu& menu, Keystroke keystroke) {
+    const std::string name = NameOfKeystroke(keystroke);
+    if (name == "Up" || name == "Home" || name == "PgUp") return menu.Input(MenuInput::kUp);
+    if (name == "Down" || name == "End" || name == "PgDn") return menu.Input(MenuInput::kDown);
+    if (name == "Left") return menu.Input(MenuInput::kLeft);
+    if (name == "Right") return menu.Input(MenuInput::kRight);
+    if (name == "Enter" || name == "Ins" || name == "Space") return menu.Input(MenuInput::kChoose);
+    if (name == "Esc" || name == "Del") return menu.Input(MenuInput::kBack);
+    return MenuEffect::kNone;
+  }
+
+  // Carries out what the menu changed; false once the menu is to close.
+  bool Apply(Pc& pc, const SettingsMenu& menu, MenuEffect effect) {
+    const MenuSettings& chosen = menu.settings();
+    switch (effect) {
+      case MenuEffect::kNone:
+      case MenuEffect::kLook:
+        return true;
+      case MenuEffect::kClosed:
+        return false;
+      case MenuEffect::kMachine:
+        pc.SwitchMachine(chosen.machine);
+        if (record_) record_->AddMachine(pc.now_us, chosen.machine);
+        Keep("machine", MachineName(chosen.machine));
+        break;
+      case MenuEffect::kAdapter:
+        Keep("adapter", AdapterName(chosen.adapter));
+        break;
+      case MenuEffect::kVolume:
+        Keep("volume", std::to_string(chosen.volume_percent));
+        break;
+      case MenuEffect::kFullscreen:
+        display_->ToggleFullscreen();
+        Keep("fullscreen", chosen.fullscreen ? "1" : "0");
+        break;
+      case MenuEffect::kSoundCues:
+        Keep("sound_cues", chosen.sound_cues ? "1" : "0");
+        break;
+      case MenuEffect::kKeys:
+        if (settings_file_) SetBindings(*settings_file_, chosen.keys, chosen.pad);
+        settings_changed_ = true;
+        break;
+      case MenuEffect::kRestart:
+        menu_settings_ = chosen;
+        KeepSettings(menu_settings_.volume_percent);
+        StartAfresh(pc);
+        throw RestartRequested{chosen.adapter, chosen.machine};
+      case MenuEffect::kQuit:
+        menu_settings_ = chosen;
+        KeepSettings(menu_settings_.volume_percent);
+        quit_time_us_ = pc.now_us;
+        throw ProgramExit{0};
+    }
+    menu_settings_ = chosen;
+    return true;
+  }
+
+  void Keep(std::string_view key, std::string_view value) {
+    if (settings_file_) settings_file_->Set(kSettingsSection, key, value);
+    settings_changed_ = true;
+  }
+
+  // Writes what the player changed into the settings file, and opens the sound again at a new
+  // volume.
+  void KeepSettings(int volume_before) {
+    if (settings_file_ && std::exchange(settings_changed_, false)) {
+      std::string error;
+      if (!settings_file_->Write(error)) {
+        std::fprintf(stderr, "window: the settings are not kept: %s\n", ForTerminal(error).c_str());
+      }
+    }
+    if (audio_ && menu_settings_.volume_percent != volume_before) {
+      audio_.reset();
+      audio_ = WindowAudio::Open(menu_settings_.volume_percent / kFullVolumePercent, audio_observer_);
+    }
+  }
+
+  // The machine goes; the next starts at virtual time 0 in this window, with a fresh sound
+  // stream. The trace and the recording end here: a replay cannot restart.
+  void StartAfresh(Pc& pc) {
+    if (trace_ && !trace_->Exit(pc, 0)) {
+      std::fprintf(stderr, "window: cannot write the trace (ZOOMLING_TRACE): %s\n", trace_->error().c_str());
+    }
+    trace_.reset();
+    quit_time_us_ = pc.now_us;
+    FinishRecording();
+    quit_time_us_.reset();
+    audio_.reset();
+    audio_ = WindowAudio::Open(menu_settings_.volume_percent / kFullVolumePercent, audio_observer_);
+    RetieClocks(0);
   }
 
   static bool IsStraight(PadDirection direction) {
@@ -326,8 +490,10 @@ class WindowHost : public PacedHost {
     }
   }
 
-  KeyBindings key_bindings_;
-  PadBindings pad_bindings_;
+  MenuSettings menu_settings_;
+  SettingsFile* settings_file_ = nullptr;
+  bool settings_changed_ = false;
+  AudioObserver* audio_observer_ = nullptr;
   HeldThrusters held_thrusters_;
   std::unique_ptr<WindowDisplay> display_;
   std::unique_ptr<WindowAudio> audio_;

@@ -24,6 +24,8 @@ class SessionRecord {
   // An unfinished recording leaves nothing behind.
 
   void AddKeystroke(std::uint64_t time_us, Keystroke keystroke);
+  // The player chose another machine at this time.
+  void AddMachine(std::uint64_t time_us, Machine machine);
   // The run was ended from outside (window closed, signal) at this time.
   void AddQuit(std::uint64_t time_us);
 

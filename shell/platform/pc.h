@@ -109,10 +109,12 @@ class Pc {
     if (spent_us > now_us) Reach(spent_us);
   }
   std::uint64_t CostOf_ns(Cost cost, std::uint64_t count = 1) const {
-    return costs_[static_cast<std::size_t>(cost)] * count;
+    return (*costs_)[static_cast<std::size_t>(cost)] * count;
   }
   // Offers a keystroke to the buffer; dropped when the buffer is full.
   void EnterKeystroke(Keystroke keystroke);
+  // From now on the work costs what it costs on another machine (the player chose it mid-run).
+  void SwitchMachine(Machine machine);
 
  private:
   void Reach(std::uint64_t time_us) {
@@ -120,7 +122,7 @@ class Pc {
     if (now_us >= host_idle_until_us) host.AdvanceTo(*this);
   }
 
-  const CostTable_ns& costs_;
+  const CostTable_ns* costs_;
   // All the time the machine has taken, to the nanosecond: now_us is its whole microseconds. The
   // next charge depends on this sum alone, not on a division.
   std::uint64_t spent_ns_ = 0;
