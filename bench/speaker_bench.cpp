@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/speaker_renderer.h"
 #include "hosts/headless/headless_host.h"
+#include "hosts/sound/speaker_renderer.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/time_units.h"
 

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "hosts/common/wall_clock_pacer.h"
+#include "hosts/pacing/wall_clock_pacer.h"
 #include "hosts/window/window_audio.h"
 #include "hosts/window/window_host.h"
 #include "shell/platform/clock.h"

@@ -13,17 +13,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
+#include "base/terminal_text.h"
 #include "present/logo.h"
 #include "shell/graphics_startup.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/host.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/screen_image.h"
-#include "shell/world_state.h"
+#include "shell/state/world_state.h"
 
 namespace zoomling {
 namespace {
@@ -149,14 +149,14 @@ void DrawIcons() {
   const RgbImage picture = ComposeScreen(ThePc(), ThePc().now_us);
   const Box emblem = FindEmblem(picture);
   if (emblem.right <= emblem.left || emblem.bottom <= emblem.top) {
-    std::cerr << "emblem_icons: the logo showed no emblem\n";
+    SayOnStderr("emblem_icons: the logo showed no emblem");
     return;
   }
   icons_status = 0;
   for (const int size_px : icon_sizes_px) {
     const std::filesystem::path path = output_directory / ("emblem-" + std::to_string(size_px) + ".png");
     if (!WriteRgbaPng(ScaleEmblem(picture, emblem, size_px), size_px, path)) {
-      std::cerr << "emblem_icons: cannot write " << path.string() << "\n";
+      SayOnStderr("emblem_icons: cannot write ", path.string());
       icons_status = 1;
     }
   }
@@ -168,14 +168,14 @@ void DrawIcons() {
 int main(int argc, char** argv) {
   using namespace zoomling;
   if (argc < 3) {
-    std::cerr << "usage: emblem_icons DIRECTORY SIZE...\n";
+    SayOnStderr("usage: emblem_icons DIRECTORY SIZE...");
     return 2;
   }
   output_directory = argv[1];
   for (int i = 2; i < argc; ++i) {
     const int size_px = std::atoi(argv[i]);
     if (size_px < 1 || size_px > kLargestIcon_px) {
-      std::cerr << "emblem_icons: " << argv[i] << " is not a size from 1 to " << kLargestIcon_px << "\n";
+      SayOnStderr("emblem_icons: ", argv[i], " is not a size from 1 to ", kLargestIcon_px);
       return 2;
     }
     icon_sizes_px.push_back(size_px);

@@ -5,14 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "shell/messages.h"
 #include "shell/platform/console.h"
 #include "shell/platform/dos.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/keyboard.h"
 #include "shell/platform/scan_codes.h"
 #include "shell/platform/speaker.h"
-#include "shell/world_state.h"
+#include "shell/state/messages.h"
+#include "shell/state/world_state.h"
 
 namespace zoomling {
 namespace {

@@ -8,7 +8,7 @@
 #include "shell/platform/graphics.h"
 #include "shell/platform/keyboard.h"
 #include "shell/platform/speaker.h"
-#include "shell/world_state.h"
+#include "shell/state/world_state.h"
 #include "sim/motion.h"
 #include "sim/orb_steering.h"
 #include "sim/player_controls.h"

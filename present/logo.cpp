@@ -6,7 +6,7 @@
 #include "present/logo_drawing.h"
 #include "render/arena.h"
 #include "shell/platform/graphics.h"
-#include "shell/round.h"
+#include "shell/state/round.h"
 
 namespace zoomling {
 namespace {

@@ -10,7 +10,7 @@
 #include "shell/platform/graphics.h"
 #include "shell/platform/keyboard.h"
 #include "shell/platform/speaker.h"
-#include "shell/world_state.h"
+#include "shell/state/world_state.h"
 
 namespace zoomling {
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "shell/platform/graphics.h"
-#include "shell/round.h"
-#include "shell/world_state.h"
+#include "shell/state/round.h"
+#include "shell/state/world_state.h"
 
 namespace zoomling {
 namespace {

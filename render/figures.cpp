@@ -7,8 +7,8 @@
 #include "shell/platform/keyboard.h"
 #include "shell/platform/scan_codes.h"
 #include "shell/platform/speaker.h"
-#include "shell/round.h"
-#include "shell/world_state.h"
+#include "shell/state/round.h"
+#include "shell/state/world_state.h"
 
 namespace zoomling {
 namespace {

@@ -1,8 +1,8 @@
 #include "shell/description_check.h"
 
-#include "shell/messages.h"
 #include "shell/platform/console.h"
 #include "shell/platform/dos.h"
+#include "shell/state/messages.h"
 
 namespace zoomling {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "shell/world_state.h"
+#include "shell/state/world_state.h"
 
 namespace zoomling {
 

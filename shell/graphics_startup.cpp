@@ -5,11 +5,11 @@
 #include <string_view>
 #include <variant>
 
-#include "shell/messages.h"
 #include "shell/platform/console.h"
 #include "shell/platform/dos.h"
 #include "shell/platform/graphics.h"
-#include "shell/world_state.h"
+#include "shell/state/messages.h"
+#include "shell/state/world_state.h"
 
 namespace zoomling {
 namespace {

@@ -8,8 +8,8 @@
 #include "shell/platform/graphics.h"
 #include "shell/platform/keyboard.h"
 #include "shell/platform/speaker.h"
-#include "shell/round.h"
-#include "shell/world_state.h"
+#include "shell/state/round.h"
+#include "shell/state/world_state.h"
 #include "sim/rings.h"
 
 namespace zoomling {

@@ -6,7 +6,7 @@
 #include "shell/platform/fpu.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/speaker.h"
-#include "shell/world_state.h"
+#include "shell/state/world_state.h"
 
 namespace zoomling {
 namespace {

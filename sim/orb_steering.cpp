@@ -5,8 +5,8 @@
 #include "shell/platform/clock.h"
 #include "shell/platform/fpu.h"
 #include "shell/platform/graphics.h"
-#include "shell/round.h"
-#include "shell/world_state.h"
+#include "shell/state/round.h"
+#include "shell/state/world_state.h"
 
 namespace zoomling {
 namespace {

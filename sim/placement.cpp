@@ -4,7 +4,7 @@
 
 #include "shell/platform/clock.h"
 #include "shell/platform/graphics.h"
-#include "shell/world_state.h"
+#include "shell/state/world_state.h"
 
 namespace zoomling {
 

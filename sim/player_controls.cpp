@@ -5,7 +5,7 @@
 #include "render/arena.h"
 #include "shell/platform/keyboard.h"
 #include "shell/platform/scan_codes.h"
-#include "shell/world_state.h"
+#include "shell/state/world_state.h"
 #include "sim/collision.h"
 
 namespace zoomling {

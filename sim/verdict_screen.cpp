@@ -6,7 +6,7 @@
 #include "render/arena.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/keyboard.h"
-#include "shell/round.h"
+#include "shell/state/round.h"
 
 namespace zoomling {
 namespace {

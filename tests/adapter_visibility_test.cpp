@@ -12,7 +12,7 @@
 #include "shell/platform/graphics.h"
 #include "shell/platform/screen_image.h"
 #include "shell/platform/time_units.h"
-#include "shell/world_state.h"
+#include "shell/state/world_state.h"
 #include "sim/bout_announcement.h"
 #include "sim/verdict_screen.h"
 #include "tests/support/test_machine.h"

@@ -9,7 +9,7 @@
 #include "shell/platform/adapter.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/screen_image.h"
-#include "shell/world_state.h"
+#include "shell/state/world_state.h"
 #include "tests/support/test_machine.h"
 
 namespace zoomling {

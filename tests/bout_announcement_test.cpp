@@ -9,7 +9,7 @@
 #include "render/arena.h"
 #include "shell/platform/keyboard.h"
 #include "shell/platform/speaker.h"
-#include "shell/world_state.h"
+#include "shell/state/world_state.h"
 #include "tests/support/test_machine.h"
 
 namespace zoomling {

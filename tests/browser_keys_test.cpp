@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/key_names.h"
+#include "hosts/input/key_names.h"
 
 namespace zoomling {
 namespace {

@@ -11,7 +11,7 @@
 #include "shell/platform/graphics.h"
 #include "shell/platform/keyboard.h"
 #include "shell/platform/speaker.h"
-#include "shell/world_state.h"
+#include "shell/state/world_state.h"
 #include "sim/point_message.h"
 #include "sim/rings.h"
 #include "tests/support/test_machine.h"

@@ -1,6 +1,6 @@
 // The launcher's command line: its options are taken off before the game sees its own numbers,
 // and a bad option ends the run before it starts.
-#include "hosts/common/command_line.h"
+#include "hosts/environment/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/environment.h"
+#include "hosts/environment/environment.h"
 #include "shell/platform/clock.h"
 #include "shell/platform/console.h"
 #include "shell/platform/dos.h"

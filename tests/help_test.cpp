@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/key_names.h"
+#include "hosts/input/key_names.h"
 #include "shell/platform/console.h"
 #include "shell/platform/dos.h"
 #include "shell/platform/graphics.h"
-#include "shell/world_state.h"
+#include "shell/state/world_state.h"
 #include "tests/support/test_machine.h"
 
 namespace zoomling {

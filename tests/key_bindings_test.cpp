@@ -1,15 +1,15 @@
 // The key map on a laptop keyboard: every game action without a keypad, Ins, Home, End, PgUp,
 // PgDn or Fn; two held arrows for a diagonal; keys and pad buttons given to other actions.
-#include "hosts/common/key_bindings.h"
+#include "hosts/input/key_bindings.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "hosts/common/held_thrusters.h"
-#include "hosts/common/key_map.h"
-#include "hosts/common/key_names.h"
+#include "hosts/input/held_thrusters.h"
+#include "hosts/input/key_map.h"
+#include "hosts/input/key_names.h"
 
 namespace zoomling {
 namespace {

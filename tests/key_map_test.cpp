@@ -1,4 +1,4 @@
-#include "hosts/common/key_map.h"
+#include "hosts/input/key_map.h"
 
 #include <gtest/gtest.h>
 

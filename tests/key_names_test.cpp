@@ -1,4 +1,4 @@
-#include "hosts/common/key_names.h"
+#include "hosts/input/key_names.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "present/logo_drawing.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/time_units.h"
-#include "shell/world_state.h"
+#include "shell/state/world_state.h"
 #include "tests/support/test_machine.h"
 
 namespace zoomling {

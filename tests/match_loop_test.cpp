@@ -2,8 +2,8 @@
 
 #include "shell/main_program.h"
 #include "shell/platform/graphics.h"
-#include "shell/round.h"
-#include "shell/world_state.h"
+#include "shell/state/round.h"
+#include "shell/state/world_state.h"
 #include "tests/support/test_machine.h"
 
 namespace zoomling {

@@ -1,4 +1,4 @@
-#include "shell/messages.h"
+#include "shell/state/messages.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "shell/platform/speaker.h"
-#include "shell/world_state.h"
+#include "shell/state/world_state.h"
 #include "tests/support/test_machine.h"
 
 namespace zoomling {

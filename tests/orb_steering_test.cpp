@@ -7,7 +7,7 @@
 
 #include "shell/platform/graphics.h"
 #include "shell/platform/scan_codes.h"
-#include "shell/world_state.h"
+#include "shell/state/world_state.h"
 #include "tests/support/test_machine.h"
 
 namespace zoomling {

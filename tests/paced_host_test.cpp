@@ -1,6 +1,6 @@
 // The pacing every host with a wall clock shares: when it sleeps, and when a keystroke moves the
 // tie of virtual time to the wall clock, against the wall clock itself.
-#include "hosts/common/paced_host.h"
+#include "hosts/pacing/paced_host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The game pad map that every host with pads shares: buttons and directions to keystrokes, the
 // stick's sectors and the repeat of a held direction.
-#include "hosts/common/pad_map.h"
+#include "hosts/input/pad_map.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/key_bindings.h"
-#include "hosts/common/key_names.h"
+#include "hosts/input/key_bindings.h"
+#include "hosts/input/key_names.h"
 
 namespace zoomling {
 namespace {

@@ -1,4 +1,4 @@
-#include "hosts/common/picture_scaling.h"
+#include "hosts/pacing/picture_scaling.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "hosts/common/player_folder.h"
+#include "hosts/launcher/player_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "shell/platform/screen_image.h"
-#include "shell/world_state.h"
+#include "shell/state/world_state.h"
 #include "sim/verdict_screen.h"
 #include "tests/support/game_run.h"
 #include "tests/support/match_moments.h"

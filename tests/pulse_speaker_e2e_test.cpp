@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "hosts/common/wall_clock_pacer.h"
+#include "hosts/pacing/wall_clock_pacer.h"
 #include "hosts/window/pulse_speaker.h"
 #include "tests/support/scratch_directory.h"
 

@@ -1,5 +1,5 @@
 // The one writer of output files, against whatever stands at the path.
-#include "shell/platform/replacing_file.h"
+#include "base/replacing_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

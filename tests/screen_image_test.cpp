@@ -12,6 +12,7 @@
 #include <map>
 #include <tuple>
 
+#include "base/png/png_file.h"
 #include "shell/platform/graphics.h"
 #include "tests/support/test_machine.h"
 

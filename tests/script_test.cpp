@@ -1,4 +1,4 @@
-#include "hosts/common/script.h"
+#include "hosts/script/script.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

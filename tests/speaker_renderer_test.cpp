@@ -1,4 +1,4 @@
-#include "hosts/common/speaker_renderer.h"
+#include "hosts/sound/speaker_renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "hosts/common/speaker_stream.h"
+#include "hosts/sound/speaker_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "hosts/common/speaker_write_ahead.h"
+#include "hosts/window/speaker_write_ahead.h"
 
 #include <gtest/gtest.h>
 

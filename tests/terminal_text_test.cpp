@@ -1,6 +1,6 @@
 // Messages on stderr quote outside input; none of its bytes reaches the terminal raw.
 
-#include "hosts/common/terminal_text.h"
+#include "base/terminal_text.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 
 #include "shell/platform/graphics.h"
 #include "shell/platform/keyboard.h"
-#include "shell/round.h"
-#include "shell/world_state.h"
+#include "shell/state/round.h"
+#include "shell/state/world_state.h"
 #include "tests/support/test_machine.h"
 
 namespace zoomling {

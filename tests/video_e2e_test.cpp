@@ -20,8 +20,8 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "hosts/common/picture_scaling.h"
-#include "hosts/common/speaker_renderer.h"
+#include "hosts/pacing/picture_scaling.h"
+#include "hosts/sound/speaker_renderer.h"
 #include "tests/support/game_run.h"
 #include "tests/support/png_read.h"
 

@@ -1,4 +1,4 @@
-#include "hosts/common/wall_clock_pacer.h"
+#include "hosts/pacing/wall_clock_pacer.h"
 
 #include <gtest/gtest.h>
 

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/key_names.h"
-#include "hosts/common/pad_map.h"
-#include "hosts/common/wall_clock_pacer.h"
+#include "hosts/input/key_names.h"
+#include "hosts/input/pad_map.h"
+#include "hosts/pacing/wall_clock_pacer.h"
 #include "hosts/window/window_host.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/pc.h"
-#include "tests/support/sdl_input.h"
+#include "tests/window_test_input.h"
 
 namespace zoomling {
 namespace {

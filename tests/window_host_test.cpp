@@ -14,9 +14,9 @@
 #include <functional>
 #include <sstream>
 
-#include "hosts/common/picture_scaling.h"
-#include "hosts/common/script.h"
-#include "hosts/common/wall_clock_pacer.h"
+#include "hosts/pacing/picture_scaling.h"
+#include "hosts/pacing/wall_clock_pacer.h"
+#include "hosts/script/script.h"
 #include "shell/platform/clock.h"
 #include "shell/platform/console.h"
 #include "shell/platform/graphics.h"
@@ -25,7 +25,7 @@
 #include "shell/platform/program_exit.h"
 #include "shell/platform/screen_image.h"
 #include "shell/platform/time_units.h"
-#include "tests/support/sdl_input.h"
+#include "tests/window_test_input.h"
 
 namespace zoomling {
 namespace {

@@ -19,7 +19,7 @@
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
 #include "tests/support/scratch_directory.h"
-#include "tests/support/sdl_input.h"
+#include "tests/window_test_input.h"
 
 namespace zoomling {
 namespace {

@@ -16,7 +16,7 @@
 #include "shell/main_program.h"
 #include "shell/platform/host.h"
 #include "tests/support/game_run.h"
-#include "tests/support/sdl_input.h"
+#include "tests/window_test_input.h"
 
 namespace zoomling::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "hosts/common/script.h"
+#include "hosts/script/script.h"
 #include "shell/platform/time_units.h"
 
 namespace zoomling {

@@ -10,8 +10,8 @@
 #include "hosts/browser/browser_keys.h"
 #include "hosts/browser/browser_pads.h"
 #include "hosts/browser/browser_page.h"
-#include "hosts/common/paced_host.h"
-#include "hosts/common/picture_schedule.h"
+#include "hosts/pacing/paced_host.h"
+#include "hosts/pacing/picture_schedule.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/screen_image.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/common/key_map.h"
+#include "hosts/input/key_map.h"
 
 namespace zoomling {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "hosts/common/key_names.h"
+#include "hosts/input/key_names.h"
 
 namespace zoomling {
 namespace {

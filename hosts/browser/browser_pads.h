@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "hosts/common/pad_map.h"
+#include "hosts/input/pad_map.h"
 
 namespace zoomling {
 

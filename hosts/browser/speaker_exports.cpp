@@ -9,7 +9,7 @@
 #include <optional>
 #include <span>
 
-#include "hosts/common/speaker_stream.h"
+#include "hosts/sound/speaker_stream.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 #include "hosts/headless/headless_host.h"
 
 #include <algorithm>
-#include <iostream>
 
-#include "hosts/common/terminal_text.h"
+#include "base/terminal_text.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
 #include "shell/platform/time_units.h"
@@ -59,8 +58,7 @@ void HeadlessHost::AdvanceTo(Pc& pc) {
     player_.PlayUntil(pc, std::min(pc.now_us, limit_us_));
     UpdateNextEvent();
     if (pc.now_us > limit_us_) {
-      std::cerr << "headless: virtual time passed the limit of " << settings_.time_limit_ms
-                << " ms (ZOOMLING_LIMIT_MS)\n";
+      SayOnStderr("headless: virtual time passed the limit of ", settings_.time_limit_ms, " ms (ZOOMLING_LIMIT_MS)");
       throw ProgramExit{kTimeLimitStatus};
     }
   }
@@ -100,12 +98,11 @@ int HeadlessHost::Finish(const Pc& pc, int exit_status) {
   if (finished_) return exit_status;
   finished_ = true;
   if (exit_status == kScriptExhaustedStatus && script_exhausted_) {
-    std::cerr << "headless: script exhausted while waiting for a key at " << Milliseconds(pc.now_us) << " ms\n";
+    SayOnStderr("headless: script exhausted while waiting for a key at ", Milliseconds(pc.now_us), " ms");
   }
   bool output_lost = player_.output_lost();
   if (!trace_.Exit(pc, exit_status)) {
-    std::cerr << "headless: cannot write the trace " << ForTerminal(settings_.trace_path) << ": " << trace_.error()
-              << "\n";
+    SayOnStderr("headless: cannot write the trace ", ForTerminal(settings_.trace_path), ": ", trace_.error());
     output_lost = true;
   }
   if (recording_sound_) RenderSoundUntil(pc.now_us);
@@ -114,15 +111,14 @@ int HeadlessHost::Finish(const Pc& pc, int exit_status) {
     video_.reset();
   }
   if (recording_wav_) {
-    if (wav_.full()) std::cerr << "headless: the sound was longer than a WAV can hold; its end is cut off\n";
+    if (wav_.full()) SayOnStderr("headless: the sound was longer than a WAV can hold; its end is cut off");
     if (!wav_.Finish()) {
-      std::cerr << "headless: cannot write the sound " << ForTerminal(settings_.wav_path) << ": " << wav_.error()
-                << "\n";
+      SayOnStderr("headless: cannot write the sound ", ForTerminal(settings_.wav_path), ": ", wav_.error());
       output_lost = true;
     }
   }
   if (!output_lost) return exit_status;
-  std::cerr << "headless: an output was lost; the run ends with status " << kOutputLostStatus << "\n";
+  SayOnStderr("headless: an output was lost; the run ends with status ", kOutputLostStatus);
   return kOutputLostStatus;
 }
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/environment.h"
-#include "hosts/common/event_trace.h"
-#include "hosts/common/script.h"
-#include "hosts/common/script_player.h"
-#include "hosts/common/speaker_renderer.h"
-#include "hosts/common/wav_file.h"
+#include "hosts/environment/environment.h"
 #include "hosts/headless/video_recorder.h"
+#include "hosts/headless/wav_file.h"
+#include "hosts/script/event_trace.h"
+#include "hosts/script/script.h"
+#include "hosts/script/script_player.h"
+#include "hosts/sound/speaker_renderer.h"
 #include "shell/platform/host.h"
 
 namespace zoomling {

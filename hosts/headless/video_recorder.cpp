@@ -1,20 +1,19 @@
 #include "hosts/headless/video_recorder.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 
-#include "hosts/common/environment.h"
-#include "hosts/common/picture_scaling.h"
-#include "hosts/common/program_file.h"
-#include "hosts/common/terminal_text.h"
+#include "base/program_file.h"
+#include "base/replacing_file.h"
+#include "base/runtime_library.h"
+#include "base/terminal_text.h"
+#include "hosts/environment/environment.h"
+#include "hosts/pacing/picture_scaling.h"
 #include "shell/platform/pc.h"
-#include "shell/platform/replacing_file.h"
 #include "shell/platform/screen_image.h"
 #include "shell/platform/time_units.h"
 
@@ -81,13 +80,14 @@ VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rat
   std::string reason = "the video encoder " + std::string(kVideoEncoderModule) + " is not installed";
   OpenVideoEncoderFunction open = nullptr;
   for (const std::filesystem::path& place : EncoderModulePlaces()) {
-    module_ = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module_ == nullptr) continue;
-    open = reinterpret_cast<OpenVideoEncoderFunction>(dlsym(module_, kOpenVideoEncoderSymbol));
-    if (open != nullptr) break;
+    RuntimeLibrary module(place.string());
+    if (!module.opened()) continue;
+    module.Find(kOpenVideoEncoderSymbol, open);
+    if (open != nullptr) {
+      module_ = std::move(module);
+      break;
+    }
     reason = place.string() + " is not the video encoder";
-    dlclose(module_);
-    module_ = nullptr;
   }
   if (open == nullptr) {
     placeholder_.Discard();
@@ -111,13 +111,11 @@ VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rat
 VideoRecorder::~VideoRecorder() {
   encoder_.reset();
   placeholder_.Discard();
-  if (module_ != nullptr) dlclose(module_);
 }
 
 void VideoRecorder::Fail() {
   if (!failed_) {
-    std::cerr << "headless: cannot write the video " << ForTerminal(path_) << ": " << ForTerminal(encoder_->error())
-              << "\n";
+    SayOnStderr("headless: cannot write the video ", ForTerminal(path_), ": ", ForTerminal(encoder_->error()));
   }
   failed_ = true;
 }
@@ -181,8 +179,7 @@ bool VideoRecorder::Finish(const Pc& pc) {
   encoder_.reset();
   if (failed_) return false;
   if (!placeholder_.Commit()) {
-    std::cerr << "headless: cannot put the video in place as " << ForTerminal(path_) << ": " << placeholder_.error()
-              << "\n";
+    SayOnStderr("headless: cannot put the video in place as ", ForTerminal(path_), ": ", placeholder_.error());
     return false;
   }
   return true;

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/replacing_file.h"
+#include "base/runtime_library.h"
 #include "hosts/headless/video_encoder/video_encoder.h"
-#include "shell/platform/replacing_file.h"
 
 namespace zoomling {
 
@@ -55,7 +56,7 @@ class VideoRecorder {
 
   std::string path_;
   ReplacingFile placeholder_;  // the file being written, held open to be synced and put in place
-  void* module_ = nullptr;
+  RuntimeLibrary module_;      // the encoder's code, closed after the encoder is gone
   std::unique_ptr<VideoEncoder> encoder_;
   bool failed_ = false;
 

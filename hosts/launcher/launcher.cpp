@@ -9,7 +9,6 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -18,12 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "hosts/common/environment.h"
-#include "hosts/common/output_check.h"
-#include "hosts/common/player_folder.h"
-#include "hosts/common/script.h"
-#include "hosts/common/terminal_text.h"
+#include "base/terminal_text.h"
+#include "hosts/environment/environment.h"
+#include "hosts/launcher/output_check.h"
+#include "hosts/launcher/player_folder.h"
 #include "hosts/launcher/program_run.h"
+#include "hosts/script/script.h"
 #include "hosts/window/settings_file.h"
 #include "hosts/window/window_host.h"
 #include "shell/platform/host.h"
@@ -36,12 +35,6 @@ namespace {
 
 // How long a run may take to notice a signal before it is ended where it stands.
 constexpr std::chrono::seconds kSignalGrace{2};
-
-// A last line on stderr, where nothing more may be done before the process ends.
-template <std::size_t kSize>
-void SayBeforeEnding(const char (&message)[kSize]) {
-  if (write(STDERR_FILENO, message, kSize - 1) < 0) return;
-}
 
 // SIGINT and SIGTERM, taken by a thread of their own instead of a handler: the run learns of them
 // through a flag it reads (and clears) at every step of virtual time and ends there, unwinding as
@@ -59,7 +52,7 @@ class SignalWatch {
         stop_requested_.store(true);
         std::unique_lock lock(mutex_);
         if (!woken_.wait_for(lock, kSignalGrace, [this] { return done_.load() || !stop_requested_.load(); })) {
-          SayBeforeEnding("zoomer: the run could not stop for the signal in time; it ends here, its outputs lost\n");
+          WriteToStderr("zoomer: the run could not stop for the signal in time; it ends here, its outputs lost\n");
           _exit(kOutputLostStatus);
         }
       }
@@ -99,7 +92,7 @@ class SignalWatch {
 // What no handler caught (an exception thrown where none may be) still ends with the status of
 // an internal error, never an abort.
 [[noreturn]] void EndOnUncaughtException() {
-  SayBeforeEnding("zoomer: internal error: an exception that nothing caught\n");
+  WriteToStderr("zoomer: internal error: an exception that nothing caught\n");
   _exit(kInternalErrorStatus);
 }
 
@@ -115,13 +108,13 @@ bool ChoosePlayerFolder(PcSettings& settings) {
   if (!data_folder) return true;
   try {
     const PlayerFolder folder = FindPlayerFolder([](const char* variable) { return std::getenv(variable); });
-    if (!folder.notice.empty()) std::cerr << "zoomer: " << ForTerminal(folder.notice) << "\n";
+    if (!folder.notice.empty()) SayOnStderr("zoomer: ", ForTerminal(folder.notice));
     PreparePlayerFolder(folder.path, *data_folder);
     settings.current_directory = folder.path.string();
     return true;
   } catch (const PlayerFolderError& error) {
-    std::cerr << "zoomer: " << ForTerminal(error.what())
-              << "; the game keeps your files there (set XDG_DATA_HOME to a folder you may write to)\n";
+    SayOnStderr("zoomer: ", ForTerminal(error.what()),
+                "; the game keeps your files there (set XDG_DATA_HOME to a folder you may write to)");
     return false;
   }
 }
@@ -148,7 +141,7 @@ std::optional<PlayerSettings> ReadSettingsFile(const HostEnvironment& environmen
   settings.sound_cues = ReadWindowSettings(settings.file).sound_cues;
   ReadBindings(settings.file, settings.keys, settings.pad);
   for (const std::string& problem : settings.file.problems()) {
-    std::cerr << "zoomer: " << ForTerminal(problem) << "\n";
+    SayOnStderr("zoomer: ", ForTerminal(problem));
   }
   return settings;
 }
@@ -211,9 +204,9 @@ int RunOnHost(int argc, char** argv, void (*program)()) {
                : RunWindowed(setup->environment, std::move(setup->settings),
                              player_settings ? &*player_settings : nullptr, program);
   } catch (const std::bad_alloc&) {
-    std::cerr << "zoomer: internal error: out of memory\n";
+    WriteToStderr("zoomer: internal error: out of memory\n");
   } catch (const std::exception& error) {
-    std::cerr << "zoomer: internal error: " << ForTerminal(error.what()) << "\n";
+    SayOnStderr("zoomer: internal error: ", ForTerminal(error.what()));
   }
   return kInternalErrorStatus;
 }

@@ -1,10 +1,10 @@
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
-#include <iostream>
 #include <optional>
 #include <utility>
 
+#include "base/terminal_text.h"
 #include "hosts/launcher/program_run.h"
 #include "shell/platform/host.h"
 
@@ -20,11 +20,11 @@ int RunOnHost(int argc, char** argv, void (*program)()) {
   std::optional<LaunchSetup> setup = ReadLaunchSetup(argc, argv, exit_status);
   if (!setup) return exit_status;
   if (setup->environment.host != HostKind::kHeadless) {
-    std::cerr << "zoomer: this build has only the headless host: set ZOOMLING_HOST=headless\n";
+    SayOnStderr("zoomer: this build has only the headless host: set ZOOMLING_HOST=headless");
     return kBadSetupStatus;
   }
   if (!setup->environment.settings_path.empty()) {
-    std::cerr << "zoomer: this build reads no settings file (ZOOMLING_SETTINGS)\n";
+    SayOnStderr("zoomer: this build reads no settings file (ZOOMLING_SETTINGS)");
     return kBadSetupStatus;
   }
   return RunHeadless(setup->environment, std::move(setup->settings), program, nullptr);

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/common/command_line.h"
-#include "hosts/common/output_check.h"
-#include "hosts/common/terminal_text.h"
+#include "base/terminal_text.h"
+#include "hosts/environment/command_line.h"
 #include "hosts/headless/headless_host.h"
+#include "hosts/launcher/output_check.h"
 #include "shell/platform/program_exit.h"
 #include "shell/platform/time_units.h"
 
@@ -25,7 +25,7 @@ std::optional<LaunchSetup> ReadLaunchSetup(int argc, char** argv, int& exit_stat
   try {
     line = ParseCommandLine(std::vector<std::string>(argv, argv + argc));
   } catch (const CommandLineError& error) {
-    std::cerr << "zoomer: " << ForTerminal(error.what()) << "\n\n" << CommandLineHelp();
+    SayOnStderr("zoomer: ", ForTerminal(error.what()), "\n\n", CommandLineHelp());
     return std::nullopt;
   }
   if (line.help || line.version) {
@@ -47,8 +47,8 @@ std::optional<LaunchSetup> ReadLaunchSetup(int argc, char** argv, int& exit_stat
   try {
     setup.environment = ReadHostEnvironment(given);
   } catch (const EnvironmentError& error) {
-    std::cerr << "zoomer: " << ForTerminal(error.what()) << "\n";
-    if (std::string_view(error.what()).starts_with(kOptionPrefix)) std::cerr << "\n" << CommandLineHelp();
+    SayOnStderr("zoomer: ", ForTerminal(error.what()));
+    if (std::string_view(error.what()).starts_with(kOptionPrefix)) SayOnStderr("\n", CommandLineHelp());
     return std::nullopt;
   }
   // The file's values were checked as it was read: they are taken as they are.
@@ -81,7 +81,7 @@ bool ReadScript(const std::string& path, Script& script) {
     script = ReadScriptFile(path);
     return true;
   } catch (const ScriptError& error) {
-    std::cerr << "zoomer: ZOOMLING_SCRIPT=" << ForTerminal(path) << ": " << error.what() << "\n";
+    SayOnStderr("zoomer: ZOOMLING_SCRIPT=", ForTerminal(path), ": ", error.what());
     return false;
   }
 }
@@ -92,7 +92,7 @@ bool OutputsCanBeWritten(const std::vector<NamedOutput>& outputs, const std::str
     CheckOutputs(outputs, script_path, script);
     return true;
   } catch (const EnvironmentError& error) {
-    std::cerr << "zoomer: " << ForTerminal(error.what()) << "\n";
+    SayOnStderr("zoomer: ", ForTerminal(error.what()));
     return false;
   }
 }
@@ -106,10 +106,10 @@ int RunProgram(Host& host, PcSettings settings, void (*program)()) {
   } catch (const ProgramExit& exit) {
     exit_status = exit.exit_status;
   } catch (const std::bad_alloc&) {
-    std::cerr << "zoomer: internal error: out of memory\n";
+    WriteToStderr("zoomer: internal error: out of memory\n");
     exit_status = kInternalErrorStatus;
   } catch (const std::exception& error) {
-    std::cerr << "zoomer: internal error: " << ForTerminal(error.what()) << "\n";
+    SayOnStderr("zoomer: internal error: ", ForTerminal(error.what()));
     exit_status = kInternalErrorStatus;
   }
   return host.Finish(pc, exit_status);
@@ -141,7 +141,7 @@ int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*
   try {
     host = std::make_unique<HeadlessHost>(std::move(headless));
   } catch (const EnvironmentError& error) {
-    std::cerr << "zoomer: " << ForTerminal(error.what()) << "\n";
+    SayOnStderr("zoomer: ", ForTerminal(error.what()));
     return kBadSetupStatus;
   }
   return RunProgram(*host, std::move(settings), program);

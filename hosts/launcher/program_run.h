@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/environment.h"
-#include "hosts/common/output_check.h"
-#include "hosts/common/script.h"
+#include "hosts/environment/environment.h"
+#include "hosts/launcher/output_check.h"
+#include "hosts/script/script.h"
 #include "shell/platform/host.h"
 #include "shell/platform/pc.h"
 

@@ -4,8 +4,9 @@
 #include <chrono>
 #include <cstdio>
 
-#include "hosts/common/speaker_renderer.h"
-#include "hosts/common/wall_clock_pacer.h"
+#include "base/terminal_text.h"
+#include "hosts/pacing/wall_clock_pacer.h"
+#include "hosts/sound/speaker_renderer.h"
 #include "shell/platform/time_units.h"
 
 namespace zoomling {
@@ -137,7 +138,7 @@ void PulseSpeaker::Refresh() {
   // Sends what was written and reads what the server sent.
   pulse_.mainloop_iterate(mainloop_, 0, nullptr);
   if (!PA_CONTEXT_IS_GOOD(pulse_.context_get_state(context_))) {
-    if (!server_lost_) std::fputs("window: the sound server went away; the game runs silent\n", stderr);
+    if (!server_lost_) WriteToStderr("window: the sound server went away; the game runs silent\n");
     server_lost_ = true;
   }
   if (server_lost_ || pulse_.stream_get_state(stream_) != PA_STREAM_READY) {

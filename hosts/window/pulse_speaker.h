@@ -22,8 +22,8 @@
 #include <optional>
 #include <string>
 
-#include "hosts/common/speaker_write_ahead.h"
 #include "hosts/window/pulse_library.h"
+#include "hosts/window/speaker_write_ahead.h"
 #include "hosts/window/window_audio.h"
 
 namespace zoomling {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "hosts/window/runtime_library.h"
+#include "base/runtime_library.h"
 
 namespace zoomling {
 namespace {
@@ -10,42 +10,28 @@ namespace {
 // The name SDL2's runtime library goes by on every Linux system.
 constexpr char kSdlLibraryName[] = "libSDL2-2.0.so.0";
 
-struct LoadedSdl {
-  SdlFunctions functions;
-  bool loaded = false;
-  std::string error;
-};
-
-LoadedSdl Load() {
-  LoadedSdl sdl;
-  RuntimeLibrary library(kSdlLibraryName);
-#define ZOOMLING_SDL_LOAD(name) \
-  sdl.functions.name = reinterpret_cast<decltype(sdl.functions.name)>(library.Find("SDL_" #name));
-  ZOOMLING_SDL_FUNCTIONS(ZOOMLING_SDL_LOAD)
-#undef ZOOMLING_SDL_LOAD
-  sdl.loaded = library.usable();
-  sdl.error = library.error();
-  return sdl;
+void FindEach(RuntimeLibrary& library, SdlFunctions& functions) {
+#define ZOOMLING_SDL_FIND(name) library.Find("SDL_" #name, functions.name);
+  ZOOMLING_SDL_FUNCTIONS(ZOOMLING_SDL_FIND)
+#undef ZOOMLING_SDL_FIND
 }
 
-const LoadedSdl& TheSdl() {
-  // The library stays mapped for the rest of the run, as a linked one would.
-  static const LoadedSdl sdl = Load();
+const RuntimeFunctions<SdlFunctions>& TheSdl() {
+  static const RuntimeFunctions<SdlFunctions> sdl(kSdlLibraryName, FindEach);
   return sdl;
 }
 
 }  // namespace
 
 bool LoadSdl(std::string& error) {
-  const LoadedSdl& sdl = TheSdl();
-  if (!sdl.loaded) error = sdl.error;
-  return sdl.loaded;
+  if (TheSdl().functions() == nullptr) error = TheSdl().error();
+  return TheSdl().functions() != nullptr;
 }
 
 const SdlFunctions& Sdl() {
-  const LoadedSdl& sdl = TheSdl();
-  if (!sdl.loaded) throw std::runtime_error("cannot load SDL2: " + sdl.error);
-  return sdl.functions;
+  const SdlFunctions* functions = TheSdl().functions();
+  if (functions == nullptr) throw std::runtime_error("cannot load SDL2: " + TheSdl().error());
+  return *functions;
 }
 
 }  // namespace zoomling

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "shell/platform/replacing_file.h"
+#include "base/replacing_file.h"
 
 namespace zoomling {
 namespace {

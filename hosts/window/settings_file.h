@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/common/environment.h"
-#include "hosts/common/key_bindings.h"
+#include "hosts/environment/environment.h"
+#include "hosts/input/key_bindings.h"
 
 namespace zoomling {
 

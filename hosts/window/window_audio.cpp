@@ -10,7 +10,8 @@
 #include <span>
 #include <string>
 
-#include "hosts/common/wall_clock_pacer.h"
+#include "base/terminal_text.h"
+#include "hosts/pacing/wall_clock_pacer.h"
 #include "hosts/window/pulse_speaker.h"
 #include "hosts/window/sdl_library.h"
 
@@ -64,14 +65,14 @@ std::unique_ptr<WindowAudio> WindowAudio::Open(double volume, AudioObserver* obs
   std::optional<QuietStandardError> quiet(std::in_place);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     quiet.reset();
-    std::fprintf(stderr, "window: no audio (%s); the game runs silent\n", SDL_GetError());
+    SayOnStderr("window: no audio (", SDL_GetError(), "); the game runs silent");
     return nullptr;
   }
   std::unique_ptr<WindowAudio> audio(new WindowAudio(volume, observer));
   const bool opened = audio->OpenDevice();
   quiet.reset();
   if (!opened) {
-    std::fprintf(stderr, "window: no audio device (%s); the game runs silent\n", SDL_GetError());
+    SayOnStderr("window: no audio device (", SDL_GetError(), "); the game runs silent");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }

@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "hosts/common/speaker_stream.h"
+#include "hosts/sound/speaker_stream.h"
 
 namespace zoomling {
 

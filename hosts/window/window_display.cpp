@@ -6,6 +6,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "base/terminal_text.h"
 #include "hosts/window/sdl_library.h"
 #include "shell/platform/time_units.h"
 
@@ -51,12 +52,12 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(bool fullscreen) {
   display->window_ = SDL_CreateWindow("Zoomling", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       steps * kWindowStepWidth, steps * kWindowStepHeight, flags);
   if (display->window_ == nullptr) {
-    std::fprintf(stderr, "window: cannot open a window: %s\n", SDL_GetError());
+    SayOnStderr("window: cannot open a window: ", SDL_GetError());
     return nullptr;
   }
   SDL_SetWindowMinimumSize(display->window_, kWindowStepWidth, kWindowStepHeight);
   if (SDL_GetWindowSurface(display->window_) == nullptr) {
-    std::fprintf(stderr, "window: cannot draw in the window: %s\n", SDL_GetError());
+    SayOnStderr("window: cannot draw in the window: ", SDL_GetError());
     return nullptr;
   }
   SDL_SysWMinfo system_info;

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/common/picture_scaling.h"
+#include "hosts/pacing/picture_scaling.h"
 #include "shell/platform/screen_image.h"
 
 namespace zoomling {

@@ -1,9 +1,11 @@
 #include "hosts/window/window_display_loss.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
+
+#include "base/runtime_library.h"
+#include "base/terminal_text.h"
 
 namespace zoomling {
 namespace {
@@ -17,8 +19,7 @@ void (*saved_last_words)() = nullptr;
 // Xlib would end the process with status 1 after this returns, so it never returns.
 int OnDisplayLost(void*) {
   if (saved_last_words != nullptr) saved_last_words();
-  std::fputs("window: the connection to the display was lost; the run ends\n", stderr);
-  std::fflush(stderr);
+  WriteToStderr("window: the connection to the display was lost; the run ends\n");
   _exit(kDisplayLostStatus);
 }
 
@@ -27,11 +28,10 @@ int OnDisplayLost(void*) {
 void EndRunWhenDisplayIsLost(void (*last_words)()) {
   saved_last_words = last_words;
   // Only where the video system has loaded Xlib is there a connection to lose.
-  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (xlib == nullptr) return;
-  const auto set_handler = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+  RuntimeLibrary xlib("libX11.so.6", RuntimeLibrary::Opening::kIfLoadedAlready);
+  SetIoErrorHandler set_handler = nullptr;
+  xlib.Find("XSetIOErrorHandler", set_handler);
   if (set_handler != nullptr) set_handler(OnDisplayLost);
-  dlclose(xlib);
 }
 
 }  // namespace zoomling

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "base/terminal_text.h"
 #include "hosts/window/sdl_library.h"
 
 namespace zoomling {
@@ -69,7 +70,7 @@ std::unique_ptr<WindowGamepads> WindowGamepads::Open() {
   // The map names buttons by where they sit, and SDL would otherwise swap some pads' by their labels.
   SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-    std::fprintf(stderr, "window: no game pads (%s); the keyboard still plays\n", SDL_GetError());
+    SayOnStderr("window: no game pads (", SDL_GetError(), "); the keyboard still plays");
     return nullptr;
   }
   // The pads already plugged in arrive as SDL_CONTROLLERDEVICEADDED events, as later ones do.
@@ -156,7 +157,7 @@ std::optional<std::int64_t> WindowGamepads::NextRepeatWall_us() const {
 void WindowGamepads::Add(int device_index) {
   SDL_GameController* controller = SDL_GameControllerOpen(device_index);
   if (controller == nullptr) {
-    std::fprintf(stderr, "window: a game pad does not open (%s)\n", SDL_GetError());
+    SayOnStderr("window: a game pad does not open (", SDL_GetError(), ")");
     return;
   }
   const SDL_JoystickID instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));

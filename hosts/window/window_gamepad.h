@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/common/pad_map.h"
+#include "hosts/input/pad_map.h"
 
 namespace zoomling {
 

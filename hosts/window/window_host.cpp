@@ -9,15 +9,16 @@
 #include <optional>
 #include <utility>
 
-#include "hosts/common/event_trace.h"
-#include "hosts/common/held_thrusters.h"
-#include "hosts/common/key_names.h"
-#include "hosts/common/menu_picture.h"
-#include "hosts/common/paced_host.h"
-#include "hosts/common/picture_schedule.h"
-#include "hosts/common/script_player.h"
-#include "hosts/common/settings_menu.h"
-#include "hosts/common/terminal_text.h"
+#include "base/png/png_file.h"
+#include "base/terminal_text.h"
+#include "hosts/input/held_thrusters.h"
+#include "hosts/input/key_names.h"
+#include "hosts/menu/menu_picture.h"
+#include "hosts/menu/settings_menu.h"
+#include "hosts/pacing/paced_host.h"
+#include "hosts/pacing/picture_schedule.h"
+#include "hosts/script/event_trace.h"
+#include "hosts/script/script_player.h"
 #include "hosts/window/sdl_library.h"
 #include "hosts/window/settings_file.h"
 #include "hosts/window/window_audio.h"
@@ -112,7 +113,7 @@ class WindowHost : public PacedHost {
     bool output_lost = player_.output_lost();
     if (trace_) {
       if (!trace_->Exit(pc, exit_status)) {
-        std::fprintf(stderr, "window: cannot write the trace (ZOOMLING_TRACE): %s\n", trace_->error().c_str());
+        SayOnStderr("window: cannot write the trace (ZOOMLING_TRACE): ", trace_->error());
         output_lost = true;
       }
       trace_.reset();
@@ -133,7 +134,7 @@ class WindowHost : public PacedHost {
     if (quit_time_us_) record_->AddQuit(*quit_time_us_);
     std::string error;
     const bool finished = record_->Finish(error);
-    if (!finished) std::fprintf(stderr, "window: ZOOMLING_RECORD: %s\n", ForTerminal(error).c_str());
+    if (!finished) SayOnStderr("window: ZOOMLING_RECORD: ", ForTerminal(error));
     record_.reset();
     return finished;
   }
@@ -415,7 +416,7 @@ class WindowHost : public PacedHost {
     if (settings_file_ && std::exchange(settings_changed_, false)) {
       std::string error;
       if (!settings_file_->Write(error)) {
-        std::fprintf(stderr, "window: the settings are not kept: %s\n", ForTerminal(error).c_str());
+        SayOnStderr("window: the settings are not kept: ", ForTerminal(error));
       }
     }
     if (audio_ && menu_settings_.volume_percent != volume_before) {
@@ -428,7 +429,7 @@ class WindowHost : public PacedHost {
   // stream. The trace and the recording end here: a replay cannot restart.
   void StartAfresh(Pc& pc) {
     if (trace_ && !trace_->Exit(pc, 0)) {
-      std::fprintf(stderr, "window: cannot write the trace (ZOOMLING_TRACE): %s\n", trace_->error().c_str());
+      SayOnStderr("window: cannot write the trace (ZOOMLING_TRACE): ", trace_->error());
     }
     trace_.reset();
     quit_time_us_ = pc.now_us;
@@ -477,16 +478,16 @@ class WindowHost : public PacedHost {
   void TakeScreenshot(Pc& pc) {
     const std::optional<std::filesystem::path> path = NextScreenshotPath(".");
     if (!path) {
-      std::fputs("window: no screenshot: zoomling-001.png to zoomling-999.png all exist\n", stderr);
+      WriteToStderr("window: no screenshot: zoomling-001.png to zoomling-999.png all exist\n");
       return;
     }
     const RgbImage image = ComposeScreen(pc, PictureSchedule::ShownTime_us(pc, pacer(), WallClock_us()));
     const std::string name = path->filename().string();
     std::string error;
     if (WritePng(image, path->string(), error)) {
-      std::fprintf(stderr, "window: screenshot %s\n", name.c_str());
+      SayOnStderr("window: screenshot ", name);
     } else {
-      std::fprintf(stderr, "window: cannot write the screenshot %s: %s\n", name.c_str(), error.c_str());
+      SayOnStderr("window: cannot write the screenshot ", name, ": ", error);
     }
   }
 
@@ -525,7 +526,7 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
     std::string error;
     record = SessionRecord::Create(settings.record_path, settings.start_time_of_day_us, settings.machine, error);
     if (!record) {
-      std::fprintf(stderr, "window: ZOOMLING_RECORD: %s\n", ForTerminal(error).c_str());
+      SayOnStderr("window: ZOOMLING_RECORD: ", ForTerminal(error));
       return nullptr;
     }
   }
@@ -533,19 +534,17 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
   if (!settings.trace_path.empty()) {
     trace = std::make_unique<EventTrace>();
     if (!trace->Create(settings.trace_path)) {
-      std::fprintf(stderr, "window: ZOOMLING_TRACE=%s: cannot write it: %s\n", ForTerminal(settings.trace_path).c_str(),
-                   trace->error().c_str());
+      SayOnStderr("window: ZOOMLING_TRACE=", ForTerminal(settings.trace_path), ": cannot write it: ", trace->error());
       return nullptr;
     }
   }
   std::string sdl_error;
   if (!LoadSdl(sdl_error)) {
-    std::fprintf(stderr, "window: cannot load SDL2 (%s); ZOOMLING_HOST=headless runs without it\n",
-                 ForTerminal(sdl_error).c_str());
+    SayOnStderr("window: cannot load SDL2 (", ForTerminal(sdl_error), "); ZOOMLING_HOST=headless runs without it");
     return nullptr;
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "window: no display (%s); ZOOMLING_HOST=headless runs without one\n", SDL_GetError());
+    SayOnStderr("window: no display (", SDL_GetError(), "); ZOOMLING_HOST=headless runs without one");
     return nullptr;
   }
   if (IsStandInVideoDriver(SDL_GetCurrentVideoDriver())) {
@@ -553,8 +552,7 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
     const std::string why = display_name == nullptr || *display_name == '\0'
                                 ? std::string("DISPLAY is not set")
                                 : "DISPLAY=" + ForTerminal(display_name) + " names no display that answers";
-    std::fprintf(stderr, "window: no display to show the window on (%s); ZOOMLING_HOST=headless runs without one\n",
-                 why.c_str());
+    SayOnStderr("window: no display to show the window on (", why, "); ZOOMLING_HOST=headless runs without one");
     SDL_Quit();
     return nullptr;
   }

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "hosts/common/key_bindings.h"
-#include "hosts/common/script.h"
+#include "hosts/input/key_bindings.h"
+#include "hosts/script/script.h"
 #include "shell/platform/adapter.h"
 #include "shell/platform/host.h"
 #include "shell/platform/machine.h"

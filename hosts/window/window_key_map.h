@@ -3,7 +3,7 @@
 
 #include <SDL_keyboard.h>
 
-#include "hosts/common/key_map.h"
+#include "hosts/input/key_map.h"
 
 namespace zoomling {
 

@@ -3,7 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "hosts/common/key_names.h"
+#include "hosts/input/key_names.h"
 #include "shell/platform/cp437.h"
 #include "shell/platform/time_units.h"
 

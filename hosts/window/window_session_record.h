@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "base/replacing_file.h"
 #include "shell/platform/machine.h"
 #include "shell/platform/pc.h"
-#include "shell/platform/replacing_file.h"
 
 namespace zoomling {
 

@@ -4,20 +4,14 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
-#include <vector>
+
+#include "base/rgb_image.h"
 
 namespace zoomling {
 
 class Pc;
 struct TextScreen;
 struct VideoMemory;
-
-struct RgbImage {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;  // width * height * 3 bytes, row by row
-};
 
 // The picture at the moment shown_us of virtual time, which sets the text mode's blink phases.
 RgbImage ComposeScreen(const Pc& pc, std::uint64_t shown_us);
@@ -30,9 +24,5 @@ PixelColors PixelColorsOf(const VideoMemory& video);
 // Brings an image that ComposeScreen made of this text screen at another moment to the moment
 // shown_us, recomposing only what a blink phase changes: the blinking characters and the cursor.
 void RecomposeBlinkingCells(const TextScreen& text, std::uint64_t shown_us, RgbImage& image);
-
-// Writes the image as a PNG, whole or not at all, through ReplacingFile. False, with error saying
-// why, on failure.
-bool WritePng(const RgbImage& image, const std::string& path, std::string& error);
 
 }  // namespace zoomling

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/platform/replacing_file.h"
+#include "base/replacing_file.h"
 
 namespace zoomling {
 

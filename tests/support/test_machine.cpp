@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "hosts/common/key_names.h"
+#include "hosts/input/key_names.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/program_exit.h"
 

@@ -10,6 +10,8 @@ extern "C" {
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace zoomling {
@@ -64,28 +66,31 @@ AVSampleFormat SampleFormatFor(const AVCodec* codec) {
   return AV_SAMPLE_FMT_NONE;
 }
 
+// Each of FFmpeg's objects freed by its own function, once: the encoder that holds them can be
+// moved but not copied.
+struct FfmpegFree {
+  void operator()(AVFormatContext* format) const {
+    if (format->pb != nullptr) avio_closep(&format->pb);
+    avformat_free_context(format);
+  }
+  void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
+  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+  void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
+};
+template <typename FfmpegObject>
+using FfmpegOwner = std::unique_ptr<FfmpegObject, FfmpegFree>;
+
 class FfmpegVideoEncoder : public VideoEncoder {
  public:
-  ~FfmpegVideoEncoder() override {
-    sws_freeContext(scaler_);
-    av_frame_free(&picture_);
-    av_frame_free(&sound_);
-    av_packet_free(&packet_);
-    avcodec_free_context(&video_);
-    avcodec_free_context(&audio_);
-    if (format_ != nullptr) {
-      if (format_->pb != nullptr) avio_closep(&format_->pb);
-      avformat_free_context(format_);
-    }
-  }
-
   bool Open(const VideoEncoderSettings& settings) {
     settings_ = settings;
     const CodecChoice choice = ChoiceFor(settings.container);
-    if (int code = avformat_alloc_output_context2(&format_, nullptr, choice.format, settings.path.c_str()); code < 0) {
-      return Fail(std::string("no ") + choice.format + " muxer: " + Describe(code));
-    }
-    packet_ = av_packet_alloc();
+    AVFormatContext* format = nullptr;
+    const int code = avformat_alloc_output_context2(&format, nullptr, choice.format, settings.path.c_str());
+    format_.reset(format);
+    if (code < 0) return Fail(std::string("no ") + choice.format + " muxer: " + Describe(code));
+    packet_.reset(av_packet_alloc());
     if (packet_ == nullptr) return Fail("out of memory");
     return OpenVideo(choice) && OpenAudio(choice) && OpenFile();
   }
@@ -98,7 +103,7 @@ class FfmpegVideoEncoder : public VideoEncoder {
     if (!RepeatFrame(time_ticks)) return false;
     const std::uint8_t* source[] = {rgb.data()};
     const int source_stride[] = {settings_.width * kRgbBytes};
-    sws_scale(scaler_, source, source_stride, 0, settings_.height, picture_->data, picture_->linesize);
+    sws_scale(scaler_.get(), source, source_stride, 0, settings_.height, picture_->data, picture_->linesize);
     return true;
   }
 
@@ -106,7 +111,7 @@ class FfmpegVideoEncoder : public VideoEncoder {
     // A frame is encoded once the next one says how long it lasts.
     if (has_pending_frame_ && !EncodePendingFrame(time_ticks)) return false;
     // The encoder may still hold the last picture: a repeat is a copy of it.
-    if (av_frame_make_writable(picture_) < 0) return Fail("out of memory");
+    if (av_frame_make_writable(picture_.get()) < 0) return Fail("out of memory");
     picture_->pts = time_ticks;
     has_pending_frame_ = true;
     return true;
@@ -130,8 +135,8 @@ class FfmpegVideoEncoder : public VideoEncoder {
       sound_->nb_samples = static_cast<int>(pending_samples_.size());
       if (!EncodeSamples()) return false;
     }
-    if (!Drain(video_, video_stream_, nullptr) || !Drain(audio_, audio_stream_, nullptr)) return false;
-    if (int code = av_write_trailer(format_); code < 0) return Fail("cannot finish the file: " + Describe(code));
+    if (!Drain(video_.get(), video_stream_, nullptr) || !Drain(audio_.get(), audio_stream_, nullptr)) return false;
+    if (int code = av_write_trailer(format_.get()); code < 0) return Fail("cannot finish the file: " + Describe(code));
     if (int code = avio_closep(&format_->pb); code < 0) return Fail("cannot write the file: " + Describe(code));
     return true;
   }
@@ -147,9 +152,9 @@ class FfmpegVideoEncoder : public VideoEncoder {
   bool OpenVideo(const CodecChoice& choice) {
     const AVCodec* codec = avcodec_find_encoder_by_name(choice.video_encoder);
     if (codec == nullptr) return Fail(std::string("this FFmpeg has no ") + choice.video_encoder + " encoder");
-    video_ = avcodec_alloc_context3(codec);
-    video_stream_ = avformat_new_stream(format_, nullptr);
-    picture_ = av_frame_alloc();
+    video_.reset(avcodec_alloc_context3(codec));
+    video_stream_ = avformat_new_stream(format_.get(), nullptr);
+    picture_.reset(av_frame_alloc());
     if (video_ == nullptr || video_stream_ == nullptr || picture_ == nullptr) return Fail("out of memory");
     video_->width = settings_.width;
     video_->height = settings_.height;
@@ -162,30 +167,30 @@ class FfmpegVideoEncoder : public VideoEncoder {
     video_->color_primaries = AVCOL_PRI_BT709;
     video_->color_trc = AVCOL_TRC_BT709;
     if (format_->oformat->flags & AVFMT_GLOBALHEADER) video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    SetVideoOptions(settings_.container, video_);
-    if (int code = avcodec_open2(video_, codec, nullptr); code < 0) {
+    SetVideoOptions(settings_.container, video_.get());
+    if (int code = avcodec_open2(video_.get(), codec, nullptr); code < 0) {
       return Fail(std::string("cannot start ") + choice.video_encoder + ": " + Describe(code));
     }
-    if (avcodec_parameters_from_context(video_stream_->codecpar, video_) < 0) return Fail("out of memory");
+    if (avcodec_parameters_from_context(video_stream_->codecpar, video_.get()) < 0) return Fail("out of memory");
     video_stream_->time_base = video_->time_base;
     picture_->format = video_->pix_fmt;
     picture_->width = video_->width;
     picture_->height = video_->height;
-    if (av_frame_get_buffer(picture_, 0) < 0) return Fail("out of memory");
-    scaler_ = sws_getContext(settings_.width, settings_.height, AV_PIX_FMT_RGB24, settings_.width, settings_.height,
-                             AV_PIX_FMT_YUV420P, SWS_AREA, nullptr, nullptr, nullptr);
+    if (av_frame_get_buffer(picture_.get(), 0) < 0) return Fail("out of memory");
+    scaler_.reset(sws_getContext(settings_.width, settings_.height, AV_PIX_FMT_RGB24, settings_.width, settings_.height,
+                                 AV_PIX_FMT_YUV420P, SWS_AREA, nullptr, nullptr, nullptr));
     if (scaler_ == nullptr) return Fail("no colour conversion to YUV 4:2:0");
-    sws_setColorspaceDetails(scaler_, sws_getCoefficients(SWS_CS_DEFAULT), 1, sws_getCoefficients(SWS_CS_ITU709), 0, 0,
-                             1 << 16, 1 << 16);
+    sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(SWS_CS_DEFAULT), 1, sws_getCoefficients(SWS_CS_ITU709),
+                             0, 0, 1 << 16, 1 << 16);
     return true;
   }
 
   bool OpenAudio(const CodecChoice& choice) {
     const AVCodec* codec = avcodec_find_encoder_by_name(choice.audio_encoder);
     if (codec == nullptr) return Fail(std::string("this FFmpeg has no ") + choice.audio_encoder + " encoder");
-    audio_ = avcodec_alloc_context3(codec);
-    audio_stream_ = avformat_new_stream(format_, nullptr);
-    sound_ = av_frame_alloc();
+    audio_.reset(avcodec_alloc_context3(codec));
+    audio_stream_ = avformat_new_stream(format_.get(), nullptr);
+    sound_.reset(av_frame_alloc());
     if (audio_ == nullptr || audio_stream_ == nullptr || sound_ == nullptr) return Fail("out of memory");
     audio_->sample_fmt = SampleFormatFor(codec);
     if (audio_->sample_fmt == AV_SAMPLE_FMT_NONE)
@@ -195,16 +200,16 @@ class FfmpegVideoEncoder : public VideoEncoder {
     audio_->bit_rate = kAudioBitRate_bps;
     audio_->time_base = AVRational{1, settings_.sample_rate_hz};
     if (format_->oformat->flags & AVFMT_GLOBALHEADER) audio_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (int code = avcodec_open2(audio_, codec, nullptr); code < 0) {
+    if (int code = avcodec_open2(audio_.get(), codec, nullptr); code < 0) {
       return Fail(std::string("cannot start ") + choice.audio_encoder + ": " + Describe(code));
     }
-    if (avcodec_parameters_from_context(audio_stream_->codecpar, audio_) < 0) return Fail("out of memory");
+    if (avcodec_parameters_from_context(audio_stream_->codecpar, audio_.get()) < 0) return Fail("out of memory");
     audio_stream_->time_base = audio_->time_base;
     sound_->format = audio_->sample_fmt;
     sound_->sample_rate = audio_->sample_rate;
     sound_->nb_samples = audio_->frame_size;
     if (av_channel_layout_copy(&sound_->ch_layout, &audio_->ch_layout) < 0) return Fail("out of memory");
-    if (av_frame_get_buffer(sound_, 0) < 0) return Fail("out of memory");
+    if (av_frame_get_buffer(sound_.get(), 0) < 0) return Fail("out of memory");
     pending_samples_.reserve(static_cast<std::size_t>(audio_->frame_size));
     return true;
   }
@@ -216,7 +221,7 @@ class FfmpegVideoEncoder : public VideoEncoder {
     AVDictionary* options = nullptr;
     // An MP4 that a browser can start playing before all of it has arrived.
     if (settings_.container == VideoContainer::kMp4) av_dict_set(&options, "movflags", "+faststart", 0);
-    const int code = avformat_write_header(format_, &options);
+    const int code = avformat_write_header(format_.get(), &options);
     av_dict_free(&options);
     if (code < 0) return Fail("cannot write the file's header: " + Describe(code));
     return true;
@@ -225,11 +230,11 @@ class FfmpegVideoEncoder : public VideoEncoder {
   bool EncodePendingFrame(std::int64_t next_ticks) {
     has_pending_frame_ = false;
     frame_durations_[picture_->pts] = next_ticks - picture_->pts;
-    return Drain(video_, video_stream_, picture_);
+    return Drain(video_.get(), video_stream_, picture_.get());
   }
 
   bool EncodeSamples() {
-    if (av_frame_make_writable(sound_) < 0) return Fail("out of memory");
+    if (av_frame_make_writable(sound_.get()) < 0) return Fail("out of memory");
     if (audio_->sample_fmt == AV_SAMPLE_FMT_S16) {
       std::copy(pending_samples_.begin(), pending_samples_.end(), reinterpret_cast<std::int16_t*>(sound_->data[0]));
     } else {
@@ -240,26 +245,26 @@ class FfmpegVideoEncoder : public VideoEncoder {
     sound_->pts = samples_sent_;
     samples_sent_ += static_cast<std::int64_t>(pending_samples_.size());
     pending_samples_.clear();
-    return Drain(audio_, audio_stream_, sound_);
+    return Drain(audio_.get(), audio_stream_, sound_.get());
   }
 
   // Sends a frame (nullptr: the end) and writes every packet that comes out.
   bool Drain(AVCodecContext* codec, AVStream* stream, AVFrame* frame) {
     if (int code = avcodec_send_frame(codec, frame); code < 0) return Fail("cannot encode: " + Describe(code));
     for (;;) {
-      const int code = avcodec_receive_packet(codec, packet_);
+      const int code = avcodec_receive_packet(codec, packet_.get());
       if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return true;
       if (code < 0) return Fail("cannot encode: " + Describe(code));
-      if (codec == video_) {
+      if (codec == video_.get()) {
         const auto duration = frame_durations_.find(packet_->pts);
         if (duration != frame_durations_.end()) {
           packet_->duration = duration->second;
           frame_durations_.erase(duration);
         }
       }
-      av_packet_rescale_ts(packet_, codec->time_base, stream->time_base);
+      av_packet_rescale_ts(packet_.get(), codec->time_base, stream->time_base);
       packet_->stream_index = stream->index;
-      if (int written = av_interleaved_write_frame(format_, packet_); written < 0) {
+      if (int written = av_interleaved_write_frame(format_.get(), packet_.get()); written < 0) {
         return Fail("cannot write the file: " + Describe(written));
       }
     }
@@ -267,20 +272,23 @@ class FfmpegVideoEncoder : public VideoEncoder {
 
   VideoEncoderSettings settings_;
   std::string error_;
-  AVFormatContext* format_ = nullptr;
-  AVCodecContext* video_ = nullptr;
-  AVCodecContext* audio_ = nullptr;
-  AVStream* video_stream_ = nullptr;
+  // Freed in the reverse order: the file's context last.
+  FfmpegOwner<AVFormatContext> format_;
+  FfmpegOwner<AVCodecContext> video_;
+  FfmpegOwner<AVCodecContext> audio_;
+  AVStream* video_stream_ = nullptr;  // the file's context owns its streams
   AVStream* audio_stream_ = nullptr;
-  AVFrame* picture_ = nullptr;
-  AVFrame* sound_ = nullptr;
-  AVPacket* packet_ = nullptr;
-  SwsContext* scaler_ = nullptr;
+  FfmpegOwner<AVFrame> picture_;
+  FfmpegOwner<AVFrame> sound_;
+  FfmpegOwner<AVPacket> packet_;
+  FfmpegOwner<SwsContext> scaler_;
   bool has_pending_frame_ = false;
   std::map<std::int64_t, std::int64_t> frame_durations_;  // by presentation time, until its packet comes
   std::vector<std::int16_t> pending_samples_;             // less than one audio frame
   std::int64_t samples_sent_ = 0;
 };
+
+static_assert(!std::is_copy_constructible_v<FfmpegVideoEncoder> && std::is_move_constructible_v<FfmpegVideoEncoder>);
 
 }  // namespace
 }  // namespace zoomling

@@ -17,7 +17,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -26,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "base/replacing_file.h"
+#include "base/terminal_text.h"
 #include "shell/platform/cp437.h"
 
 namespace zoomling {
@@ -287,32 +288,23 @@ std::string Generate(const std::vector<std::string>& paths) {
   return out.str();
 }
 
-void WriteWhole(const std::string& path, const std::string& contents) {
-  const std::string temporary = path + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << contents;
-    if (!out.flush()) throw std::runtime_error(temporary + ": cannot write");
-  }
-  std::filesystem::rename(temporary, path);
-}
-
 }  // namespace
 }  // namespace zoomling
 
 int main(int argc, char** argv) {
   constexpr int kArgumentCount = 10;
   if (argc != kArgumentCount) {
-    std::fprintf(stderr,
-                 "usage: %s OUTPUT TEXT_FONT TEXT_FALLBACK SMALL_FONT SMALL_FALLBACK TRIPLEX SMALL SANS_SERIF GOTHIC\n",
-                 argv[0]);
+    zoomling::SayOnStderr("usage: ", argv[0],
+                          " OUTPUT TEXT_FONT TEXT_FALLBACK SMALL_FONT SMALL_FALLBACK TRIPLEX SMALL SANS_SERIF GOTHIC");
     return 2;
   }
   try {
     const std::vector<std::string> inputs(argv + 2, argv + argc);
-    zoomling::WriteWhole(argv[1], zoomling::Generate(inputs));
+    if (std::string error; !zoomling::ReplaceFile(argv[1], zoomling::Generate(inputs), error)) {
+      throw std::runtime_error(std::string(argv[1]) + ": " + error);
+    }
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "font generator: %s\n", error.what());
+    zoomling::SayOnStderr("font generator: ", error.what());
     return 1;
   }
   return 0;

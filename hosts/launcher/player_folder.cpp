@@ -1,0 +1,107 @@
+#include "hosts/launcher/player_folder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+#include "base/program_file.h"
+#include "base/replacing_file.h"
+
+namespace zoomling {
+namespace {
+
+constexpr char kDescriptionFileName[] = "file_id.diz";
+constexpr char kFolderName[] = "zoomling";
+constexpr mode_t kPrivateFolderMode = 0700;
+
+std::string Quoted(std::string_view variable, std::string_view value) {
+  return std::string(variable) + "=\"" + std::string(value) + "\"";
+}
+
+std::string ErrnoText() { return std::generic_category().message(errno); }
+
+// Makes each missing folder on the way, from the top; returns the ones it made, top first.
+std::vector<std::filesystem::path> MakeFolders(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> made;
+  std::filesystem::path partial;
+  for (const std::filesystem::path& part : folder) {
+    partial /= part;
+    struct stat status {};
+    if (stat(partial.c_str(), &status) == 0) {
+      if (!S_ISDIR(status.st_mode)) throw PlayerFolderError(partial.string() + " is in the way: it is not a folder");
+      continue;
+    }
+    if (mkdir(partial.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) {
+      throw PlayerFolderError("cannot make the folder " + partial.string() + ": " + ErrnoText());
+    }
+    made.push_back(partial);
+  }
+  return made;
+}
+
+std::string ReadShippedDescription(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (!in) throw PlayerFolderError("cannot read the shipped " + path.string());
+  return bytes.str();
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> InstalledDataFolder(const std::filesystem::path& program) {
+  const std::filesystem::path folder = (program.parent_path() / ZOOMLING_DATA_FROM_PROGRAM).lexically_normal();
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(folder / kDescriptionFileName, error)) return std::nullopt;
+  return folder;
+}
+
+std::optional<std::filesystem::path> InstalledDataFolder() {
+  const std::optional<std::filesystem::path> program = ThisProgramFile();
+  if (!program) return std::nullopt;
+  return InstalledDataFolder(*program);
+}
+
+PlayerFolder FindPlayerFolder(const std::function<const char*(const char*)>& lookup) {
+  PlayerFolder result;
+  const char* data_home = lookup("XDG_DATA_HOME");
+  if (data_home != nullptr && *data_home != '\0') {
+    if (std::filesystem::path(data_home).is_absolute()) {
+      result.path = std::filesystem::path(data_home) / kFolderName;
+      return result;
+    }
+    result.notice = Quoted("XDG_DATA_HOME", data_home) + " is not an absolute path and is ignored, as XDG asks";
+  }
+  const char* home = lookup("HOME");
+  if (home == nullptr || *home == '\0') {
+    throw PlayerFolderError("no folder for the player's files: neither HOME nor XDG_DATA_HOME is set");
+  }
+  if (!std::filesystem::path(home).is_absolute()) {
+    throw PlayerFolderError("no folder for the player's files: " + Quoted("HOME", home) +
+                            " is not an absolute path; set HOME or XDG_DATA_HOME to one");
+  }
+  result.path = std::filesystem::path(home) / ".local" / "share" / kFolderName;
+  if (!result.notice.empty()) result.notice += "; the player's files are in " + result.path.string();
+  return result;
+}
+
+void PreparePlayerFolder(const std::filesystem::path& folder, const std::filesystem::path& data_folder) {
+  struct stat status {};
+  if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return;
+  const std::string description = ReadShippedDescription(data_folder / kDescriptionFileName);
+  const std::vector<std::filesystem::path> made = MakeFolders(folder);
+  if (made.empty() || made.back() != folder) return;  // another start made it meanwhile
+  std::string reason;
+  if (!ReplaceFile((folder / kDescriptionFileName).string(), description, reason)) {
+    // Taken back, so that the next start makes the folder and seeds it again.
+    for (auto it = made.rbegin(); it != made.rend(); ++it) rmdir(it->c_str());
+    throw PlayerFolderError("cannot put the description file into " + folder.string() + ": " + reason);
+  }
+}
+
+}  // namespace zoomling
