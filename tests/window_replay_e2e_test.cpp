@@ -21,7 +21,8 @@
 namespace zoomling::testing {
 namespace {
 
-// A player at the keyboard: a key that ends the logo, a few thrusts, then the window closed.
+// A player at the keyboard: a key that ends the logo, a few thrusts, the 386 chosen in the
+// settings menu mid-match, another thrust, then the window closed.
 void Play() {
   using std::chrono::milliseconds;
   while (SDL_WasInit(SDL_INIT_VIDEO) == 0) std::this_thread::sleep_for(milliseconds(5));
@@ -30,6 +31,11 @@ void Play() {
   std::this_thread::sleep_for(milliseconds(4400));
   PushKey(SDL_SCANCODE_UP, SDLK_UP);
   PushKey(SDL_SCANCODE_UP, SDLK_UP);
+  std::this_thread::sleep_for(milliseconds(300));
+  PushKey(SDL_SCANCODE_F10, SDLK_F10);
+  std::this_thread::sleep_for(milliseconds(200));
+  PushKey(SDL_SCANCODE_RIGHT, SDLK_RIGHT);
+  PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
   std::this_thread::sleep_for(milliseconds(300));
   PushKey(SDL_SCANCODE_LEFT, SDLK_LEFT);
   std::this_thread::sleep_for(milliseconds(700));
@@ -74,6 +80,10 @@ TEST(WindowReplay, ARecordingReplaysInTheWindowAsHeadless) {
   ASSERT_NE(recording.find(" key Up\n"), std::string::npos) << recording;
   ASSERT_NE(recording.find(" quit\n"), std::string::npos) << recording;
   ASSERT_NE(recording.find("0 machine 286\n"), std::string::npos) << recording;
+  // The menu's machine, at the moment it was chosen; none of the menu's keys.
+  ASSERT_NE(recording.find(" machine 386\n"), std::string::npos) << recording;
+  EXPECT_EQ(recording.find(" key Right\n"), std::string::npos) << recording;
+  EXPECT_EQ(recording.find(" key Esc\n"), std::string::npos) << recording;
   ASSERT_FALSE(EventsNamed(played, "key").empty());
 
   const GameRunResult headless = RunGame({.script = recording});
