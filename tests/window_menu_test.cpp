@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -154,6 +155,40 @@ TEST_F(WindowMenuTest, RestartNowStartsTheGameAfreshOnTheAdapterChosen) {
   PushKey(SDLK_c, "c");
   AdvanceUntil(again, [&] { return !again.keyboard.keystrokes.empty(); });
   EXPECT_EQ(Buffered(again), "c");
+}
+
+// The host's own, from the window's surface, one 0x00RRGGBB word a pixel.
+std::uint32_t ShownPixel(int x, int y) {
+  SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(1));
+  const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+  return reinterpret_cast<const std::uint32_t*>(row)[x] & 0x00FFFFFF;
+}
+
+TEST_F(WindowMenuTest, TheSoundCueShowsABarBesideThePictureWhileTheSpeakerSounds) {
+  WindowHostSettings settings;
+  settings.sound_cues = true;
+  std::unique_ptr<Host> host = MakeHost(settings);
+  Pc pc(*host, PcSettings{});
+  const PcBinding binding(pc);
+  SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(1));
+  ASSERT_NE(surface, nullptr);
+  // The bar stands in the left margin, from the bottom of the picture up.
+  const int x = surface->w / 32;
+  const int low = surface->h * 7 / 8;
+  const int high = surface->h / 8;
+  auto sound = [&](std::uint16_t hz) {
+    pc.speaker_hz = hz;
+    host->SpeakerChanged(pc);
+  };
+  sound(200);
+  EXPECT_NE(ShownPixel(x, low), 0u);
+  EXPECT_EQ(ShownPixel(x, high), 0u);
+  sound(8000);  // a higher tone stands taller
+  EXPECT_NE(ShownPixel(x, high), 0u);
+  sound(0);
+  EXPECT_EQ(ShownPixel(x, low), 0u);
+  // The machine's own picture knows nothing of it.
+  EXPECT_TRUE(std::ranges::all_of(pc.video.pixels, [](std::uint8_t number) { return number == 0; }));
 }
 
 // A pad's Guide button opens the menu and closes it; its d-pad and south button drive it.

@@ -15,6 +15,7 @@
 #include "hosts/input/key_names.h"
 #include "hosts/menu/menu_picture.h"
 #include "hosts/menu/settings_menu.h"
+#include "hosts/menu/sound_cue.h"
 #include "hosts/pacing/paced_host.h"
 #include "hosts/pacing/picture_schedule.h"
 #include "hosts/script/event_trace.h"
@@ -70,6 +71,7 @@ class WindowHost : public PacedHost {
         player_(std::move(replay).value_or(Script{}), "window",
                 [this](Pc& pc, Keystroke keystroke) { Deliver(pc, keystroke); }) {
     if (replaying_) display_->SetTitle(kReplayTitle);
+    if (menu_settings_.sound_cues) display_->SetSoundCue(true);
     if (audio_) audio_->Play(pacer().wall_minus_virtual_us());
     if (gamepads_) gamepads_->UseBindings(&menu_settings_.pad);
   }
@@ -98,6 +100,7 @@ class WindowHost : public PacedHost {
     PacedHost::SpeakerChanged(pc);
     if (trace_) trace_->SpeakerChanged(pc);
     if (audio_) audio_->Change(pc.now_us, pc.speaker_hz);
+    if (menu_settings_.sound_cues) display_->ShowCueLevel(CueLevelOf(pc.speaker_hz));
   }
 
   void ModeEntered(const Pc& pc) override {
@@ -384,6 +387,7 @@ class WindowHost : public PacedHost {
         Keep("fullscreen", chosen.fullscreen ? "1" : "0");
         break;
       case MenuEffect::kSoundCues:
+        display_->SetSoundCue(chosen.sound_cues);
         Keep("sound_cues", chosen.sound_cues ? "1" : "0");
         break;
       case MenuEffect::kKeys:
