@@ -61,7 +61,7 @@ TEST(CommandLine, OptionsThatCannotBeTakenAreNamed) {
 TEST(CommandLine, TheHelpListsAnOptionForEveryVariable) {
   const std::string help = CommandLineHelp();
   for (const std::string variable : {"HOST", "MACHINE", "ADAPTER", "FULLSCREEN", "VOLUME", "RECORD", "SCRIPT", "TRACE",
-                                     "WAV", "VIDEO", "VIDEO_HEIGHT", "CLOCK", "LIMIT_MS", "SETTINGS"}) {
+                                     "WAV", "VIDEO", "VIDEO_HEIGHT", "CLOCK", "LIMIT_MS", "SETTINGS", "REPLAY"}) {
     std::string option = "--" + variable;
     for (char& letter : option) letter = letter == '_' ? '-' : static_cast<char>(std::tolower(letter));
     EXPECT_NE(help.find("  " + option), std::string::npos) << option;

@@ -44,7 +44,7 @@ void AdvanceUntil(Pc& pc, const std::function<bool()>& done) {
 class WindowMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("ZOOMLING_TEST_DUMMY_VIDEO", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
   }

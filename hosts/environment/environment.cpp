@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "base/terminal_text.h"
 #include "shell/platform/time_units.h"
 
 namespace zoomling {
@@ -29,7 +30,7 @@ std::optional<std::uint64_t> ParseDigits(std::string_view text, std::size_t fewe
 
 constexpr char kAdapterNames[] = "vga, ega, cga, cga4, herc, att, pc3270 or none";
 
-constexpr std::array<HostSetting, 15> kHostSettings = {{
+constexpr std::array<HostSetting, 16> kHostSettings = {{
     {"ZOOMLING_HOST", "--host", "NAME", "", "", "window", "window (default) or headless"},
     {"ZOOMLING_HOST", "--headless", "", "headless", "", "", "the headless host (as --host=headless)"},
     {"ZOOMLING_MACHINE", "--machine", "NAME", "", "machine", "386",
@@ -40,6 +41,7 @@ constexpr std::array<HostSetting, 15> kHostSettings = {{
     {"ZOOMLING_VOLUME", "--volume", "N", "", "volume", "40", "the volume, 0 to 100 (default 40)"},
     {"ZOOMLING_RECORD", "--record", "FILE", "", "", "", "window: write the session as a script that replays it"},
     {"ZOOMLING_SCRIPT", "--script", "FILE", "", "", "", "headless: the keystrokes; window: a recording to watch"},
+    {"ZOOMLING_REPLAY", "--replay", "FILE", "", "", "", "headless: a recording to play back"},
     {"ZOOMLING_TRACE", "--trace", "FILE", "", "", "", "one line per event"},
     {"ZOOMLING_WAV", "--wav", "FILE", "", "", "", "headless: the speaker as a WAV file"},
     {"ZOOMLING_VIDEO", "--video", "FILE", "", "", "", "headless: the run as a video, .webm or .mp4"},
@@ -51,7 +53,8 @@ constexpr std::array<HostSetting, 15> kHostSettings = {{
 }};
 
 [[noreturn]] void Reject(const SettingValue& setting, std::string_view expected) {
-  throw EnvironmentError(setting.origin + "=\"" + setting.value + "\" is not valid: expected " + std::string(expected));
+  throw EnvironmentError(setting.origin + "=\"" + ForTerminal(setting.value) + "\" is not valid: expected " +
+                         std::string(expected));
 }
 
 }  // namespace
@@ -108,6 +111,11 @@ HostEnvironment ReadHostEnvironment(const SettingLookup& lookup) {
     environment.adapter = *parsed;
   }
   environment.script_path = path_of("ZOOMLING_SCRIPT");
+  if (auto replay = value_of("ZOOMLING_REPLAY")) {
+    if (!environment.script_path.empty()) Reject(*replay, "no ZOOMLING_SCRIPT beside it");
+    environment.script_path = replay->value;
+    environment.script_is_replay = true;
+  }
   environment.trace_path = path_of("ZOOMLING_TRACE");
   environment.wav_path = path_of("ZOOMLING_WAV");
   environment.record_path = path_of("ZOOMLING_RECORD");

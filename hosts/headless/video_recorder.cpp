@@ -28,7 +28,7 @@ constexpr int kHerculesLines = 348;
 constexpr int kRgbBytes = 3;
 
 [[noreturn]] void Reject(const std::string& path, const std::string& why) {
-  throw EnvironmentError("ZOOMLING_VIDEO=" + path + ": " + why);
+  throw EnvironmentError("ZOOMLING_VIDEO=" + ForTerminal(path) + ": " + ForTerminal(why));
 }
 
 // The virtual moment a frame time stands for: the first microsecond at or after it.
@@ -81,7 +81,12 @@ VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rat
   OpenVideoEncoderFunction open = nullptr;
   for (const std::filesystem::path& place : EncoderModulePlaces()) {
     RuntimeLibrary module(place.string());
-    if (!module.opened()) continue;
+    if (!module.opened()) {
+      // There, but not loadable (FFmpeg's libraries missing): the loader says why.
+      std::error_code code;
+      if (std::filesystem::exists(place, code)) reason = "the video encoder cannot be loaded: " + module.error();
+      continue;
+    }
     module.Find(kOpenVideoEncoderSymbol, open);
     if (open != nullptr) {
       module_ = std::move(module);
@@ -93,7 +98,8 @@ VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rat
     placeholder_.Discard();
     Reject(path, reason);
   }
-  const VideoEncoderSettings settings{.path = placeholder_.writing_path(),
+  std::error_code code;
+  const VideoEncoderSettings settings{.path = std::filesystem::absolute(placeholder_.writing_path(), code).string(),
                                       .container = *container,
                                       .width = width_,
                                       .height = height_,

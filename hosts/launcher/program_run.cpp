@@ -47,7 +47,7 @@ std::optional<LaunchSetup> ReadLaunchSetup(int argc, char** argv, int& exit_stat
   try {
     setup.environment = ReadHostEnvironment(given);
   } catch (const EnvironmentError& error) {
-    SayOnStderr("zoomer: ", ForTerminal(error.what()));
+    SayOnStderr("zoomer: ", error.what());
     if (std::string_view(error.what()).starts_with(kOptionPrefix)) SayOnStderr("\n", CommandLineHelp());
     return std::nullopt;
   }
@@ -76,12 +76,14 @@ std::uint64_t LocalTimeOfDay_us() {
   return since_midnight_us / kMicrosecondsPerHundredth * kMicrosecondsPerHundredth;
 }
 
-bool ReadScript(const std::string& path, Script& script) {
+bool ReadScript(const HostEnvironment& environment, bool replay, Script& script) {
   try {
-    script = ReadScriptFile(path);
+    script = ReadScriptFile(environment.script_path);
+    if (replay) RequireRecordingCommands(script);
     return true;
   } catch (const ScriptError& error) {
-    SayOnStderr("zoomer: ZOOMLING_SCRIPT=", ForTerminal(path), ": ", error.what());
+    SayOnStderr("zoomer: ", environment.script_variable(), "=", ForTerminal(environment.script_path), ": ",
+                error.what());
     return false;
   }
 }
@@ -92,7 +94,7 @@ bool OutputsCanBeWritten(const std::vector<NamedOutput>& outputs, const std::str
     CheckOutputs(outputs, script_path, script);
     return true;
   } catch (const EnvironmentError& error) {
-    SayOnStderr("zoomer: ", ForTerminal(error.what()));
+    SayOnStderr("zoomer: ", error.what());
     return false;
   }
 }
@@ -112,7 +114,16 @@ int RunProgram(Host& host, PcSettings settings, void (*program)()) {
     SayOnStderr("zoomer: internal error: ", ForTerminal(error.what()));
     exit_status = kInternalErrorStatus;
   }
-  return host.Finish(pc, exit_status);
+  bool output_lost = false;
+  for (const FileTrouble& trouble : pc.file_troubles) {
+    SayOnStderr("zoomer: cannot ", trouble.output_lost ? "write " : "read ", ForTerminal(trouble.path), ": ",
+                ForTerminal(trouble.reason));
+    output_lost = output_lost || trouble.output_lost;
+  }
+  const int status = host.Finish(pc, exit_status);
+  if (!output_lost || status == kOutputLostStatus) return status;
+  SayOnStderr("zoomer: an output was lost; the run ends with status ", kOutputLostStatus);
+  return kOutputLostStatus;
 }
 
 int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*program)(),
@@ -123,7 +134,7 @@ int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*
   headless.video_path = environment.video_path;
   headless.video_height = environment.video_height;
   headless.time_limit_ms = environment.time_limit_ms;
-  if (!environment.script_path.empty() && !ReadScript(environment.script_path, headless.script)) {
+  if (!environment.script_path.empty() && !ReadScript(environment, environment.script_is_replay, headless.script)) {
     return kBadSetupStatus;
   }
   if (!OutputsCanBeWritten({{"ZOOMLING_TRACE", environment.trace_path},
@@ -141,7 +152,7 @@ int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*
   try {
     host = std::make_unique<HeadlessHost>(std::move(headless));
   } catch (const EnvironmentError& error) {
-    SayOnStderr("zoomer: ", ForTerminal(error.what()));
+    SayOnStderr("zoomer: ", error.what());
     return kBadSetupStatus;
   }
   return RunProgram(*host, std::move(settings), program);

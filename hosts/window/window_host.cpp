@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "base/png/png_file.h"
@@ -39,7 +40,7 @@ namespace {
 
 constexpr double kFullVolumePercent = 100.0;
 // Esc twice within this stops watching a replay.
-constexpr std::int64_t kStopWatchingInterval_us = kMicrosecondsPerSecond;
+constexpr std::uint64_t kStopWatchingInterval_us = kMicrosecondsPerSecond;
 // While a pad is plugged in, a sleeping host still reads the pads this often.
 constexpr std::int64_t kPadReadInterval_us = 5000;
 constexpr std::uint8_t kEscape = 27;
@@ -89,6 +90,7 @@ class WindowHost : public PacedHost {
   }
 
   void AdvanceTo(Pc& pc) override {
+    pc_ = &pc;
     if (pc.now_us >= player_.next_time_us()) PlayReplay(pc);
     if (audio_) audio_->Advance(pc.now_us);
     PacedHost::AdvanceTo(pc);
@@ -114,13 +116,7 @@ class WindowHost : public PacedHost {
 
   int Finish(const Pc& pc, int exit_status) override {
     bool output_lost = player_.output_lost();
-    if (trace_) {
-      if (!trace_->Exit(pc, exit_status)) {
-        SayOnStderr("window: cannot write the trace (ZOOMLING_TRACE): ", trace_->error());
-        output_lost = true;
-      }
-      trace_.reset();
-    }
+    if (!FinishTrace(pc, exit_status)) output_lost = true;
     if (!FinishRecording()) output_lost = true;
     gamepads_.reset();
     audio_.reset();
@@ -128,8 +124,25 @@ class WindowHost : public PacedHost {
     return output_lost ? kOutputLostStatus : exit_status;
   }
 
-  // The host whose recording a lost display finishes.
+  // The host whose recording and trace a lost display finishes.
   static WindowHost* host_with_display;
+
+  // What a lost display leaves: the trace and the recording, each whole or with a line saying why.
+  void FinishOnDisplayLoss() {
+    if (pc_ != nullptr) FinishTrace(*pc_, kDisplayLostStatus);
+    FinishRecording();
+  }
+
+  // False when the trace could not be put in place.
+  bool FinishTrace(const Pc& pc, int exit_status) {
+    if (!trace_) return true;
+    const bool finished = trace_->Exit(pc, exit_status);
+    if (!finished) {
+      SayOnStderr("window: cannot write the trace (ZOOMLING_TRACE): ", ForTerminal(trace_->error()));
+    }
+    trace_.reset();
+    return finished;
+  }
 
   // False when the recording could not be put in place.
   bool FinishRecording() {
@@ -171,6 +184,8 @@ class WindowHost : public PacedHost {
     // SDL reads the pads only when it reads its events.
     if (gamepads_ && gamepads_->any_plugged_in()) wake_wall_us = std::min(wake_wall_us, wall_us + kPadReadInterval_us);
     if (audio_) audio_->WriteAhead(wake_wall_us);
+    // While the game sleeps anyway: a disk's wait costs nothing that is seen or heard.
+    if (record_) record_->SyncIfDue(wall_us);
     const auto timeout_ms = static_cast<int>(std::max<std::int64_t>(
         1, (wake_wall_us - wall_us + kMicrosecondsPerMillisecond - 1) / kMicrosecondsPerMillisecond));
     if (const std::optional<int> descriptor = display_->event_descriptor()) {
@@ -451,12 +466,13 @@ class WindowHost : public PacedHost {
 
   // While a replay plays, the real keyboard only has the host keys, and Esc twice to stop watching.
   void StopWatchingOnSecondEscape(Pc& pc) {
-    const std::int64_t wall_us = WallClock_us();
-    if (last_escape_wall_us_ && wall_us - *last_escape_wall_us_ <= kStopWatchingInterval_us) {
+    // Timed on the virtual clock, which the pacing keeps within its lead of the wall clock: the
+    // same two presses always give the same answer, however busy the machine.
+    if (last_escape_us_ && pc.now_us - *last_escape_us_ <= kStopWatchingInterval_us) {
       quit_time_us_ = pc.now_us;
       throw ProgramExit{0};
     }
-    last_escape_wall_us_ = wall_us;
+    last_escape_us_ = pc.now_us;
   }
 
   void Deliver(Pc& pc, Keystroke keystroke) {
@@ -491,7 +507,7 @@ class WindowHost : public PacedHost {
     if (WritePng(image, path->string(), error)) {
       SayOnStderr("window: screenshot ", name);
     } else {
-      SayOnStderr("window: cannot write the screenshot ", name, ": ", error);
+      SayOnStderr("window: cannot write the screenshot ", name, ": ", ForTerminal(error));
     }
   }
 
@@ -507,19 +523,28 @@ class WindowHost : public PacedHost {
   std::unique_ptr<EventTrace> trace_;
   bool replaying_ = false;
   ScriptPlayer player_;
-  std::optional<std::int64_t> last_escape_wall_us_;
+  std::optional<std::uint64_t> last_escape_us_;
   bool text_is_owned_ = false;
   std::optional<std::uint64_t> quit_time_us_;
   TextPicture text_picture_;
+  const Pc* pc_ = nullptr;  // the machine shown, once it has run
 };
 
 WindowHost* WindowHost::host_with_display = nullptr;
 
-// SDL's stand-ins show nothing and hear nothing: taken only when asked for by name.
+// The variable by which a test asks for SDL's dummy video driver, a window that nobody sees.
+constexpr char kTestDummyVideoVariable[] = "ZOOMLING_TEST_DUMMY_VIDEO";
+
+bool TestAsksForDummyVideo() {
+  const char* asked = std::getenv(kTestDummyVideoVariable);
+  return asked != nullptr && std::string_view(asked) == "1";
+}
+
+// SDL's stand-ins show nothing: a player would wait for a window that never comes. Only a test
+// may have one, and only the dummy driver, by its own variable.
 bool IsStandInVideoDriver(const char* driver) {
-  const char* asked = std::getenv("SDL_VIDEODRIVER");
-  const bool stand_in = strcasecmp(driver, "offscreen") == 0 || strcasecmp(driver, "dummy") == 0;
-  return stand_in && (asked == nullptr || strcasecmp(asked, driver) != 0);
+  const bool dummy = strcasecmp(driver, "dummy") == 0;
+  return (dummy || strcasecmp(driver, "offscreen") == 0) && !(dummy && TestAsksForDummyVideo());
 }
 
 }  // namespace
@@ -538,22 +563,27 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
   if (!settings.trace_path.empty()) {
     trace = std::make_unique<EventTrace>();
     if (!trace->Create(settings.trace_path)) {
-      SayOnStderr("window: ZOOMLING_TRACE=", ForTerminal(settings.trace_path), ": cannot write it: ", trace->error());
+      SayOnStderr("window: ZOOMLING_TRACE=", ForTerminal(settings.trace_path),
+                  ": cannot write it: ", ForTerminal(trace->error()));
       return nullptr;
     }
   }
+  if (TestAsksForDummyVideo()) setenv("SDL_VIDEODRIVER", "dummy", 1);
   std::string sdl_error;
   if (!LoadSdl(sdl_error)) {
     SayOnStderr("window: cannot load SDL2 (", ForTerminal(sdl_error), "); ZOOMLING_HOST=headless runs without it");
     return nullptr;
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    SayOnStderr("window: no display (", SDL_GetError(), "); ZOOMLING_HOST=headless runs without one");
+    SayOnStderr("window: no display (", ForTerminal(SDL_GetError()), "); ZOOMLING_HOST=headless runs without one");
     return nullptr;
   }
   if (IsStandInVideoDriver(SDL_GetCurrentVideoDriver())) {
     const char* display_name = std::getenv("DISPLAY");
-    const std::string why = display_name == nullptr || *display_name == '\0'
+    const char* asked_driver = std::getenv("SDL_VIDEODRIVER");
+    const std::string why = asked_driver != nullptr && strcasecmp(asked_driver, SDL_GetCurrentVideoDriver()) == 0
+                                ? "SDL_VIDEODRIVER=" + ForTerminal(asked_driver) + " shows no window"
+                            : display_name == nullptr || *display_name == '\0'
                                 ? std::string("DISPLAY is not set")
                                 : "DISPLAY=" + ForTerminal(display_name) + " names no display that answers";
     SayOnStderr("window: no display to show the window on (", why, "); ZOOMLING_HOST=headless runs without one");
@@ -573,7 +603,7 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
                                            std::move(record), std::move(trace), settings.replay);
   WindowHost::host_with_display = host.get();
   EndRunWhenDisplayIsLost([] {
-    if (WindowHost::host_with_display != nullptr) WindowHost::host_with_display->FinishRecording();
+    if (WindowHost::host_with_display != nullptr) WindowHost::host_with_display->FinishOnDisplayLoss();
   });
   return host;
 }
