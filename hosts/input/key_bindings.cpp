@@ -130,11 +130,11 @@ PadDirection DirectionOfAction(GameAction action) { return DirectionOfThruster(K
 
 bool IsKeyName(std::string_view name) {
   if (name.size() == 1) return name[0] > ' ' && name[0] < 0x7f && name[0] != ';' && !(name[0] >= 'A' && name[0] <= 'Z');
-  return std::ranges::find(kKeyNames, name) != kKeyNames.end() ||
-         std::ranges::find(kMoreKeyNames, name) != kMoreKeyNames.end();
+  return std::find(kKeyNames.begin(), kKeyNames.end(), name) != kKeyNames.end() ||
+         std::find(kMoreKeyNames.begin(), kMoreKeyNames.end(), name) != kMoreKeyNames.end();
 }
 
-bool IsHostKey(std::string_view name) { return std::ranges::find(kHostKeys, name) != kHostKeys.end(); }
+bool IsHostKey(std::string_view name) { return std::find(kHostKeys.begin(), kHostKeys.end(), name) != kHostKeys.end(); }
 
 std::vector<std::pair<std::string, GameAction>> KeyBindings::DefaultAdditions() {
   return {{"Space", GameAction::kStop}, {"Backspace", GameAction::kRefresh}};
@@ -148,10 +148,12 @@ std::optional<GameAction> KeyBindings::ActionOf(std::string_view key) const {
   return OwnActionOf(key);
 }
 
-bool KeyBindings::Released(std::string_view key) const { return std::ranges::find(released_, key) != released_.end(); }
+bool KeyBindings::Released(std::string_view key) const {
+  return std::find(released_.begin(), released_.end(), key) != released_.end();
+}
 
 bool KeyBindings::Overridden(std::string_view key) const {
-  return std::ranges::any_of(added_, [&](const auto& added) { return added.first == key; });
+  return std::any_of(added_.begin(), added_.end(), [&](const auto& added) { return added.first == key; });
 }
 
 std::vector<std::string> KeyBindings::KeysOf(GameAction action) const {

@@ -17,7 +17,7 @@ constexpr std::size_t kKeyRowsShown = 18;
 
 template <typename Value, std::size_t kCount>
 Value Stepped(const std::array<Value, kCount>& values, Value value, int step) {
-  const auto at = static_cast<int>(std::ranges::find(values, value) - values.begin());
+  const auto at = static_cast<int>(std::find(values.begin(), values.end(), value) - values.begin());
   const int count = static_cast<int>(kCount);
   return values[static_cast<std::size_t>(((at + step) % count + count) % count)];
 }
@@ -101,7 +101,9 @@ MenuEffect SettingsMenu::Input(MenuInput input) {
     case MenuInput::kBack:
       if (!on_key_page_) return MenuEffect::kClosed;
       on_key_page_ = false;
-      selected_ = static_cast<std::size_t>(std::ranges::find(items_, "Key map", &Item::label) - items_.begin());
+      selected_ = static_cast<std::size_t>(
+          std::find_if(items_.begin(), items_.end(), [](const Item& item) { return item.label == "Key map"; }) -
+          items_.begin());
       return MenuEffect::kNone;
     case MenuInput::kLeft:
     case MenuInput::kRight:

@@ -3,6 +3,7 @@
 
 import { PageAudio } from "./audio.js";
 import { PageFiles } from "./files.js";
+import { readAddressSettings } from "./address_settings.js";
 
 // A timer set from a timer's callback waits 4 ms at least (the browser's clamp on nested timers),
 // and the waits follow one another: a wait shorter than that first yields through a message, whose
@@ -80,7 +81,8 @@ function sleep(wait_ms, resume) {
 const stage = document.getElementById("stage");
 const overlay = document.getElementById("overlay");
 const presenter = new PicturePresenter(document.getElementById("screen"));
-const audio = new PageAudio();
+const addressSettings = readAddressSettings(location.search);
+const audio = new PageAudio(addressSettings.volume);
 const files = new PageFiles();
 
 const touchScreen = navigator.maxTouchPoints > 0;
@@ -166,6 +168,12 @@ window.Module = {
   printErr: (text) => console.warn(text),
 };
 
+const notice = document.getElementById("notice");
+if (addressSettings.problems.length > 0) {
+  notice.textContent = `Left out of the address: ${addressSettings.problems.join("; ")}.`;
+  notice.hidden = false;
+}
+
 const script = document.createElement("script");
 script.src = "zoomling.js";
 document.body.appendChild(script);
@@ -174,7 +182,8 @@ showOverlay("Click or press a key to start", async () => {
   await audio.start();
   await runtime;
   playing = true;
-  window.Module.callMain([]);
+  if (addressSettings.fullscreen) toggleFullscreen();
+  window.Module.callMain(addressSettings.arguments);
 });
 
 if ("serviceWorker" in navigator) {

@@ -14,6 +14,7 @@ const kFiles = [
   "page.js",
   "audio.js",
   "files.js",
+  "address_settings.js",
   "speaker_player.js",
   "speaker_worklet.js",
   "speaker.wasm",
