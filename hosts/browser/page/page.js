@@ -4,6 +4,7 @@
 import { PageAudio } from "./audio.js";
 import { PageFiles } from "./files.js";
 import { readAddressSettings } from "./address_settings.js";
+import { mirrorText } from "./text_mirror.js";
 
 // A timer set from a timer's callback waits 4 ms at least (the browser's clamp on nested timers),
 // and the waits follow one another: a wait shorter than that first yields through a message, whose
@@ -158,6 +159,7 @@ window.Module = {
     framePeriodMs: () => presenter.framePeriodMs,
     audio,
     toggleFullscreen,
+    showText: (text) => mirrorText(document.getElementById("screen-text"), text),
     files,
     ended,
   },

@@ -15,6 +15,7 @@ const kFiles = [
   "audio.js",
   "files.js",
   "address_settings.js",
+  "text_mirror.js",
   "speaker_player.js",
   "speaker_worklet.js",
   "speaker.wasm",
