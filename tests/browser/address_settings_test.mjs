@@ -2,26 +2,15 @@
 // use named in the page and left out, the game starting all the same.
 
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { launchBrowser, openPage, serve, start, waitForCanvas, webDir } from "./support.mjs";
+import { openPage, servedPageAndBrowser, start, waitForCanvas } from "./support.mjs";
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serve(webDir);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const served = servedPageAndBrowser();
 
 async function startedAt(search) {
-  const context = await browser.newContext();
-  const { page, errors } = await openPage(context, server.url + search);
+  const context = await served.browser.newContext();
+  const { page, errors } = await openPage(context, served.server.url + search);
   await start(page);
   return { context, page, errors };
 }

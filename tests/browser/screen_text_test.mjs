@@ -2,22 +2,11 @@
 // they turn, for a screen reader; the canvas has a label and the page a language.
 
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { kPatienceMs, launchBrowser, openPage, serve, start, webDir } from "./support.mjs";
+import { kPatienceMs, openPage, servedPageAndBrowser, start } from "./support.mjs";
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serve(webDir);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const served = servedPageAndBrowser();
 
 async function regionText(page) {
   return (await page.locator("#screen-text").textContent()) ?? "";
@@ -34,8 +23,8 @@ async function waitForText(page, text, action) {
 }
 
 test("after '?' the live region holds the help's page 1 of 7, and each page after PgDn", async () => {
-  const context = await browser.newContext();
-  const { page, errors } = await openPage(context, server.url);
+  const context = await served.browser.newContext();
+  const { page, errors } = await openPage(context, served.server.url);
   assert.equal(await page.getAttribute("html", "lang"), "en");
   assert.ok(await page.getAttribute("#screen", "aria-label"));
   assert.equal(await page.getAttribute("#screen-text", "aria-live"), "polite");

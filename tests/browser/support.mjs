@@ -1,6 +1,7 @@
 // What the page's tests share: the page served from 127.0.0.1 as script/web serves it, Debian's
 // Chromium, the page's canvas and console as a test sees them.
 
+import { after, before } from "node:test";
 import { spawn, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -41,6 +42,20 @@ export async function launchBrowser() {
     executablePath: chromiumPath,
     args: ["--autoplay-policy=no-user-gesture-required"],
   });
+}
+
+// Serves the page and launches Chromium before a file's tests, and closes both after them.
+export function servedPageAndBrowser() {
+  const shared = {};
+  before(async () => {
+    shared.server = await serve(webDir);
+    shared.browser = await launchBrowser();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    shared.server?.close();
+  });
+  return shared;
 }
 
 // A page that records every console error and uncaught exception on the way.
