@@ -83,7 +83,7 @@ struct KeyDownMeaning {
 // The key's name in the key map (key_bindings.h); empty for a key it cannot name.
 std::string NameOfKey(const KeyDown& key);
 
-KeyDownMeaning MeaningOfKeyDown(const KeyDown& key, const KeyBindings& bindings);
+KeyDownMeaning MeaningOfKeyDown(const KeyDown& key, const KeyBindings& bindings = KeyBindings());
 
 // The characters of a text input as code page 437 keystrokes; characters that code page 437
 // lacks (and malformed UTF-8) give nothing, and so does a character whose action the bindings

@@ -1,7 +1,6 @@
 #include "hosts/launcher/program_run.h"
 
 #include <cstdlib>
-#include <ctime>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -64,18 +63,6 @@ std::optional<LaunchSetup> ReadLaunchSetup(int argc, char** argv, int& exit_stat
   return setup;
 }
 
-std::uint64_t LocalTimeOfDay_us() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  const std::uint64_t since_midnight_us =
-      static_cast<std::uint64_t>(local.tm_hour * kMicrosecondsPerHour + local.tm_min * kMicrosecondsPerMinute +
-                                 local.tm_sec * kMicrosecondsPerSecond) +
-      static_cast<std::uint64_t>(now.tv_nsec) / kNanosecondsPerMicrosecond;
-  return since_midnight_us / kMicrosecondsPerHundredth * kMicrosecondsPerHundredth;
-}
-
 bool ReadScript(const HostEnvironment& environment, bool replay, Script& script) {
   try {
     script = ReadScriptFile(environment.script_path);
@@ -107,6 +94,7 @@ int RunProgram(Host& host, PcSettings settings, void (*program)()) {
     program();
   } catch (const ProgramExit& exit) {
     exit_status = exit.exit_status;
+    if (exit.at_us) pc.EndAt(*exit.at_us);
   } catch (const std::bad_alloc&) {
     WriteToStderr("zoomer: internal error: out of memory\n");
     exit_status = kInternalErrorStatus;

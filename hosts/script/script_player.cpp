@@ -65,7 +65,7 @@ void ScriptPlayer::PlayUntil(Pc& pc, std::uint64_t until_us) {
         pc.SwitchMachine(script_.machines[next_machine_++]);
         break;
       case ScriptAction::kQuit:
-        throw ProgramExit{0};
+        throw ProgramExit{.exit_status = 0, .at_us = command.time_us};
     }
   }
 }
