@@ -204,9 +204,9 @@ TEST_F(WindowMenuTest, APadOpensDrivesAndClosesTheMenu) {
   std::thread player([&] {
     auto tap = [&](SDL_GameControllerButton button) {
       pad.Button(button, true);
-      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
       pad.Button(button, false);
-      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
     };
     tap(SDL_CONTROLLER_BUTTON_GUIDE);
     tap(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);  // the machine: 486
