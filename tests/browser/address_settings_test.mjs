@@ -4,13 +4,13 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { openPage, servedPageAndBrowser, start, waitForCanvas } from "./support.mjs";
+import { openPage, servedPage, start, waitForCanvas } from "./support.mjs";
 
-const served = servedPageAndBrowser();
+const served = servedPage();
 
 async function startedAt(search) {
   const context = await served.browser.newContext();
-  const { page, errors } = await openPage(context, served.server.url + search);
+  const { page, errors } = await openPage(context, served.url + search);
   await start(page);
   return { context, page, errors };
 }

@@ -4,9 +4,9 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { kPatienceMs, openPage, servedPageAndBrowser, start } from "./support.mjs";
+import { kPatienceMs, openPage, servedPage, start } from "./support.mjs";
 
-const served = servedPageAndBrowser();
+const served = servedPage();
 
 async function regionText(page) {
   return (await page.locator("#screen-text").textContent()) ?? "";
@@ -24,7 +24,7 @@ async function waitForText(page, text, action) {
 
 test("after '?' the live region holds the help's page 1 of 7, and each page after PgDn", async () => {
   const context = await served.browser.newContext();
-  const { page, errors } = await openPage(context, served.server.url);
+  const { page, errors } = await openPage(context, served.url);
   assert.equal(await page.getAttribute("html", "lang"), "en");
   assert.ok(await page.getAttribute("#screen", "aria-label"));
   assert.equal(await page.getAttribute("#screen-text", "aria-live"), "polite");

@@ -1,6 +1,6 @@
 // The settings a page address carries: ?machine=486&adapter=ega&volume=30&fullscreen=1 and the
-// game's own numbers, &delay=30&precision=1.5, which reach it as its command line. A parameter
-// that cannot be used is named and left out; the others still count.
+// game's own numbers, &delay=30&precision=1.5, which reach it as its command line (args is
+// launch.js's). A parameter that cannot be used is named and left out; the others still count.
 
 const kMachines = ["286", "386", "486", "pentium"];
 const kAdapters = ["vga", "ega", "cga", "cga4", "herc", "att", "pc3270", "none"];
@@ -13,6 +13,7 @@ const kParameters = {
   fullscreen: (value) => (value === "0" || value === "1" ? { fullscreen: value === "1" } : null),
   delay: (value) => (/^-?\d+$/.test(value) ? { delay: value } : null),
   precision: (value) => (/^\d+(\.\d+)?$/.test(value) ? { precision: value } : null),
+  args: () => ({}),
 };
 
 const kExpected = {
@@ -24,10 +25,16 @@ const kExpected = {
   precision: "a number such as 1.5",
 };
 
-// The game's command line, the volume (0 to 1), fullscreen, and one line for each parameter left
-// out.
+// The options before the game's command line, the game's two numbers if the address gives them
+// (else null), the volume (0 to 1), fullscreen, and one line for each parameter left out.
 export function readAddressSettings(search) {
-  const settings = { arguments: [], volume: kDefaultVolumePercent / 100, fullscreen: false, problems: [] };
+  const settings = {
+    options: [],
+    gameNumbers: null,
+    volume: kDefaultVolumePercent / 100,
+    fullscreen: false,
+    problems: [],
+  };
   let delay = null;
   let precision = null;
   for (const [name, value] of new URLSearchParams(search)) {
@@ -37,7 +44,7 @@ export function readAddressSettings(search) {
     } else if (read === null) {
       settings.problems.push(`${name}=${value} is not valid: expected ${kExpected[name]}`);
     } else {
-      if (read.option) settings.arguments.push(read.option);
+      if (read.option) settings.options.push(read.option);
       if (read.volume !== undefined) settings.volume = read.volume / 100;
       if (read.fullscreen !== undefined) settings.fullscreen = read.fullscreen;
       if (read.delay !== undefined) delay = read.delay;
@@ -45,6 +52,6 @@ export function readAddressSettings(search) {
     }
   }
   // The game takes both of its numbers or neither; one alone stands for the other's default.
-  if (delay !== null || precision !== null) settings.arguments.push("--", delay ?? "50", precision ?? "2.0");
+  if (delay !== null || precision !== null) settings.gameNumbers = [delay ?? "50", precision ?? "2.0"];
   return settings;
 }
