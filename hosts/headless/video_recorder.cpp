@@ -58,7 +58,15 @@ VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rat
   // The encoder writes the file by its name; this handle only syncs and renames it at the end.
   if (!placeholder_.Create(path)) Reject(path, "cannot write it: " + placeholder_.error());
 
+#if ZOOMLING_VIDEO_ENCODER_BUILT
   std::string reason = "the video encoder " + std::string(kVideoEncoderModule) + " is not installed";
+#elif defined(__EMSCRIPTEN__)
+  std::string reason = "the WebAssembly build makes no videos; the native game does";
+#else
+  std::string reason =
+      "this game was built without the video encoder: install FFmpeg's development files (the video "
+      "packages in script/dependencies) and build it again";
+#endif
   OpenVideoEncoderFunction open = nullptr;
   for (const std::filesystem::path& place : EncoderModulePlaces()) {
     RuntimeLibrary module(place.string());
