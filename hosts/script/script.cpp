@@ -114,11 +114,14 @@ class LineParser {
     } else if (command == "machine") {
       ParseMachine(line, *time_us);
       return;
+    } else if (command == "arguments") {
+      ParseArguments(line, *time_us);
+      return;
     } else if (command == "quit") {
       if (!TrimBlanks(line).empty()) Fail("quit takes nothing after it");
       parsed.action = ScriptAction::kQuit;
     } else {
-      Fail("unknown command " + Quoted(command) + " (key, type, shot, screen, clock, machine or quit)");
+      Fail("unknown command " + Quoted(command) + " (key, type, shot, screen, clock, machine, arguments or quit)");
     }
     script_.commands.push_back(std::move(parsed));
   }
@@ -167,6 +170,14 @@ class LineParser {
     if (script_.machine) Fail("the machine is set twice");
     script_.machine = ParseMachineName(TrimBlanks(text));
     if (!script_.machine) Fail("machine needs one of " + std::string(kMachineNames));
+  }
+
+  // The words the game was started with; none at all is a command line too.
+  void ParseArguments(std::string_view words, std::uint64_t time_us) {
+    if (time_us != 0) Fail("arguments are only allowed at time 0");
+    if (script_.arguments) Fail("the arguments are set twice");
+    auto& arguments = script_.arguments.emplace();
+    while (!TrimBlanks(words).empty()) arguments.emplace_back(TakeWord(words));
   }
 
   Script& script_;
@@ -237,10 +248,11 @@ class ScriptReader {
 void RequireRecordingCommands(const Script& script) {
   if (script.files.empty()) return;
   const ScriptFile& file = script.files.front();
-  throw ScriptError("line " + std::to_string(file.line_number) +
-                    ": a replay takes only the commands a recording holds (clock, machine, key, type and quit), "
-                    "not a shot or a screen dump of " +
-                    Quoted(file.path));
+  throw ScriptError(
+      "line " + std::to_string(file.line_number) +
+      ": a replay takes only the commands a recording holds (clock, machine, arguments, key, type and quit), "
+      "not a shot or a screen dump of " +
+      Quoted(file.path));
 }
 
 std::string WhyNotBelowCurrentFolder(const std::string& path) {

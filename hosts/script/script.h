@@ -35,6 +35,8 @@ struct Script {
   std::vector<ScriptFile> files;                      // every kShot and kScreen command's, in order
   std::optional<std::uint64_t> start_time_of_day_us;  // from "0 clock"
   std::optional<Machine> machine;                     // from "0 machine"
+  // From "0 arguments": the game's command line after its name, in place of the real one.
+  std::optional<std::vector<std::string>> arguments;
 };
 
 // What is wrong with a script; what() gives the line number and the line, every control byte
@@ -49,7 +51,7 @@ Script ParseScript(std::string_view text);
 Script ReadScriptFile(const std::string& path);  // any file but a directory: a FIFO is read to its end
 
 // A recording, or anything shared to be replayed, is data: it holds the commands a recording
-// holds (clock, machine, key, type, quit) and nothing that writes a file. Throws ScriptError,
+// holds (clock, machine, arguments, key, type, quit) and nothing that writes a file. Throws ScriptError,
 // naming the first line that holds another command. Every replay calls it.
 void RequireRecordingCommands(const Script& script);
 

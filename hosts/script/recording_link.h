@@ -1,0 +1,44 @@
+#pragma once
+// A recording as a link: the start clock, the machine, the game's command line and the
+// keystrokes (each a delta time and a key code), packed, deflated and written in base64url after
+// "#r=" in an address's fragment, so that nothing of it reaches a server. Every version of the
+// game reads the links of every earlier one.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "hosts/script/script.h"
+
+namespace zoomling {
+
+// What the link holds before it is deflated: a tag, then the version that wrote it.
+inline constexpr std::string_view kRecordingTag = "ZMR";
+inline constexpr std::uint32_t kRecordingVersion = 1;
+inline constexpr std::string_view kLinkMarker = "#r=";
+
+// Why a link cannot be played; what() is ready for a terminal.
+class LinkError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The packed form, before deflating: the session a window or page keeps in memory is this.
+// The script must hold only a recording's commands (see RequireRecordingCommands).
+std::string PackRecording(const Script& recording);
+Script UnpackRecording(std::string_view packed);
+
+// "#r=" and the deflated, base64url-written packed recording; a page's address goes before it.
+std::string LinkOfPacked(std::string_view packed);
+std::string LinkOfRecording(const Script& recording);
+
+// Reads a link (a whole address, or its fragment from "#r=", or the text after "r="); throws
+// LinkError when it is cut, damaged, not a recording's, of an unknown version, or holds
+// something a recording does not.
+Script RecordingOfLink(std::string_view link);
+
+// True when text is meant as a link rather than a file name.
+bool LooksLikeLink(std::string_view text);
+
+}  // namespace zoomling
