@@ -19,9 +19,9 @@
 
 #include "base/terminal_text.h"
 #include "hosts/environment/environment.h"
+#include "hosts/environment/player_folder.h"
 #include "hosts/launcher/match_verify.h"
 #include "hosts/launcher/output_check.h"
-#include "hosts/launcher/player_folder.h"
 #include "hosts/launcher/program_run.h"
 #include "hosts/launcher/shared_recording.h"
 #include "hosts/script/script.h"

@@ -10,8 +10,8 @@
 
 #include "base/program_file.h"
 #include "base/terminal_text.h"
+#include "hosts/environment/player_folder.h"
 #include "hosts/headless/headless_host.h"
-#include "hosts/launcher/player_folder.h"
 #include "hosts/launcher/program_run.h"
 #include "hosts/launcher/shared_recording.h"
 #include "shell/platform/program_exit.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hosts/environment/environment.h"
+#include "hosts/environment/local_time.h"
 #include "hosts/launcher/output_check.h"
 #include "hosts/script/script.h"
 #include "shell/platform/host.h"
@@ -38,10 +39,6 @@ int RunProgram(Host& host, PcSettings settings, void (*program)());
 // script of the environment's.
 int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*program)(),
                 std::atomic<bool>* stop_requested, std::optional<Script> shared = std::nullopt);
-
-// The local time of day in whole hundredths, as a recording writes the start clock, so that its
-// replay starts at the same time.
-std::uint64_t LocalTimeOfDay_us();
 
 // The program's command line as a recording started it: its own name, then the recording's
 // arguments when it holds them, else those it was given.

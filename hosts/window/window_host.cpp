@@ -140,8 +140,8 @@ class WindowHost : public PacedHost {
   void PlayReplay(Pc& pc) {
     try {
       player_.PlayUntil(pc, pc.now_us);
-    } catch (const ProgramExit&) {
-      quit_time_us_ = pc.now_us;
+    } catch (const ProgramExit& exit) {
+      quit_time_us_ = exit.at_us.value_or(pc.now_us);
       throw;
     }
     if (replaying_ && player_.used_up()) {

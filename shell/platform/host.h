@@ -53,4 +53,9 @@ struct MatchReading {
 };
 int RunOnHost(int argc, char** argv, void (*program)(), MatchReading (*read_match)() = nullptr);
 
+// The game's program for a host that runs it again and again in one process (the libretro
+// core): every run starts from the state a new process starts in. The program's folder (shell/)
+// defines it.
+void RunFreshProgram();
+
 }  // namespace zoomling
