@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "base/terminal_text.h"
 #include "shell/platform/time_units.h"
@@ -169,14 +170,16 @@ std::string PackRecording(const Script& recording) {
     PutNumber(bytes, recording.arguments->size());
     for (const std::string& argument : *recording.arguments) PutText(bytes, argument);
   }
-  std::string events;
+  // The delta times first and the kinds after them: each stream alone deflates better.
+  std::string deltas;
+  std::string kinds;
   std::uint64_t event_count = 0;
   std::uint64_t previous_us = 0;
   std::size_t next_keystroke = 0;
   for (const ScriptCommand& command : recording.commands) {
     const auto put = [&](std::uint64_t kind) {
-      PutNumber(events, command.time_us - previous_us);
-      PutNumber(events, kind);
+      PutNumber(deltas, command.time_us - previous_us);
+      PutNumber(kinds, kind);
       previous_us = command.time_us;
       ++event_count;
     };
@@ -187,7 +190,7 @@ std::string PackRecording(const Script& recording) {
     }
   }
   PutNumber(bytes, event_count);
-  return bytes + events;
+  return bytes + deltas + kinds;
 }
 
 Script UnpackRecording(std::string_view packed) {
@@ -234,27 +237,33 @@ Script UnpackRecording(std::string_view packed) {
     }
   }
   const std::uint64_t event_count = reader.Number();
+  // Each event takes a byte at least of each stream.
+  if (event_count > packed.size()) throw LinkError("the link is cut short: its recording ends mid-way");
+  std::vector<std::uint64_t> times_us(event_count);
   std::uint64_t time_us = 0;
-  for (std::uint64_t index = 0; index < event_count; ++index) {
+  for (std::uint64_t& event_us : times_us) {
     const std::uint64_t delta_us = reader.Number();
     if (delta_us > kLatestTime_us - time_us) throw LinkError("the link's keystrokes go on past a virtual century");
     time_us += delta_us;
+    event_us = time_us;
+  }
+  for (const std::uint64_t event_us : times_us) {
     const std::uint64_t kind = reader.Number();
     if (kind > kLastKind) {
       throw LinkError("the link holds an event a recording does not hold (kind " + std::to_string(kind) + ")");
     }
     if (kind == kQuitKind) {
-      recording.commands.push_back({.time_us = time_us, .action = ScriptAction::kQuit});
+      recording.commands.push_back({.time_us = event_us, .action = ScriptAction::kQuit});
       continue;
     }
     const std::uint64_t code = kind - 1;
     recording.keystrokes.push_back({static_cast<std::uint8_t>(code % kExtendedKinds), code >= kExtendedKinds});
     // Keystrokes of one moment are one command, as a recording writes them.
-    if (!recording.commands.empty() && recording.commands.back().time_us == time_us &&
+    if (!recording.commands.empty() && recording.commands.back().time_us == event_us &&
         recording.commands.back().action == ScriptAction::kKeys) {
       ++recording.commands.back().keystroke_count;
     } else {
-      recording.commands.push_back({.time_us = time_us, .keystroke_count = 1});
+      recording.commands.push_back({.time_us = event_us, .keystroke_count = 1});
     }
   }
   if (!reader.at_end()) throw LinkError("the link is damaged: bytes follow its recording");
