@@ -49,8 +49,9 @@ struct Outcome {
   std::uint64_t time_us = 0;  // when the verdict fell (or the match was left)
 };
 
-// The headless host, watching the match at every step of virtual time: each change of the
-// thrusts is a point (a tie raises both at once), and the run ends as soon as the match does.
+// The headless host, watching the match at each step of virtual time it is shown (at least every
+// 10 ms of it): each change of the thrusts is a point (a tie raises both at once), and the run
+// ends as soon as the match does.
 class VerifyingHost : public Host {
  public:
   VerifyingHost(HeadlessSettings settings, MatchReading (*read_match)())
@@ -59,7 +60,6 @@ class VerifyingHost : public Host {
   void AdvanceTo(Pc& pc) override {
     Watch(pc);
     inner_.AdvanceTo(pc);
-    pc.host_idle_until_us = pc.now_us;
   }
   bool KeystrokesMayArrive(const Pc& pc) override { return inner_.KeystrokesMayArrive(pc); }
   void SpeakerChanged(const Pc& pc) override { inner_.SpeakerChanged(pc); }
