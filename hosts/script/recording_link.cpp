@@ -157,40 +157,57 @@ std::string_view PayloadOf(std::string_view link) {
 
 }  // namespace
 
-std::string PackRecording(const Script& recording) {
-  RequireRecordingCommands(recording);
-  std::string bytes(kRecordingTag);
-  PutNumber(bytes, kRecordingVersion);
-  const std::uint8_t parts = (recording.start_time_of_day_us ? kHasClock : 0) | (recording.machine ? kHasMachine : 0) |
-                             (recording.arguments ? kHasArguments : 0);
-  bytes += static_cast<char>(parts);
-  if (recording.start_time_of_day_us) PutNumber(bytes, *recording.start_time_of_day_us);
-  if (recording.machine) PutText(bytes, MachineName(*recording.machine));
-  if (recording.arguments) {
-    PutNumber(bytes, recording.arguments->size());
-    for (const std::string& argument : *recording.arguments) PutText(bytes, argument);
+SessionLog::SessionLog(std::optional<std::uint64_t> start_time_of_day_us, std::optional<Machine> machine,
+                       std::optional<std::vector<std::string>> arguments)
+    : head_(kRecordingTag) {
+  PutNumber(head_, kRecordingVersion);
+  const std::uint8_t parts =
+      (start_time_of_day_us ? kHasClock : 0) | (machine ? kHasMachine : 0) | (arguments ? kHasArguments : 0);
+  head_ += static_cast<char>(parts);
+  if (start_time_of_day_us) PutNumber(head_, *start_time_of_day_us);
+  if (machine) PutText(head_, MachineName(*machine));
+  if (arguments) {
+    PutNumber(head_, arguments->size());
+    for (const std::string& argument : *arguments) PutText(head_, argument);
+  }
+}
+
+void SessionLog::AddKeystroke(std::uint64_t time_us, Keystroke keystroke) {
+  Add(time_us, 1 + keystroke.code + (keystroke.extended ? kExtendedKinds : 0));
+}
+
+void SessionLog::AddQuit(std::uint64_t time_us) { Add(time_us, kQuitKind); }
+
+void SessionLog::Add(std::uint64_t time_us, std::uint64_t kind) {
+  if (full_ || deltas_.size() + kinds_.size() >= kMostKept_bytes) {
+    full_ = true;
+    return;
   }
   // The delta times first and the kinds after them: each stream alone deflates better.
-  std::string deltas;
-  std::string kinds;
-  std::uint64_t event_count = 0;
-  std::uint64_t previous_us = 0;
+  PutNumber(deltas_, time_us - previous_us_);
+  PutNumber(kinds_, kind);
+  previous_us_ = time_us;
+  ++event_count_;
+}
+
+std::string SessionLog::Packed() const {
+  std::string packed = head_;
+  PutNumber(packed, event_count_);
+  return packed + deltas_ + kinds_;
+}
+
+std::string PackRecording(const Script& recording) {
+  RequireRecordingCommands(recording);
+  SessionLog log(recording.start_time_of_day_us, recording.machine, recording.arguments);
   std::size_t next_keystroke = 0;
   for (const ScriptCommand& command : recording.commands) {
-    const auto put = [&](std::uint64_t kind) {
-      PutNumber(deltas, command.time_us - previous_us);
-      PutNumber(kinds, kind);
-      previous_us = command.time_us;
-      ++event_count;
-    };
-    if (command.action == ScriptAction::kQuit) put(kQuitKind);
+    if (command.action == ScriptAction::kQuit) log.AddQuit(command.time_us);
     for (std::uint32_t count = 0; count < command.keystroke_count; ++count) {
-      const Keystroke keystroke = recording.keystrokes[next_keystroke++];
-      put(1 + keystroke.code + (keystroke.extended ? kExtendedKinds : 0));
+      log.AddKeystroke(command.time_us, recording.keystrokes[next_keystroke++]);
     }
   }
-  PutNumber(bytes, event_count);
-  return bytes + deltas + kinds;
+  if (log.full()) throw LinkError("the recording holds more than a day of play can");
+  return log.Packed();
 }
 
 Script UnpackRecording(std::string_view packed) {

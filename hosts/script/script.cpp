@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -285,6 +286,50 @@ std::string WhyNotBelowCurrentFolder(const std::string& path) {
     }
   }
   return "";
+}
+
+std::string ScriptLine(std::uint64_t time_us, std::string_view command) {
+  char time[32];
+  std::snprintf(time, sizeof time, "%" PRIu64 ".%03" PRIu64 " ", time_us / kMicrosecondsPerMillisecond,
+                time_us % kMicrosecondsPerMillisecond);
+  return time + std::string(command) + "\n";
+}
+
+std::string ClockCommand(std::uint64_t time_of_day_us) {
+  const std::uint64_t us = time_of_day_us % kMicrosecondsPerDay;
+  char command[48];
+  std::snprintf(command, sizeof command, "clock %02" PRIu64 ":%02" PRIu64 ":%02" PRIu64 ".%02" PRIu64,
+                us / kMicrosecondsPerHour, us % kMicrosecondsPerHour / kMicrosecondsPerMinute,
+                us % kMicrosecondsPerMinute / kMicrosecondsPerSecond,
+                us % kMicrosecondsPerSecond / kMicrosecondsPerHundredth);
+  return command;
+}
+
+std::string KeystrokeCommand(Keystroke keystroke) {
+  const std::string name = NameOfKeystroke(keystroke);
+  // A character beyond ASCII: the script types it as its Unicode character.
+  if (name.empty()) return "type " + Cp437ToUtf8(std::string(1, static_cast<char>(keystroke.code)));
+  return "key " + name;
+}
+
+std::string ScriptText(const Script& recording) {
+  RequireRecordingCommands(recording);
+  std::string text(kRecordingHeading);
+  if (recording.start_time_of_day_us) text += ScriptLine(0, ClockCommand(*recording.start_time_of_day_us));
+  if (recording.machine) text += ScriptLine(0, "machine " + std::string(MachineName(*recording.machine)));
+  if (recording.arguments) {
+    std::string command = "arguments";
+    for (const std::string& argument : *recording.arguments) command += " " + argument;
+    text += ScriptLine(0, command);
+  }
+  std::size_t next_keystroke = 0;
+  for (const ScriptCommand& command : recording.commands) {
+    if (command.action == ScriptAction::kQuit) text += ScriptLine(command.time_us, "quit");
+    for (std::uint32_t count = 0; count < command.keystroke_count; ++count) {
+      text += ScriptLine(command.time_us, KeystrokeCommand(recording.keystrokes[next_keystroke++]));
+    }
+  }
+  return text;
 }
 
 Script ParseScript(std::string_view text) {

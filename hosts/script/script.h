@@ -55,6 +55,15 @@ Script ReadScriptFile(const std::string& path);  // any file but a directory: a 
 // naming the first line that holds another command. Every replay calls it.
 void RequireRecordingCommands(const Script& script);
 
+// The lines of a recording, as ZOOMLING_RECORD writes them ("MS.mmm COMMAND\n").
+std::string ScriptLine(std::uint64_t time_us, std::string_view command);
+std::string ClockCommand(std::uint64_t time_of_day_us);  // "clock HH:MM:SS.cc"
+std::string KeystrokeCommand(Keystroke keystroke);       // "key NAME", or "type C" beyond ASCII
+// A whole recording (only a recording's commands) as a script, its first line a comment.
+std::string ScriptText(const Script& recording);
+inline constexpr std::string_view kRecordingHeading =
+    "# A Zoomling session: replay it with ZOOMLING_HOST=headless ZOOMLING_REPLAY=this-file\n";
+
 // A test script's shots and screen dumps go only below the current folder: empty when path
 // stays there, otherwise why not (an absolute path, "..", a symbolic link that leads out).
 std::string WhyNotBelowCurrentFolder(const std::string& path);
