@@ -92,6 +92,7 @@ PageKeyMeaning MeaningOfPageKey(const PageKeyEvent& event) {
       page_meaning.host_action = HostKeyAction::kToggleFullscreen;
       page_meaning.prevent_default = true;
       return page_meaning;
+    case HostKeyAction::kShare:       // the page has no share yet
     case HostKeyAction::kScreenshot:  // the browser's own tools are on F12
     case HostKeyAction::kNone:
       break;

@@ -73,6 +73,7 @@ KeyDownMeaning MeaningOfKeyDown(const KeyDown& key) {
     const bool enter = pc_key == PcKey::kEnter || pc_key == PcKey::kKeypadEnter;
     if ((key.alt && enter) || pc_key == PcKey::kF11) return HostAction(HostKeyAction::kToggleFullscreen);
     if (pc_key == PcKey::kF12) return HostAction(HostKeyAction::kScreenshot);
+    if (pc_key == PcKey::kF9) return HostAction(HostKeyAction::kShare);
     if (const std::optional<Keystroke> keystroke = KeystrokeOf(pc_key)) return Delivers(*keystroke);
   }
   // Ctrl with Alt is AltGr on some systems, which types a character of its own.

@@ -65,7 +65,7 @@ struct KeyDown {
   bool alt = false;
 };
 
-enum class HostKeyAction { kNone, kToggleFullscreen, kScreenshot };
+enum class HostKeyAction { kNone, kToggleFullscreen, kScreenshot, kShare };
 
 struct KeyDownMeaning {
   std::optional<Keystroke> keystroke;

@@ -151,6 +151,7 @@ int RunWindowed(const HostEnvironment& environment, PcSettings settings, void (*
   window.start_time_of_day_us = settings.start_time_of_day_us;
   if (window.replay && window.replay->machine) settings.machine = window.machine = *window.replay->machine;
   if (window.replay) settings.arguments = CommandLineOf(*window.replay, std::move(settings.arguments));
+  window.arguments.assign(settings.arguments.begin() + (settings.arguments.empty() ? 0 : 1), settings.arguments.end());
   std::unique_ptr<Host> host = MakeWindowHost(window);
   if (host == nullptr) return kBadSetupStatus;
   return RunProgram(*host, std::move(settings), program);

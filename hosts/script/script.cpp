@@ -295,6 +295,8 @@ std::string ScriptLine(std::uint64_t time_us, std::string_view command) {
   return time + std::string(command) + "\n";
 }
 
+std::string StartLine(std::string_view command) { return "0 " + std::string(command) + "\n"; }
+
 std::string ClockCommand(std::uint64_t time_of_day_us) {
   const std::uint64_t us = time_of_day_us % kMicrosecondsPerDay;
   char command[48];
@@ -312,16 +314,18 @@ std::string KeystrokeCommand(Keystroke keystroke) {
   return "key " + name;
 }
 
+std::string ArgumentsCommand(const std::vector<std::string>& arguments) {
+  std::string command = "arguments";
+  for (const std::string& argument : arguments) command += " " + argument;
+  return command;
+}
+
 std::string ScriptText(const Script& recording) {
   RequireRecordingCommands(recording);
   std::string text(kRecordingHeading);
-  if (recording.start_time_of_day_us) text += ScriptLine(0, ClockCommand(*recording.start_time_of_day_us));
-  if (recording.machine) text += ScriptLine(0, "machine " + std::string(MachineName(*recording.machine)));
-  if (recording.arguments) {
-    std::string command = "arguments";
-    for (const std::string& argument : *recording.arguments) command += " " + argument;
-    text += ScriptLine(0, command);
-  }
+  if (recording.start_time_of_day_us) text += StartLine(ClockCommand(*recording.start_time_of_day_us));
+  if (recording.machine) text += StartLine("machine " + std::string(MachineName(*recording.machine)));
+  if (recording.arguments) text += StartLine(ArgumentsCommand(*recording.arguments));
   std::size_t next_keystroke = 0;
   for (const ScriptCommand& command : recording.commands) {
     if (command.action == ScriptAction::kQuit) text += ScriptLine(command.time_us, "quit");

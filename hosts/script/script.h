@@ -57,8 +57,11 @@ void RequireRecordingCommands(const Script& script);
 
 // The lines of a recording, as ZOOMLING_RECORD writes them ("MS.mmm COMMAND\n").
 std::string ScriptLine(std::uint64_t time_us, std::string_view command);
+std::string StartLine(std::string_view command);         // "0 COMMAND\n": a setting of the start
 std::string ClockCommand(std::uint64_t time_of_day_us);  // "clock HH:MM:SS.cc"
-std::string KeystrokeCommand(Keystroke keystroke);       // "key NAME", or "type C" beyond ASCII
+std::string KeystrokeCommand(Keystroke keystroke);
+std::string ArgumentsCommand(
+    const std::vector<std::string>& arguments);  // "arguments WORD ..."       // "key NAME", or "type C" beyond ASCII
 // A whole recording (only a recording's commands) as a script, its first line a comment.
 std::string ScriptText(const Script& recording);
 inline constexpr std::string_view kRecordingHeading =

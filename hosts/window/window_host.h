@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "hosts/script/script.h"
 #include "shell/platform/host.h"
@@ -23,6 +24,8 @@ struct WindowHostSettings {
   // A recorded session to watch: its keystrokes replace the real keyboard's until it is used up.
   std::optional<Script> replay;
   Machine machine = kDefaultMachine;
+  // The game's command line after its name, kept in the recordings when it has any.
+  std::vector<std::string> arguments;
   AudioObserver* audio_observer = nullptr;  // the benchmarks watch the sound's lag through it
 };
 
