@@ -91,6 +91,17 @@ HostEnvironment ReadHostEnvironment(const std::function<const char*(const char*)
     if (height != "480" && height != "720") Reject("ZOOMLING_VIDEO_HEIGHT", height, "480 or 720");
     environment.video_height = height == "480" ? 480 : 720;
   }
+  if (auto from = value_of("ZOOMLING_VIDEO_FROM_MS"); !from.empty()) {
+    const auto parsed = ParseWholeNumber(from);
+    if (!parsed) Reject("ZOOMLING_VIDEO_FROM_MS", from, "a whole number of milliseconds");
+    environment.video_from_ms = *parsed;
+  }
+  if (auto to = value_of("ZOOMLING_VIDEO_TO_MS"); !to.empty()) {
+    environment.video_to_ms = ParseWholeNumber(to);
+    if (!environment.video_to_ms || *environment.video_to_ms <= environment.video_from_ms) {
+      Reject("ZOOMLING_VIDEO_TO_MS", to, "a whole number of milliseconds after ZOOMLING_VIDEO_FROM_MS");
+    }
+  }
   if (auto clock = value_of("ZOOMLING_CLOCK"); !clock.empty()) {
     environment.start_time_of_day_us = ParseTimeOfDay(clock);
     if (!environment.start_time_of_day_us) Reject("ZOOMLING_CLOCK", clock, "a time of day HH:MM:SS.cc");

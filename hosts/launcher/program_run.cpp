@@ -95,6 +95,8 @@ int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*
   headless.wav_path = environment.wav_path;
   headless.video_path = environment.video_path;
   headless.video_height = environment.video_height;
+  headless.video_from_us = environment.video_from_ms * kMicrosecondsPerMillisecond;
+  if (environment.video_to_ms) headless.video_to_us = *environment.video_to_ms * kMicrosecondsPerMillisecond;
   headless.time_limit_ms = environment.time_limit_ms;
   if (shared) {
     headless.script = std::move(*shared);
