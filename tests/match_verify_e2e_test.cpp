@@ -68,10 +68,14 @@ TEST(MatchVerify, TheOutcomeIsTheGamesOwn) {
     EXPECT_EQ(by_link.out, by_file.out);
     const std::string& json = by_file.out;
     EXPECT_EQ(Field(json, "verdict"), c.verdict) << json;
-    // The goodbye's screen, long after the verdict (its text bounces for minutes): the thrusts it names are those
-    // verified.
+    // The goodbye's screen, once the game waits there for a key (where the recording runs out):
+    // the thrusts it names are those verified.
+    GameRunOptions to_the_end;
+    to_the_end.script = script;
+    const GameRunResult ended = RunGame(to_the_end);
+    ASSERT_EQ(ended.exit_status, 3) << ended.stderr_text;
     GameRunOptions options;
-    options.script = script + ScriptLine(std::stod(Field(json, "verdict_ms")) + 1500000, "screen goodbye.txt");
+    options.script = script + ScriptLine(ended.Events("exit").back().time_ms() + 1, "screen goodbye.txt");
     const GameRunResult run = RunGame(options);
     const std::string goodbye = run.ReadFile("goodbye.txt");
     EXPECT_NE(goodbye.find(c.goodbye), std::string::npos) << goodbye;
