@@ -77,21 +77,32 @@ VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rat
   // The encoder writes the file by its name; this handle only syncs and renames it at the end.
   if (!placeholder_.Create(path)) Reject(path, "cannot write it: " + placeholder_.error());
 
-  std::string reason = "the video encoder " + std::string(kVideoEncoderModule) + " is not installed";
+  // The loader's reason for the last place tried, unless a module that is there failed (its
+  // FFmpeg libraries missing, say): that one tells more.
+  std::string reason = "no place to look for " + std::string(kVideoEncoderModule);
+  bool module_is_there = false;
   OpenVideoEncoderFunction open = nullptr;
   for (const std::filesystem::path& place : EncoderModulePlaces()) {
     RuntimeLibrary module(place.string());
-    if (!module.opened()) continue;
+    if (!module.opened()) {
+      std::error_code error;
+      const bool there = std::filesystem::exists(place, error);
+      if (there || !module_is_there) reason = module.error();
+      module_is_there = module_is_there || there;
+      continue;
+    }
     module.Find(kOpenVideoEncoderSymbol, open);
     if (open != nullptr) {
       module_ = std::move(module);
       break;
     }
     reason = place.string() + " is not the video encoder";
+    module_is_there = true;
   }
   if (open == nullptr) {
     placeholder_.Discard();
-    Reject(path, reason);
+    Reject(path,
+           "the video module cannot be loaded (" + ForTerminal(reason) + "); videos need zoomling-video installed");
   }
   const VideoEncoderSettings settings{.path = placeholder_.writing_path(),
                                       .container = *container,

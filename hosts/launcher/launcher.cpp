@@ -124,6 +124,12 @@ int RunWindowed(const HostEnvironment& environment, PcSettings settings, void (*
                             .record_path = environment.record_path,
                             .trace_path = environment.trace_path,
                             .machine = settings.machine};
+  // Installed, the screenshots go where the player keeps pictures, not into the folder the menu
+  // happened to start the game in.
+  if (InstalledDataFolder()) {
+    const auto pictures = FindPicturesFolder([](const char* variable) { return std::getenv(variable); });
+    if (pictures) window.screenshot_folder = *pictures;
+  }
   if (!environment.script_path.empty()) {
     if (!ReadScript(environment.script_path, window.replay.emplace())) return kBadSetupStatus;
   }

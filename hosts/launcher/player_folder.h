@@ -31,6 +31,11 @@ struct PlayerFolder {
 // relative (XDG's rule: a relative path is ignored).
 PlayerFolder FindPlayerFolder(const std::function<const char*(const char*)>& lookup);
 
+// The pictures folder, as xdg-user-dir PICTURES finds it: XDG_PICTURES_DIR in
+// $XDG_CONFIG_HOME/user-dirs.dirs (or $HOME/.config/user-dirs.dirs), else $HOME/Pictures; nothing
+// without an absolute HOME.
+std::optional<std::filesystem::path> FindPicturesFolder(const std::function<const char*(const char*)>& lookup);
+
 // Makes the folder (0700, as XDG asks) when it is missing, with a copy of the shipped description
 // file. A folder that is there already is left as it is: the description check judges its file.
 void PreparePlayerFolder(const std::filesystem::path& folder, const std::filesystem::path& data_folder);

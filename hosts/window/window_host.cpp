@@ -44,7 +44,7 @@ class WindowHost : public PacedHost {
  public:
   WindowHost(std::unique_ptr<WindowDisplay> display, std::unique_ptr<WindowAudio> audio,
              std::unique_ptr<WindowGamepads> gamepads, std::unique_ptr<SessionRecord> record,
-             std::unique_ptr<EventTrace> trace, std::optional<Script> replay)
+             std::unique_ptr<EventTrace> trace, std::optional<Script> replay, std::filesystem::path screenshot_folder)
       : display_(std::move(display)),
         audio_(std::move(audio)),
         gamepads_(std::move(gamepads)),
@@ -52,7 +52,8 @@ class WindowHost : public PacedHost {
         trace_(std::move(trace)),
         replaying_(replay.has_value()),
         player_(std::move(replay).value_or(Script{}), "window",
-                [this](Pc& pc, Keystroke keystroke) { Deliver(pc, keystroke); }) {
+                [this](Pc& pc, Keystroke keystroke) { Deliver(pc, keystroke); }),
+        screenshot_folder_(std::move(screenshot_folder)) {
     if (replaying_) display_->SetTitle(kReplayTitle);
     if (audio_) audio_->Play(pacer().wall_minus_virtual_us());
   }
@@ -283,7 +284,14 @@ class WindowHost : public PacedHost {
   }
 
   void TakeScreenshot(Pc& pc) {
-    const std::optional<std::filesystem::path> path = NextScreenshotPath(".");
+    std::error_code folder_error;
+    std::filesystem::create_directories(screenshot_folder_, folder_error);
+    if (folder_error) {
+      SayOnStderr("window: no screenshot: cannot make the folder ", ForTerminal(screenshot_folder_.string()), ": ",
+                  folder_error.message());
+      return;
+    }
+    const std::optional<std::filesystem::path> path = NextScreenshotPath(screenshot_folder_);
     if (!path) {
       WriteToStderr("window: no screenshot: zoomling-001.png to zoomling-999.png all exist\n");
       return;
@@ -309,6 +317,7 @@ class WindowHost : public PacedHost {
   bool text_is_owned_ = false;
   std::optional<std::uint64_t> quit_time_us_;
   TextPicture text_picture_;
+  std::filesystem::path screenshot_folder_;
 };
 
 WindowHost* WindowHost::host_with_display = nullptr;
@@ -345,6 +354,11 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
     SayOnStderr("window: cannot load SDL2 (", ForTerminal(sdl_error), "); ZOOMLING_HOST=headless runs without it");
     return nullptr;
   }
+  // Taskbars match the window to its desktop entry by its class (X11) or its app id (Wayland),
+  // both the desktop ID; SDL reads them from the environment as it starts, where the player's own
+  // choice still wins.
+  setenv("SDL_VIDEO_X11_WMCLASS", ZOOMLING_APP_ID, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", ZOOMLING_APP_ID, 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     SayOnStderr("window: no display (", SDL_GetError(), "); ZOOMLING_HOST=headless runs without one");
     return nullptr;
@@ -368,7 +382,7 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
   std::unique_ptr<WindowGamepads> gamepads = WindowGamepads::Open();
   SDL_StartTextInput();
   auto host = std::make_unique<WindowHost>(std::move(display), std::move(audio), std::move(gamepads), std::move(record),
-                                           std::move(trace), settings.replay);
+                                           std::move(trace), settings.replay, settings.screenshot_folder);
   WindowHost::host_with_display = host.get();
   EndRunWhenDisplayIsLost([] {
     if (WindowHost::host_with_display != nullptr) WindowHost::host_with_display->FinishRecording();

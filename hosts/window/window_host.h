@@ -2,6 +2,7 @@
 // The SDL2 window host. Nothing of SDL shows outside its own source files.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,7 +24,8 @@ struct WindowHostSettings {
   // A recorded session to watch: its keystrokes replace the real keyboard's until it is used up.
   std::optional<Script> replay;
   Machine machine = kDefaultMachine;
-  AudioObserver* audio_observer = nullptr;  // the benchmarks watch the sound's lag through it
+  std::filesystem::path screenshot_folder = ".";  // where F12 writes, made when missing
+  AudioObserver* audio_observer = nullptr;        // the benchmarks watch the sound's lag through it
 };
 
 // Opens the window and the audio device; nullptr, with a line on stderr, when no window can be had.
