@@ -1,6 +1,7 @@
 #include "base/replacing_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +26,16 @@ constexpr mode_t kOwnerReadWrite = 0600;
 constexpr int kMostSymbolicLinks = 40;
 // ".NAME.zoomling-PID-XXXXXX": hidden, named after its target and the process that writes it.
 constexpr std::string_view kTemporaryMark = ".zoomling-";
+// The most a temporary's name adds to its target's: the dot, the mark, a process number, "-XXXXXX".
+constexpr std::size_t kTemporaryNameExtra = 1 + kTemporaryMark.size() + 10 + 7;
+constexpr std::string_view kUnfinishedMark = ".unfinished-";
+
+bool SystemProcessRunning(pid_t process) { return kill(process, 0) == 0 || errno != ESRCH; }
+
+pid_t set_writer_process = 0;  // 0: the system's own number, asked anew (a forked child has its own)
+bool (*process_running)(pid_t) = SystemProcessRunning;
+
+pid_t WriterProcess() { return set_writer_process != 0 ? set_writer_process : getpid(); }
 
 enum class Way { kReplaced, kWrittenInPlace };
 
@@ -37,12 +48,37 @@ struct Target {
 
 std::string Reason(int error_number) { return error_number == 0 ? "a write failed" : std::strerror(error_number); }
 
+// Someone other than the player (or root) owns a link on the way to the file: as the kernel's
+// protected_symlinks does in sticky folders, it is not followed, wherever it stands.
+bool FollowsForeignLink(const std::string& path, std::string& error) {
+  fs::path at = path;
+  for (int link = 0; link < kMostSymbolicLinks; ++link) {
+    struct stat status {};
+    if (lstat(at.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return false;
+    if (status.st_uid != geteuid() && status.st_uid != 0) {
+      error = "is a symbolic link of another user (uid " + std::to_string(status.st_uid) +
+              "), which is never written through";
+      return true;
+    }
+    std::error_code code;
+    const fs::path points_to = fs::read_symlink(at, code);
+    if (code) return false;
+    at = points_to.is_absolute() ? points_to : at.parent_path() / points_to;
+  }
+  return false;
+}
+
 // Follows path through its symbolic links to the file that gets the content, and says how.
 bool FindTarget(const std::string& path, Target& target, std::string& error) {
   if (path.empty()) {
     error = "no file is named";
     return false;
   }
+  if (path.find('\0') != std::string::npos) {
+    error = "holds a NUL byte, which no file name can";
+    return false;
+  }
+  if (FollowsForeignLink(path, error)) return false;
   struct stat status {};
   if (stat(path.c_str(), &status) == 0) {
     if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)) {
@@ -99,15 +135,22 @@ fs::path DirectoryOf(const fs::path& path) {
   return directory.empty() ? fs::path(".") : directory;
 }
 
+// The target's name, cut short where a temporary's name would pass the longest a name may be.
 std::string TemporaryPrefix(const fs::path& target) {
   std::string prefix(1, '.');
-  prefix += target.filename().string();
+  prefix += target.filename().string().substr(0, NAME_MAX - kTemporaryNameExtra);
   prefix += kTemporaryMark;
   return prefix;
 }
 
+// Beside the target, saying what it holds: NAME.unfinished-PID, the name cut short as needed.
+fs::path UnfinishedPath(const fs::path& target, pid_t writer) {
+  const std::string suffix = std::string(kUnfinishedMark) + std::to_string(writer);
+  return DirectoryOf(target) / (target.filename().string().substr(0, NAME_MAX - suffix.size()) + suffix);
+}
+
 // Temporary files of this target that a process no longer running left behind (killed mid-run).
-void RemoveStaleTemporaries(const fs::path& target) {
+void HandleStaleTemporaries(const fs::path& target, StaleTemporaries stale) {
   const std::string prefix = TemporaryPrefix(target);
   std::error_code code;
   for (fs::directory_iterator entry(DirectoryOf(target), code), end; !code && entry != end; entry.increment(code)) {
@@ -117,8 +160,14 @@ void RemoveStaleTemporaries(const fs::path& target) {
     pid_t writer = 0;
     const auto [digits_end, parse_error] = std::from_chars(digits, name.data() + name.size(), writer);
     if (parse_error != std::errc() || digits_end == digits || *digits_end != '-' || writer <= 0) continue;
-    if (writer == getpid() || kill(writer, 0) == 0 || errno != ESRCH) continue;
-    unlink(entry->path().c_str());
+    if (writer == WriterProcess() || process_running(writer)) continue;
+    if (stale == StaleTemporaries::kRemove) {
+      unlink(entry->path().c_str());
+      continue;
+    }
+    const fs::path unfinished = UnfinishedPath(target, writer);
+    // Never over an earlier one of the same name: what it holds stays too.
+    if (link(entry->path().c_str(), unfinished.c_str()) == 0) unlink(entry->path().c_str());
   }
 }
 
@@ -131,7 +180,8 @@ mode_t ModeFor(const Target& target) {
 
 // A fresh hidden temporary file beside target; -1 with errno set when none can be made.
 int MakeTemporary(const fs::path& target, std::string& temporary_path) {
-  temporary_path = (DirectoryOf(target) / (TemporaryPrefix(target) + std::to_string(getpid()) + "-XXXXXX")).string();
+  temporary_path =
+      (DirectoryOf(target) / (TemporaryPrefix(target) + std::to_string(WriterProcess()) + "-XXXXXX")).string();
   const int descriptor = mkostemp(temporary_path.data(), O_CLOEXEC);
   if (descriptor < 0) temporary_path.clear();
   return descriptor;
@@ -147,12 +197,17 @@ void SyncDirectoryOf(const fs::path& path) {
 
 }  // namespace
 
-std::string CheckOutputPath(const std::string& path) {
+void SetWriterProcess(pid_t writer, bool (*running)(pid_t process)) {
+  set_writer_process = writer;
+  process_running = running;
+}
+
+std::string CheckOutputPath(const std::string& path, StaleTemporaries stale) {
   Target target;
   std::string error;
   if (!FindTarget(path, target, error)) return error;
   if (target.way == Way::kWrittenInPlace) return access(path.c_str(), W_OK) == 0 ? "" : std::strerror(errno);
-  RemoveStaleTemporaries(target.path);
+  HandleStaleTemporaries(target.path, stale);
   std::string temporary_path;
   const int descriptor = MakeTemporary(target.path, temporary_path);
   if (descriptor < 0) return std::strerror(errno);
@@ -179,7 +234,7 @@ bool ReplacingFile::Fail(const std::string& what) {
   return false;
 }
 
-bool ReplacingFile::Create(const std::string& path) {
+bool ReplacingFile::Create(const std::string& path, StaleTemporaries stale) {
   Discard();
   error_.clear();
   Target target;
@@ -191,7 +246,7 @@ bool ReplacingFile::Create(const std::string& path) {
     if (descriptor < 0) return Fail(errno == ENXIO ? "is a FIFO that nothing reads" : std::strerror(errno));
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
   } else {
-    RemoveStaleTemporaries(target.path);
+    HandleStaleTemporaries(target.path, stale);
     descriptor = MakeTemporary(target.path, temporary_path_);
     if (descriptor < 0) return Fail(std::strerror(errno));
     fchmod(descriptor, ModeFor(target));
@@ -236,6 +291,16 @@ bool ReplacingFile::Commit() {
     temporary_path_.clear();
   }
   return written || Fail(Reason(error_number));
+}
+
+void ReplacingFile::Flush() {
+  if (file_ != nullptr) std::fflush(file_);
+}
+
+void ReplacingFile::SyncToDisk() {
+  if (file_ == nullptr) return;
+  std::fflush(file_);
+  fdatasync(fileno(file_));
 }
 
 void ReplacingFile::Discard() {

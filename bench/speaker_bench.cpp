@@ -44,7 +44,7 @@ void BM_HeadlessPollStep(benchmark::State& state) {
   HeadlessSettings settings;
   settings.time_limit_ms = 1000000000000ull;
   settings.script.commands.push_back(
-      ScriptCommand{.time_us = ~0ull >> 2, .action = ScriptAction::kQuit, .keystrokes = {}, .path = {}});
+      ScriptCommand{.time_us = ~0ull >> 2, .keystroke_count = 0, .action = ScriptAction::kQuit});
   HeadlessHost host(std::move(settings));
   Pc pc(host, PcSettings{});
   for (auto _ : state) pc.AdvanceBy(100);

@@ -99,7 +99,7 @@ Figures Measure(Machine machine) {
 }  // namespace zoomling
 
 int main() {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("ZOOMLING_TEST_DUMMY_VIDEO", "1", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   for (const zoomling::Machine machine :
        {zoomling::Machine::k286, zoomling::Machine::k386, zoomling::Machine::k486, zoomling::Machine::kPentium}) {

@@ -235,7 +235,8 @@ void ShowResult() {
   }
 }
 
-// Not checked: a batch file that cannot be written is not reported, and the goodbye follows.
+// Not checked: a batch file that cannot be written is not shown, and the goodbye follows (the
+// platform notes it, and the run ends as one that lost an output).
 void WriteSettingsBatchFile() {
   world.textFile.Rewrite("zom.bat");
   world.textFile.Write("zoomer ");

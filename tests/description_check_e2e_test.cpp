@@ -114,12 +114,13 @@ TEST(DescriptionCheck, EveryKindOfFileAtThePathIsReadWithoutWaitingAndRebuiltAsI
     std::function<void(const fs::path&)> prepare;
     bool passes;
     std::function<void(const fs::path&)> after_yes;  // what the rebuild left
+    bool rebuild_lost = false;                       // the rebuild cannot write there: status 5
   };
   const Case cases[] = {
       {"a directory", [](const fs::path& d) { fs::create_directory(d / "file_id.diz"); }, false,
-       [](const fs::path& d) { EXPECT_TRUE(fs::is_directory(d / "file_id.diz")); }},
+       [](const fs::path& d) { EXPECT_TRUE(fs::is_directory(d / "file_id.diz")); }, true},
       {"a FIFO", [](const fs::path& d) { mkfifo((d / "file_id.diz").c_str(), 0644); }, false,
-       [](const fs::path& d) { EXPECT_TRUE(S_ISFIFO(ModeOf(d / "file_id.diz"))); }},
+       [](const fs::path& d) { EXPECT_TRUE(S_ISFIFO(ModeOf(d / "file_id.diz"))); }, true},
       {"a link to an endless device", [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "file_id.diz"); },
        false,
        [](const fs::path& d) {
@@ -159,7 +160,9 @@ TEST(DescriptionCheck, EveryKindOfFileAtThePathIsReadWithoutWaitingAndRebuiltAsI
                                    .ship_description_file = false,
                                    .prepare = c.prepare,
                                    .wall_limit_s = 20});
-      EXPECT_EQ(run.exit_status, 0) << c.kind << ": " << run.stderr_text;
+      const bool lost = answer == "y" && c.rebuild_lost;
+      EXPECT_EQ(run.exit_status, lost ? 5 : 0) << c.kind << ": " << run.stderr_text;
+      EXPECT_EQ(run.stderr_text.find("zoomer: cannot write ") != std::string::npos, lost) << run.stderr_text;
       EXPECT_EQ(CheckPassed(run), c.passes) << c.kind;
       if (answer == "y" && c.after_yes) {
         c.after_yes(run.directory);

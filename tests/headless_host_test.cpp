@@ -1,10 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -262,20 +265,31 @@ TEST_F(HeadlessHostTest, QuitEndsTheRunAtOnceWithStatusZero) {
   EXPECT_FALSE(fs::exists("never.txt"));
 }
 
+int signal_sent = SIGTERM;
+
 void SignalledProgram() {
   Delay(10);
-  kill(getpid(), SIGTERM);
+  kill(getpid(), signal_sent);
   for (observed.delays_after_signal = 0; observed.delays_after_signal < 10000000; ++observed.delays_after_signal) {
     Delay(1);
   }
 }
 
+// A closed terminal (SIGHUP) ends a run as SIGTERM and SIGINT do: every output whole, none left half.
 TEST_F(HeadlessHostTest, ASignalEndsTheRunSoonWithStatusZero) {
-  EXPECT_EQ(Run(SignalledProgram), 0);
-  EXPECT_LT(observed.delays_after_signal, 10000000);
-  const Lines trace = ReadLines("trace.txt");
-  ASSERT_FALSE(trace.empty());
-  EXPECT_TRUE(trace.back().ends_with(" exit 0")) << trace.back();
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    signal_sent = signal_number;
+    setenv("ZOOMLING_WAV", "run.wav", 1);
+    EXPECT_EQ(Run(SignalledProgram), 0);
+    EXPECT_LT(observed.delays_after_signal, 10000000);
+    const Lines trace = ReadLines("trace.txt");
+    ASSERT_FALSE(trace.empty());
+    EXPECT_TRUE(trace.back().ends_with(" exit 0")) << trace.back();
+    EXPECT_EQ(Entries(), (Lines{"run.wav", "trace.txt"}));
+  }
+  unsetenv("ZOOMLING_WAV");
+  signal_sent = SIGTERM;
 }
 
 void HaltingProgram() { Halt(1); }
@@ -341,6 +355,15 @@ TEST_F(HeadlessHostTest, BadVariablesAndScriptsEndWithStatusTwoBeforeTheProgramS
       {"", "", "10 shot script.txt\n",
        "ZOOMLING_SCRIPT=script.txt: line 1: script.txt: is the same file as ZOOMLING_SCRIPT"},
       {"", "", "0 machine 8086\n", "ZOOMLING_SCRIPT=script.txt: line 1: machine needs one of 286, 386, 486 or pentium"},
+      {"", "", "10 shot /tmp/a.png\n",
+       "ZOOMLING_SCRIPT=script.txt: line 1: /tmp/a.png: is an absolute path; a script's files go only below the "
+       "current folder\n"},
+      {"", "", "10 screen sub/../../a.txt\n",
+       "ZOOMLING_SCRIPT=script.txt: line 1: sub/../../a.txt: goes up a folder with \"..\""},
+      {"", "", std::string("10 shot a\0b.png\n", 15),
+       "ZOOMLING_SCRIPT=script.txt: line 1: a\\x00b.png: holds a NUL byte, which no file name can\n"},
+      {"ZOOMLING_REPLAY", "script.txt", "0 key y\n",
+       "ZOOMLING_REPLAY=\"script.txt\" is not valid: expected no ZOOMLING_SCRIPT"},
   };
   for (const Case& c : cases) {
     if (!c.variable.empty()) setenv(c.variable.c_str(), c.value.c_str(), 1);
@@ -368,6 +391,9 @@ TEST_F(HeadlessHostTest, TheWindowHostWithoutADisplayEndsWithStatusTwo) {
       {":0", "no-such-driver", "window: no display ("},
       {nullptr, nullptr, "window: no display to show the window on (DISPLAY is not set); ZOOMLING_HOST=headless"},
       {":987", nullptr, "window: no display to show the window on (DISPLAY=:987 names no display that answers)"},
+      // A window that nobody sees is no window, whichever of SDL's stand-ins is asked for.
+      {nullptr, "dummy", "window: no display to show the window on (SDL_VIDEODRIVER=dummy shows no window)"},
+      {nullptr, "offscreen", "window: no display to show the window on (SDL_VIDEODRIVER=offscreen shows no window)"},
   };
   const char* wayland = getenv("WAYLAND_DISPLAY");
   const std::string saved_wayland = wayland == nullptr ? "" : wayland;
@@ -537,6 +563,96 @@ TEST_F(HeadlessHostTest, TheTraceNamesTheModeOfTheAdapter) {
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events[0].name, "graphics");
   EXPECT_EQ(events[0].values, (Lines{"640x200", "2"}));
+}
+
+int leaving_reader = -1;
+
+void ReaderLeavesProgram() {
+  close(leaving_reader);
+  Sound(440);
+  Delay(100);
+  NoSound();
+}
+
+// A reader that goes away (a pipe into head, a FIFO's reader that quits) is a lost output like a
+// full disk: no SIGPIPE, a line naming it, the other outputs whole, no temporary left.
+TEST_F(HeadlessHostTest, AReaderThatGoesAwayIsALostOutputAndTheOthersStayWhole) {
+  struct Case {
+    const char* gone;   // the variable whose FIFO loses its reader
+    const char* whole;  // the one written to a file
+    std::string line;
+  };
+  const Case cases[] = {
+      {"ZOOMLING_TRACE", "ZOOMLING_WAV", "headless: cannot write the trace gone.fifo: Broken pipe\n"},
+      {"ZOOMLING_WAV", "ZOOMLING_TRACE", "headless: cannot write the sound gone.fifo: Broken pipe\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gone);
+    ASSERT_EQ(mkfifo("gone.fifo", 0600), 0);
+    leaving_reader = open("gone.fifo", O_RDONLY | O_NONBLOCK);
+    setenv(c.gone, "gone.fifo", 1);
+    setenv(c.whole, "whole.out", 1);
+    EXPECT_EQ(Run(ReaderLeavesProgram), 5);
+    EXPECT_EQ(stderr_, c.line + "headless: an output was lost; the run ends with status 5\n");
+    EXPECT_GT(fs::file_size("whole.out"), 20u);
+    EXPECT_EQ(Entries(), (Lines{"gone.fifo", "whole.out"}));
+    fs::remove("gone.fifo");
+    fs::remove("whole.out");
+  }
+  unsetenv("ZOOMLING_WAV");
+  setenv("ZOOMLING_TRACE", "trace.txt", 1);
+}
+
+// Whatever plays a script as a replay takes only a recording's commands; a test script keeps its
+// shots and screen dumps, below the current folder.
+TEST_F(HeadlessHostTest, AReplayRefusesWhatARecordingNeverHolds) {
+  struct Case {
+    const char* host;
+    const char* variable;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"window", "ZOOMLING_SCRIPT", true},
+      {"headless", "ZOOMLING_REPLAY", true},
+      {"headless", "ZOOMLING_SCRIPT", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.host) + " " + c.variable);
+    std::ofstream("recording.txt") << "0 key y\n# shared\n100 screen seen.txt\n200 quit\n";
+    setenv("ZOOMLING_HOST", c.host, 1);
+    setenv(c.variable, "recording.txt", 1);
+    observed = Observed{};
+    EXPECT_EQ(Run(EndlessDelays), c.refused ? 2 : 0);
+    if (c.refused) {
+      EXPECT_EQ(stderr_, "zoomer: " + std::string(c.variable) +
+                             "=recording.txt: line 3: a replay takes only the commands a recording holds (clock, "
+                             "machine, key, type and quit), not a shot or a screen dump of \"seen.txt\"\n");
+    }
+    EXPECT_EQ(fs::exists("seen.txt"), !c.refused);
+    fs::remove("seen.txt");
+    unsetenv(c.variable);
+  }
+  setenv("ZOOMLING_HOST", "headless", 1);
+}
+
+// A link planted while the run goes is not followed out of the folder either; the message keeps
+// every byte of the name, escaped.
+void PlantsALinkProgram() {
+  fs::remove("sub");
+  fs::create_symlink("/tmp", "sub");
+  Delay(500);
+}
+
+TEST_F(HeadlessHostTest, AShotThroughALinkPlantedMidRunIsALostOutput) {
+  fs::create_directory("sub");
+  EXPECT_EQ(Run(PlantsALinkProgram,
+                "100 shot sub/\x01"
+                "a.png\n"),
+            5);
+  EXPECT_EQ(stderr_,
+            "headless: cannot write the shot sub/\\x01a.png: leads out of the current folder through the symbolic "
+            "link sub\n"
+            "headless: an output was lost; the run ends with status 5\n");
 }
 
 TEST_F(HeadlessHostTest, AnOutputThatFailsLaterIsReportedAndTheRunEndsWithStatusFive) {

@@ -25,7 +25,8 @@ done
 # section NAME: the page's source lines of that section.
 section() { gzip -dc "$page" | sed -n "/^\.SH \"\?$1\"\?\$/,/^\.SH /p"; }
 sorted_words() { tr ' ' '\n' | sed '/^$/d' | sort -un | tr '\n' ' '; }
-contract_variables=$(grep -o 'ZOOMLING_[A-Z_]*' "$contract" | sort -u | tr '\n' ' ')
+# A variable only tests may set is the contract's alone.
+contract_variables=$(grep -o 'ZOOMLING_[A-Z_]*' "$contract" | grep -v '^ZOOMLING_TEST_' | sort -u | tr '\n' ' ')
 page_variables=$(section ENVIRONMENT | sed -n 's/^\.BI\? \(ZOOMLING_[A-Z_]*\).*/\1/p' | sort -u | tr '\n' ' ')
 [ "$page_variables" = "$contract_variables" ] ||
   fail "the manual page's variables: $page_variables; the host contract's: $contract_variables"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -82,6 +83,14 @@ TEST(FindPlayerFolderTest, WithoutAnAbsoluteFolderThereIsNone) {
   for (const auto& variables : cases) {
     EXPECT_THROW(Find(variables), PlayerFolderError) << ::testing::PrintToString(variables);
   }
+  try {
+    Find({{"XDG_DATA_HOME", "relative\x1B[2J"}});
+    ADD_FAILURE() << "a folder without HOME";
+  } catch (const PlayerFolderError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "no folder for the player's files: XDG_DATA_HOME=\"relative\\x1B[2J\" is not an absolute path, and "
+              "HOME is not set");
+  }
 }
 
 TEST_F(PlayerFolderTest, TheFirstStartMakesAPrivateFolderWithTheShippedDescription) {
@@ -107,6 +116,34 @@ TEST_F(PlayerFolderTest, AFolderThatIsThereIsLeftAsItIs) {
   PreparePlayerFolder(folder, data_);
   EXPECT_EQ(Get(folder / "file_id.diz"), "changed by the player");
   EXPECT_EQ(Get(folder / "zom.bat"), "zoomer 30 1.50\r\n");
+}
+
+// Another user's folder (HOME kept by su, a shared XDG_DATA_HOME) is theirs to plant links in.
+TEST_F(PlayerFolderTest, AFolderOfAnotherUserIsRefusedAndNamed) {
+  constexpr uid_t kOtherUser = 4343;
+  const fs::path folder = directory_ / "theirs";
+  fs::create_directories(folder);
+  fs::create_directories(directory_ / "mine");
+  fs::create_symlink(directory_ / "mine", directory_ / "link-of-theirs");
+  struct Case {
+    fs::path path;
+    std::function<void()> make_foreign;
+  };
+  const Case cases[] = {
+      {folder, [&] { ASSERT_EQ(chown(folder.c_str(), kOtherUser, kOtherUser), 0); }},
+      {directory_ / "link-of-theirs",
+       [&] { ASSERT_EQ(lchown((directory_ / "link-of-theirs").c_str(), kOtherUser, kOtherUser), 0); }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NO_THROW(PreparePlayerFolder(c.path, data_)) << c.path;
+    c.make_foreign();
+    try {
+      PreparePlayerFolder(c.path, data_);
+      ADD_FAILURE() << c.path << " was taken";
+    } catch (const PlayerFolderError& error) {
+      EXPECT_EQ(std::string(error.what()), "the folder " + c.path.string() + " belongs to another user (uid 4343)");
+    }
+  }
 }
 
 TEST_F(PlayerFolderTest, AFolderThatCannotBeMadeSaysWhyAndLeavesNothing) {

@@ -2,6 +2,7 @@
 #include "base/replacing_file.h"
 
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -122,6 +123,13 @@ TEST_F(ReplacingFileTest, EachKindOfPathGetsItsOwnTreatment) {
        },
        "loop1", "create: Too many levels of symbolic links", [] {}},
       {"a missing directory", [] {}, "no/such/file.txt", "create: No such file or directory", [] {}},
+      {"a name that holds a NUL byte is refused, not cut short", [] {}, std::string("cut\0.txt", 8),
+       "create: holds a NUL byte, which no file name can", [&] { EXPECT_FALSE(fs::exists(PathOf("cut"))); }},
+      {"a name of NAME_MAX bytes", [] {}, std::string(NAME_MAX - 4, 'n') + ".txt", "",
+       [&] { EXPECT_EQ(Get(std::string(NAME_MAX - 4, 'n') + ".txt"), "new"); }},
+      {"a link to a name of NAME_MAX bytes",
+       [&] { fs::create_symlink(std::string(NAME_MAX, 'm'), PathOf("long-link")); }, "long-link", "",
+       [&] { EXPECT_EQ(Get(std::string(NAME_MAX, 'm')), "new"); }},
   };
   for (const Case& c : cases) {
     c.set_up();
@@ -187,6 +195,75 @@ TEST_F(ReplacingFileTest, TheTemporaryIsHiddenNamedAfterItsTargetAndStaleOnesGoA
   Put(stale, "left");
   EXPECT_EQ(CheckOutputPath(PathOf("out.txt")), "");
   EXPECT_EQ(Entries(), (std::vector<std::string>{other, live, "out.txt"})) << "the start-up check clears them too";
+}
+
+// A link is followed only when the player or root owns it, every link on the way: another user's
+// may have been planted for the player to write through (in /tmp, in a folder the player shares).
+TEST_F(ReplacingFileTest, LinksOfAnotherUserAreNeverWrittenThrough) {
+  constexpr uid_t kPlayer = 4242;
+  constexpr uid_t kOtherUser = 4343;
+  chmod(path().c_str(), 0777);
+  struct Case {
+    const char* owners;
+    uid_t player;                 // the writer's effective user
+    std::vector<uid_t> link_ids;  // the first link's owner, then the one it leads to
+    bool followed;
+  };
+  const Case cases[] = {
+      {"root's own link, root writing", 0, {0}, true},
+      {"the player's link", kPlayer, {kPlayer}, true},
+      {"root's link, the player writing", kPlayer, {0}, true},
+      {"another user's link, root writing", 0, {kOtherUser}, false},
+      {"another user's link, the player writing", kPlayer, {kOtherUser}, false},
+      {"the player's link to another user's link", kPlayer, {kPlayer, kOtherUser}, false},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    const std::string target = "target" + std::to_string(index) + ".txt";
+    Put(target, "old");
+    chown(PathOf(target).c_str(), c.player, c.player);
+    std::string leads_to = target;
+    for (std::size_t hop = c.link_ids.size(); hop-- > 0;) {
+      const std::string link = "link" + std::to_string(index) + "-" + std::to_string(hop);
+      fs::create_symlink(leads_to, PathOf(link));
+      ASSERT_EQ(lchown(PathOf(link).c_str(), c.link_ids[hop], c.link_ids[hop]), 0);
+      leads_to = link;
+    }
+    const pid_t writer = fork();
+    if (writer == 0) {
+      if (seteuid(c.player) != 0) _exit(3);
+      const std::string error = WriteNew(PathOf(leads_to));
+      _exit(error.empty()                                                                      ? 0
+            : error.find("is a symbolic link of another user (uid 4343)") != std::string::npos ? 1
+                                                                                               : 2);
+    }
+    int status = 0;
+    waitpid(writer, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), c.followed ? 0 : 1) << c.owners;
+    EXPECT_EQ(Get(target), c.followed ? "new" : "old") << c.owners;
+    ++index;
+  }
+}
+
+// A recording's temporary of a session that was killed holds what it recorded: the next start
+// keeps it beside its target under a name that says so, never over an earlier one.
+TEST_F(ReplacingFileTest, AStaleRecordingIsKeptAsUnfinished) {
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  const std::string stale = ".session.txt.zoomling-" + std::to_string(ended) + "-AbCdEf";
+  const std::string unfinished = "session.txt.unfinished-" + std::to_string(ended);
+  Put(stale, "0 key y\n");
+  EXPECT_EQ(CheckOutputPath(PathOf("session.txt"), StaleTemporaries::kKeepAsUnfinished), "");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{unfinished}));
+  EXPECT_EQ(Get(unfinished), "0 key y\n");
+
+  Put(stale, "0 key n\n");
+  ReplacingFile file;
+  ASSERT_TRUE(file.Create(PathOf("session.txt"), StaleTemporaries::kKeepAsUnfinished)) << file.error();
+  file.Discard();
+  EXPECT_EQ(Get(unfinished), "0 key y\n") << "an earlier unfinished recording stays as it was";
+  EXPECT_EQ(Get(stale), "0 key n\n");
 }
 
 TEST_F(ReplacingFileTest, SameReplacedFileSeesThroughLinksAndSpellings) {

@@ -10,16 +10,24 @@
 #include <future>
 
 #include "shell/platform/time_units.h"
+#include "tests/support/scratch_directory.h"
 
 namespace zoomling {
 namespace {
 
 using Codes = std::vector<std::pair<int, bool>>;
 
-Codes CodesOf(const std::vector<Keystroke>& keystrokes) {
-  Codes codes;
-  for (const Keystroke& keystroke : keystrokes) codes.emplace_back(keystroke.code, keystroke.extended);
-  return codes;
+// Each command's keystrokes, which the script keeps together in command order.
+std::vector<Codes> CodesByCommand(const Script& script) {
+  std::vector<Codes> by_command;
+  std::size_t next = 0;
+  for (const ScriptCommand& command : script.commands) {
+    Codes& codes = by_command.emplace_back();
+    for (std::uint32_t count = 0; count < command.keystroke_count; ++count, ++next) {
+      codes.emplace_back(script.keystrokes[next].code, script.keystrokes[next].extended);
+    }
+  }
+  return by_command;
 }
 
 std::string ErrorOf(std::string_view text) {
@@ -50,18 +58,21 @@ TEST(Script, ReadsEveryCommandInTimeOrder) {
   EXPECT_EQ(script.machine, Machine::kPentium);
   ASSERT_EQ(script.commands.size(), 6u);
   const auto& c = script.commands;
+  const std::vector<Codes> codes = CodesByCommand(script);
   EXPECT_EQ(c[0].time_us, 0u);
-  EXPECT_EQ(CodesOf(c[0].keystrokes), (Codes{{'y', false}}));
+  EXPECT_EQ(codes[0], (Codes{{'y', false}}));
   EXPECT_EQ(c[1].time_us, 250000u);
-  EXPECT_EQ(CodesOf(c[1].keystrokes), (Codes{{72, true}, {76, true}, {68, true}, {3, false}, {'?', false}}));
+  EXPECT_EQ(codes[1], (Codes{{72, true}, {76, true}, {68, true}, {3, false}, {'?', false}}));
   EXPECT_EQ(c[2].time_us, 250500u);
-  EXPECT_EQ(c[2].keystrokes.size(), 8u);
-  EXPECT_EQ(c[2].keystrokes[2].code, ' ');
+  ASSERT_EQ(codes[2].size(), 8u);
+  EXPECT_EQ(codes[2][2].first, ' ');
   EXPECT_EQ(c[3].action, ScriptAction::kShot);
   EXPECT_EQ(c[3].time_us, 1000125u);
-  EXPECT_EQ(c[3].path, "pictures/title.png");
   EXPECT_EQ(c[4].action, ScriptAction::kScreen);
-  EXPECT_EQ(c[4].path, "help page.txt");
+  ASSERT_EQ(script.files.size(), 2u);
+  EXPECT_EQ(script.files[0].path, "pictures/title.png");
+  EXPECT_EQ(script.files[0].line_number, 10);
+  EXPECT_EQ(script.files[1].path, "help page.txt");
   EXPECT_EQ(c[5].action, ScriptAction::kQuit);
   EXPECT_EQ(c[5].time_us, 5000000u);
 }
@@ -69,7 +80,7 @@ TEST(Script, ReadsEveryCommandInTimeOrder) {
 TEST(Script, TypesTheRestOfTheLineAsCodePage437) {
   const Script script = ParseScript("0 type  Gr\xC3\xBC\xC3\x9F \xE2\x96\x88\xCF\x80 \n");  // "Grüß █π"
   std::vector<std::uint8_t> codes;
-  for (const Keystroke& keystroke : script.commands[0].keystrokes) {
+  for (const Keystroke& keystroke : script.keystrokes) {
     EXPECT_FALSE(keystroke.extended);
     codes.push_back(keystroke.code);
   }
@@ -177,6 +188,69 @@ TEST(Script, AMissingFileIsAnErrorThatNamesIt) {
   std::ofstream(path) << "0 key Enter\n";
   EXPECT_EQ(ReadScriptFile(path.string()).commands.size(), 1u);
   std::filesystem::remove(path);
+}
+
+// What a recording holds passes; a shot or a screen dump, which writes a file, is named by its line.
+TEST(Script, AReplayTakesOnlyTheCommandsOfARecording) {
+  EXPECT_NO_THROW(
+      RequireRecordingCommands(ParseScript("0 clock 12:00:00.00\n0 machine 486\n10 key y Up\n20 type hi\n30 quit\n")));
+  struct Case {
+    const char* script;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"0 key y\n10 shot /root/.bashrc\n",
+       "line 2: a replay takes only the commands a recording holds (clock, machine, key, type and quit), not a "
+       "shot or a screen dump of \"/root/.bashrc\""},
+      {"0 key y\n# a comment\n10 screen ../../.ssh/authorized_keys\n20 shot a.png\n",
+       "line 3: a replay takes only the commands a recording holds (clock, machine, key, type and quit), not a "
+       "shot or a screen dump of \"../../.ssh/authorized_keys\""},
+  };
+  for (const Case& c : cases) {
+    try {
+      RequireRecordingCommands(ParseScript(c.script));
+      ADD_FAILURE() << c.script;
+    } catch (const ScriptError& error) {
+      EXPECT_EQ(std::string(error.what()), c.error);
+    }
+  }
+}
+
+class ScriptFolder : public ::testing::Test, public testing::ScratchDirectory {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(path());
+  }
+  void TearDown() override { std::filesystem::current_path(previous_); }
+  std::filesystem::path previous_;
+};
+
+TEST_F(ScriptFolder, AScriptsFilesStayBelowTheCurrentFolder) {
+  namespace fs = std::filesystem;
+  fs::create_directory("pictures");
+  fs::create_symlink("pictures", "inside");
+  fs::create_symlink("/tmp", "outside");
+  fs::create_symlink("/root/.bashrc", "bashrc.png");
+  fs::create_symlink("../../elsewhere.png", "pictures/up.png");
+  struct Case {
+    std::string path;
+    std::string why_not;  // "" when it may be written
+  };
+  const Case cases[] = {
+      {"a.png", ""},
+      {"pictures/a.png", ""},
+      {"./pictures/./a.png", ""},
+      {"inside/a.png", ""},
+      {"/tmp/a.png", "is an absolute path; a script's files go only below the current folder"},
+      {"../a.png", "goes up a folder with \"..\"; a script's files go only below the current folder"},
+      {"pictures/../../a.png", "goes up a folder with \"..\"; a script's files go only below the current folder"},
+      {"outside/a.png", "leads out of the current folder through the symbolic link outside"},
+      {"bashrc.png", "leads out of the current folder through the symbolic link bashrc.png"},
+      {"pictures/up.png", "leads out of the current folder through the symbolic link pictures/up.png"},
+      {std::string("a\0/../../x", 10), "holds a NUL byte, which no file name can"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WhyNotBelowCurrentFolder(c.path), c.why_not) << c.path;
 }
 
 }  // namespace

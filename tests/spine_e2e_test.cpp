@@ -138,8 +138,9 @@ TEST(Spine, SettingsKeysActAsTheKeyTableSays) {
   }
 }
 
-// A batch file that cannot be written is not reported: the goodbye follows and nothing is lost.
-TEST(Spine, AnUnwritableBatchFileIsPassedOverQuietly) {
+// The game does not check its batch file: the goodbye follows and nothing is lost, and the run
+// ends by saying that the file could not be written, with the status of a lost output.
+TEST(Spine, AnUnwritableBatchFileLetsTheGoodbyeFollowAndIsALostOutput) {
   const double announcement_ms = FirstAnnouncementStart_ms();
   GameRunResult first = RunGame({.script = "0 quit\n"});
   std::filesystem::create_directory(first.directory / "zom.bat");
@@ -150,7 +151,9 @@ TEST(Spine, AnUnwritableBatchFileIsPassedOverQuietly) {
          << announcement_ms + 13500 << " screen goodbye.txt\n"
          << announcement_ms + 14500 << " key Enter\n";
   GameRunResult run = RunGame({.script = script.str(), .directory = first.directory});
-  EXPECT_EQ(run.exit_status, 0) << run.stderr_text;
+  EXPECT_EQ(run.exit_status, 5) << run.stderr_text;
+  EXPECT_NE(run.stderr_text.find("zoomer: cannot write zom.bat: is a directory\n"), std::string::npos)
+      << run.stderr_text;
   EXPECT_NE(run.ReadFile("goodbye.txt").find("Goodbye, and thanks for playing Zoomling"), std::string::npos);
   EXPECT_EQ(run.ReadFile("zom.bat/keep.txt"), "kept");
   for (const auto& entry : std::filesystem::directory_iterator(run.directory)) {

@@ -176,6 +176,73 @@ TEST_F(TextFileTest, AFullDiskKeepsTheOldFile) {
   EXPECT_EQ(Entries(), Lines{"kept.txt"});
 }
 
+// What the program cannot read or write is noted for the run to report when it ends; a link's
+// content is shown only when the player owns the file and the player or root owns the link.
+TEST_F(TextFileTest, WhatCannotBeReadOrWrittenIsNotedForTheRun) {
+  constexpr uid_t kOtherUser = 4343;
+  Put("own.diz", "mine\r\n");
+  Put("theirs.diz", "their secret\r\n");
+  ASSERT_EQ(chown(PathOf("theirs.diz").c_str(), kOtherUser, kOtherUser), 0);
+  std::filesystem::create_symlink("own.diz", PathOf("own-link"));
+  std::filesystem::create_symlink("theirs.diz", PathOf("link-to-theirs"));
+  std::filesystem::create_symlink("own.diz", PathOf("their-link"));
+  ASSERT_EQ(lchown(PathOf("their-link").c_str(), kOtherUser, kOtherUser), 0);
+  struct Case {
+    const char* name;
+    std::string first_line;
+    std::string trouble;  // "" for none
+  };
+  const Case cases[] = {
+      {"own-link", "mine", ""},
+      {"missing.diz", "", ""},
+      {"link-to-theirs", "", "is a symbolic link to a file of another user, which is not read"},
+      {"their-link", "", "is a symbolic link to a file of another user, which is not read"},
+  };
+  for (const Case& c : cases) {
+    testing::TestMachine machine;
+    TextFile file;
+    file.Reset(PathOf(c.name));
+    EXPECT_EQ(file.ReadLn(), c.first_line) << c.name;
+    file.Close();
+    if (c.trouble.empty()) {
+      EXPECT_TRUE(machine.pc.file_troubles.empty()) << c.name;
+    } else {
+      ASSERT_EQ(machine.pc.file_troubles.size(), 1u) << c.name;
+      EXPECT_EQ(machine.pc.file_troubles[0].reason, c.trouble);
+      EXPECT_FALSE(machine.pc.file_troubles[0].output_lost);
+    }
+  }
+  testing::TestMachine machine;
+  TextFile file;
+  file.Rewrite(PathOf("no-such-directory/zom.bat"));
+  file.WriteLn("zoomer 50 2.00");
+  file.Close();
+  ASSERT_EQ(machine.pc.file_troubles.size(), 1u);
+  EXPECT_EQ(machine.pc.file_troubles[0].path, PathOf("no-such-directory/zom.bat"));
+  EXPECT_EQ(machine.pc.file_troubles[0].reason, "No such file or directory");
+  EXPECT_TRUE(machine.pc.file_troubles[0].output_lost);
+}
+
+// A folder the player may not read is said to be one, not taken for a missing file.
+TEST_F(TextFileTest, AFolderThatCannotBeReadIsNotedAsSuch) {
+  Put("file_id.diz", "shipped\r\n");
+  ASSERT_EQ(chmod(path().c_str(), 0700), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (seteuid(4242) != 0) _exit(3);
+    testing::TestMachine machine;
+    TextFile file;
+    file.Reset(PathOf("file_id.diz"));
+    const bool noted = file.ReadLn().empty() && machine.pc.file_troubles.size() == 1 &&
+                       machine.pc.file_troubles[0].reason == "Permission denied";
+    _exit(noted ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // A host may give DOS a current directory of its own: relative names and GetDir follow it, and
 // absolute names stay as they are.
 TEST_F(TextFileTest, RelativeNamesAreTakenFromTheCurrentDirectoryOfDos) {

@@ -8,7 +8,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -364,6 +366,44 @@ TEST(Video, EachAdapterHasItsDisplaysRate) {
     EXPECT_EQ(video.frame_rate.num, adapter.rate_hz * video.frame_rate.den);
     ExpectFramesAt(video, ExpectedFrameTimes(run.trace, run.Events("exit").back().time_ms() / 1000));
   }
+}
+
+// The video's path is a file's, whatever its folders are called: never a protocol of FFmpeg's.
+TEST(Video, AFolderThatLooksLikeAProtocolIsAFolder) {
+  for (const char* folder : {"12:30", "pipe:x", "tcp:127.0.0.1:9", "file:here"}) {
+    SCOPED_TRACE(folder);
+    const GameRunResult run = RunGame({.script = "100 quit\n",
+                                       .environment = {{"ZOOMLING_VIDEO", std::string(folder) + "/run.webm"}},
+                                       .record_trace = false,
+                                       .prepare = [&](const std::filesystem::path& directory) {
+                                         std::filesystem::create_directory(directory / folder);
+                                       }});
+    EXPECT_EQ(run.exit_status, 0) << run.stderr_text;
+    EXPECT_EQ(run.stderr_text, "");
+    EXPECT_GT(std::filesystem::file_size(run.directory / folder / "run.webm"), 100u);
+  }
+}
+
+// What goes wrong in FFmpeg is one line of ours, its own complaint inside, never its log.
+TEST(Video, AnMp4IntoAFifoFailsWithOneLineOfOurs) {
+  const GameRunResult run = RunGame({.script = "100 quit\n",
+                                     .environment = {{"ZOOMLING_VIDEO", "run.mp4"}},
+                                     .record_trace = false,
+                                     .prepare = [](const std::filesystem::path& directory) {
+                                       mkfifo((directory / "run.mp4").c_str(), 0600);
+                                       // A reader that drains the FIFO, as a player's pipe would.
+                                       if (fork() == 0) {
+                                         const int reader = open((directory / "run.mp4").c_str(), O_RDONLY);
+                                         char bytes[4096];
+                                         while (read(reader, bytes, sizeof bytes) > 0) {
+                                         }
+                                         _exit(0);
+                                       }
+                                     }});
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_EQ(run.stderr_text,
+            "zoomer: ZOOMLING_VIDEO=run.mp4: cannot write the file's header: Invalid argument (muxer does not support "
+            "non seekable output)\n");
 }
 
 TEST(Video, BadSettingsStopTheRunBeforeItStarts) {

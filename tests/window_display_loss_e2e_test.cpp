@@ -17,7 +17,7 @@ namespace {
 
 constexpr char kXvfb[] = "/usr/bin/Xvfb";
 
-TEST(WindowDisplayLoss, ALostDisplayEndsTheRunWithItsOwnStatusAndKeepsTheRecording) {
+TEST(WindowDisplayLoss, ALostDisplayEndsTheRunWithItsOwnStatusAndKeepsTheRecordingAndTheTrace) {
   if (access(kXvfb, X_OK) != 0) GTEST_SKIP() << "no Xvfb";
   const int display_number = 100 + getpid() % 800;
   const std::string display = std::string(":").append(std::to_string(display_number));
@@ -49,6 +49,10 @@ TEST(WindowDisplayLoss, ALostDisplayEndsTheRunWithItsOwnStatusAndKeepsTheRecordi
   EXPECT_NE(result.stderr_text.find("window: the connection to the display was lost; the run ends"), std::string::npos)
       << result.stderr_text;
   EXPECT_NE(result.ReadFile("session.txt").find("0 clock "), std::string::npos) << "the recording is kept";
+  EXPECT_TRUE(result.ReadFile("trace.txt").ends_with(" exit 6\n")) << result.ReadFile("trace.txt");
+  for (const auto& entry : std::filesystem::directory_iterator(result.directory)) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path() << " left behind";
+  }
 }
 
 }  // namespace

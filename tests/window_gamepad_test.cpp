@@ -72,7 +72,7 @@ class VirtualPad {
 class WindowGamepadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("ZOOMLING_TEST_DUMMY_VIDEO", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // The stand-in window never has the keyboard focus, without which SDL keeps pads quiet.
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);

@@ -32,7 +32,7 @@ namespace {
 class WindowHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("ZOOMLING_TEST_DUMMY_VIDEO", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     directory_ =
         std::filesystem::temp_directory_path() / ("window_host_test_" + std::to_string(getpid()) + "_" +
@@ -131,7 +131,7 @@ TEST_F(WindowHostTest, AReplayHasTheKeyboardUntilItIsUsedUpThenThePlayerTakesOve
   // A replay that was taken over records as one session: the recording's keys as they entered the
   // buffer, then the player's.
   EXPECT_EQ(Read("session.txt"),
-            "# A Zoomling session: replay it with ZOOMLING_HOST=headless ZOOMLING_SCRIPT=this-file\n"
+            "# A Zoomling session: replay it with ZOOMLING_HOST=headless ZOOMLING_REPLAY=this-file\n"
             "0 clock 12:00:00.00\n"
             "0 machine 386\n"
             "150.000 key a\n"
@@ -196,7 +196,7 @@ TEST_F(WindowHostTest, KeysEnterTheBufferAndTheRecordingAtTheirVirtualTime) {
   }
   host->Finish(pc, 0);
   EXPECT_EQ(Read("session.txt"),
-            "# A Zoomling session: replay it with ZOOMLING_HOST=headless ZOOMLING_SCRIPT=this-file\n"
+            "# A Zoomling session: replay it with ZOOMLING_HOST=headless ZOOMLING_REPLAY=this-file\n"
             "0 clock 12:00:00.00\n"
             "0 machine 386\n"
             "0.100 key Up\n"

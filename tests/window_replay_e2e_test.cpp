@@ -63,7 +63,7 @@ int RecordSession(const std::filesystem::path& directory) {
     setenv("ZOOMLING_TRACE", "trace.txt", 1);
     // Not the default machine: the replays must take it from the recording.
     setenv("ZOOMLING_MACHINE", "286", 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("ZOOMLING_TEST_DUMMY_VIDEO", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::thread player(Play);
     player.detach();
@@ -90,9 +90,10 @@ TEST(WindowReplay, ARecordingReplaysInTheWindowAsHeadless) {
   ASSERT_FALSE(EventsNamed(played, "key").empty());
 
   const GameRunResult headless = RunGame({.script = recording});
-  const GameRunResult window = RunGame({.host = "window",
-                                        .script = recording,
-                                        .environment = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}});
+  const GameRunResult window =
+      RunGame({.host = "window",
+               .script = recording,
+               .environment = {{"ZOOMLING_TEST_DUMMY_VIDEO", "1"}, {"SDL_AUDIODRIVER", "dummy"}}});
   EXPECT_EQ(headless.exit_status, 0) << headless.stderr_text;
   EXPECT_EQ(window.exit_status, 0) << window.stderr_text;
   EXPECT_EQ(headless.trace, played);

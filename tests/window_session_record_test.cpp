@@ -1,8 +1,10 @@
 #include "hosts/window/window_session_record.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -58,13 +60,16 @@ TEST_F(WindowSessionRecord, ReplaysAsTheSameMachineClockAndKeystrokesAtTheSameTi
   EXPECT_EQ(*script.start_time_of_day_us, kStart_us);
   EXPECT_EQ(script.machine, Machine::k286);
   std::vector<std::pair<std::uint64_t, Keystroke>> replayed;
+  std::size_t next_keystroke = 0;
   for (const ScriptCommand& command : script.commands) {
     if (command.action == ScriptAction::kQuit) {
       EXPECT_EQ(command.time_us, 3'500'000u);
       continue;
     }
     ASSERT_EQ(command.action, ScriptAction::kKeys);
-    for (const Keystroke keystroke : command.keystrokes) replayed.emplace_back(command.time_us, keystroke);
+    for (std::uint32_t count = 0; count < command.keystroke_count; ++count) {
+      replayed.emplace_back(command.time_us, script.keystrokes[next_keystroke++]);
+    }
   }
   ASSERT_EQ(replayed.size(), keystrokes.size());
   for (std::size_t index = 0; index < keystrokes.size(); ++index) {
@@ -94,6 +99,33 @@ TEST_F(WindowSessionRecord, AppearsOnlyWhenFinished) {
   ASSERT_TRUE(record->Finish(error)) << error;
   EXPECT_NE(Read(PathOf("session.txt")).find("0 clock 00:00:00.00\n"), std::string::npos);
   EXPECT_EQ(FilesInDirectory(), 1u);
+}
+
+// kill -9 or a power cut mid-session: every keystroke recorded so far is on the disk already, and
+// the next session with the same recording keeps it beside its own, named as unfinished.
+TEST_F(WindowSessionRecord, ASessionKilledMidWayLeavesItsKeystrokesForTheNextStartToKeep) {
+  const pid_t session = fork();
+  ASSERT_GE(session, 0);
+  if (session == 0) {
+    std::string error;
+    auto record = SessionRecord::Create(PathOf("session.txt"), 0, Machine::k486, error);
+    if (!record) _exit(1);
+    record->AddKeystroke(1000, {'y', false});
+    record->AddKeystroke(2500, {72, true});
+    raise(SIGKILL);
+  }
+  int status = 0;
+  waitpid(session, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  std::string error;
+  auto next = SessionRecord::Create(PathOf("session.txt"), 0, kDefaultMachine, error);
+  ASSERT_NE(next, nullptr) << error;
+  const std::string unfinished = Read(PathOf("session.txt.unfinished-" + std::to_string(session)));
+  EXPECT_TRUE(unfinished.ends_with("0 machine 486\n1.000 key y\n2.500 key Up\n")) << unfinished;
+  const Script replayed = ParseScript(unfinished);
+  EXPECT_EQ(replayed.keystrokes.size(), 2u);
+  ASSERT_TRUE(next->Finish(error)) << error;
+  EXPECT_EQ(FilesInDirectory(), 2u);
 }
 
 TEST_F(WindowSessionRecord, AnImpossiblePlaceIsToldAtTheStart) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "base/terminal_text.h"
 #include "shell/platform/time_units.h"
 
 namespace zoomling {
@@ -27,7 +28,7 @@ std::optional<std::uint64_t> ParseDigits(std::string_view text, std::size_t fewe
 }
 
 [[noreturn]] void Reject(std::string_view variable, std::string_view value, std::string_view expected) {
-  throw EnvironmentError(std::string(variable) + "=\"" + std::string(value) + "\" is not valid: expected " +
+  throw EnvironmentError(std::string(variable) + "=\"" + ForTerminal(value) + "\" is not valid: expected " +
                          std::string(expected));
 }
 
@@ -77,6 +78,11 @@ HostEnvironment ReadHostEnvironment(const std::function<const char*(const char*)
     environment.adapter = *parsed;
   }
   environment.script_path = value_of("ZOOMLING_SCRIPT");
+  if (auto replay = value_of("ZOOMLING_REPLAY"); !replay.empty()) {
+    if (!environment.script_path.empty()) Reject("ZOOMLING_REPLAY", replay, "no ZOOMLING_SCRIPT beside it");
+    environment.script_path = replay;
+    environment.script_is_replay = true;
+  }
   environment.trace_path = value_of("ZOOMLING_TRACE");
   environment.wav_path = value_of("ZOOMLING_WAV");
   environment.record_path = value_of("ZOOMLING_RECORD");

@@ -26,6 +26,10 @@ struct HostEnvironment {
   Adapter adapter = Adapter::kVga;
   // Headless.
   std::string script_path;  // empty: no keystrokes at all
+  // ZOOMLING_REPLAY names the script instead of ZOOMLING_SCRIPT: a recording, shared data that
+  // may hold only what a recording holds. In the window every script is a replay.
+  bool script_is_replay = false;
+  const char* script_variable() const { return script_is_replay ? "ZOOMLING_REPLAY" : "ZOOMLING_SCRIPT"; }
   std::string trace_path;
   std::string wav_path;
   std::string video_path;                             // ZOOMLING_VIDEO
@@ -38,7 +42,8 @@ struct HostEnvironment {
   std::string record_path;
 };
 
-// A variable with a value that cannot be used; what() names the variable and says what is wrong.
+// A variable with a value that cannot be used; what() names the variable and says what is wrong,
+// every control byte of a value or path in it escaped (see ForTerminal), ready for a terminal.
 class EnvironmentError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -26,11 +26,12 @@ HeadlessHost::HeadlessHost(HeadlessSettings settings)
   stop_requested_ = settings_.stop_requested != nullptr ? settings_.stop_requested : &never_stopped_;
   limit_us_ = settings_.time_limit_ms * kMicrosecondsPerMillisecond;
   if (!settings_.trace_path.empty() && !trace_.Create(settings_.trace_path)) {
-    throw EnvironmentError("ZOOMLING_TRACE=" + settings_.trace_path + ": cannot write it: " + trace_.error());
+    throw EnvironmentError("ZOOMLING_TRACE=" + ForTerminal(settings_.trace_path) +
+                           ": cannot write it: " + trace_.error());
   }
   if (!settings_.wav_path.empty()) {
     if (!wav_.Create(settings_.wav_path, kSampleRate_hz)) {
-      throw EnvironmentError("ZOOMLING_WAV=" + settings_.wav_path + ": cannot write it: " + wav_.error());
+      throw EnvironmentError("ZOOMLING_WAV=" + ForTerminal(settings_.wav_path) + ": cannot write it: " + wav_.error());
     }
     recording_wav_ = true;
   }

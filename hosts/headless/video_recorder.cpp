@@ -28,7 +28,7 @@ constexpr int kHerculesLines = 348;
 constexpr int kRgbBytes = 3;
 
 [[noreturn]] void Reject(const std::string& path, const std::string& why) {
-  throw EnvironmentError("ZOOMLING_VIDEO=" + path + ": " + why);
+  throw EnvironmentError("ZOOMLING_VIDEO=" + ForTerminal(path) + ": " + ForTerminal(why));
 }
 
 // The virtual moment a frame time stands for: the first microsecond at or after it.
@@ -104,7 +104,8 @@ VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rat
     Reject(path,
            "the video module cannot be loaded (" + ForTerminal(reason) + "); videos need zoomling-video installed");
   }
-  const VideoEncoderSettings settings{.path = placeholder_.writing_path(),
+  std::error_code code;
+  const VideoEncoderSettings settings{.path = std::filesystem::absolute(placeholder_.writing_path(), code).string(),
                                       .container = *container,
                                       .width = width_,
                                       .height = height_,

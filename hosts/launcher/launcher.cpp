@@ -35,15 +35,17 @@ namespace {
 // How long a run may take to notice a signal before it is ended where it stands.
 constexpr std::chrono::seconds kSignalGrace{2};
 
-// SIGINT and SIGTERM, taken by a thread of their own instead of a handler: the run learns of them
-// through a flag it reads (and clears) at every step of virtual time and ends there, unwinding as
-// usual. A run that does not take the flag in time, stuck in a system call, is ended at once.
+// SIGINT, SIGTERM and SIGHUP (a closed terminal), taken by a thread of their own instead of a
+// handler: the run learns of them through a flag it reads (and clears) at every step of virtual
+// time and ends there, unwinding as usual. A run that does not take the flag in time, stuck in a
+// system call, is ended at once.
 class SignalWatch {
  public:
   SignalWatch() {
     sigemptyset(&signals_);
     sigaddset(&signals_, SIGINT);
     sigaddset(&signals_, SIGTERM);
+    sigaddset(&signals_, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals_, &previous_mask_);
     watcher_ = std::thread([this] {
       int signal_number = 0;
@@ -107,18 +109,23 @@ bool ChoosePlayerFolder(PcSettings& settings) {
   if (!data_folder) return true;
   try {
     const PlayerFolder folder = FindPlayerFolder([](const char* variable) { return std::getenv(variable); });
-    if (!folder.notice.empty()) SayOnStderr("zoomer: ", ForTerminal(folder.notice));
+    if (!folder.notice.empty()) SayOnStderr("zoomer: ", folder.notice);
     PreparePlayerFolder(folder.path, *data_folder);
     settings.current_directory = folder.path.string();
     return true;
   } catch (const PlayerFolderError& error) {
-    SayOnStderr("zoomer: ", ForTerminal(error.what()),
+    SayOnStderr("zoomer: ", error.what(),
                 "; the game keeps your files there (set XDG_DATA_HOME to a folder you may write to)");
     return false;
   }
 }
 
+// SDL ends the window's run on SIGINT and SIGTERM as if the window were closed; a closed terminal
+// ends it the same way, with its recording and trace whole.
+void EndWindowedRunOnHangUp(int) { kill(getpid(), SIGTERM); }
+
 int RunWindowed(const HostEnvironment& environment, PcSettings settings, void (*program)()) {
+  signal(SIGHUP, EndWindowedRunOnHangUp);
   WindowHostSettings window{.fullscreen = environment.fullscreen,
                             .volume_percent = environment.volume_percent,
                             .record_path = environment.record_path,
@@ -131,9 +138,10 @@ int RunWindowed(const HostEnvironment& environment, PcSettings settings, void (*
     if (pictures) window.screenshot_folder = *pictures;
   }
   if (!environment.script_path.empty()) {
-    if (!ReadScript(environment.script_path, window.replay.emplace())) return kBadSetupStatus;
+    if (!ReadScript(environment, true, window.replay.emplace())) return kBadSetupStatus;
   }
-  if (!OutputsCanBeWritten({{"ZOOMLING_RECORD", environment.record_path}, {"ZOOMLING_TRACE", environment.trace_path}},
+  if (!OutputsCanBeWritten({{"ZOOMLING_RECORD", environment.record_path, StaleTemporaries::kKeepAsUnfinished},
+                            {"ZOOMLING_TRACE", environment.trace_path}},
                            environment.script_path, window.replay.value_or(Script{}))) {
     return kBadSetupStatus;
   }
@@ -151,6 +159,8 @@ int RunWindowed(const HostEnvironment& environment, PcSettings settings, void (*
 
 int RunOnHost(int argc, char** argv, void (*program)()) {
   std::set_terminate(EndOnUncaughtException);
+  // A reader that goes away is a write that fails, reported as a lost output, not the end.
+  signal(SIGPIPE, SIG_IGN);
   try {
     std::optional<LaunchSetup> setup = ReadLaunchSetup(argc, argv);
     if (!setup || !ChoosePlayerFolder(setup->settings)) return kBadSetupStatus;

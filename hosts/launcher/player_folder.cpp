@@ -11,6 +11,7 @@
 
 #include "base/program_file.h"
 #include "base/replacing_file.h"
+#include "base/terminal_text.h"
 
 namespace zoomling {
 namespace {
@@ -20,8 +21,10 @@ constexpr char kFolderName[] = "zoomling";
 constexpr mode_t kPrivateFolderMode = 0700;
 
 std::string Quoted(std::string_view variable, std::string_view value) {
-  return std::string(variable) + "=\"" + std::string(value) + "\"";
+  return std::string(variable) + "=\"" + ForTerminal(value) + "\"";
 }
+
+std::string Shown(const std::filesystem::path& path) { return ForTerminal(path.string()); }
 
 std::string ErrnoText() { return std::generic_category().message(errno); }
 
@@ -33,11 +36,11 @@ std::vector<std::filesystem::path> MakeFolders(const std::filesystem::path& fold
     partial /= part;
     struct stat status {};
     if (stat(partial.c_str(), &status) == 0) {
-      if (!S_ISDIR(status.st_mode)) throw PlayerFolderError(partial.string() + " is in the way: it is not a folder");
+      if (!S_ISDIR(status.st_mode)) throw PlayerFolderError(Shown(partial) + " is in the way: it is not a folder");
       continue;
     }
     if (mkdir(partial.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) {
-      throw PlayerFolderError("cannot make the folder " + partial.string() + ": " + ErrnoText());
+      throw PlayerFolderError("cannot make the folder " + Shown(partial) + ": " + ErrnoText());
     }
     made.push_back(partial);
   }
@@ -48,7 +51,7 @@ std::string ReadShippedDescription(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  if (!in) throw PlayerFolderError("cannot read the shipped " + path.string());
+  if (!in) throw PlayerFolderError("cannot read the shipped " + Shown(path));
   return bytes.str();
 }
 
@@ -79,14 +82,17 @@ PlayerFolder FindPlayerFolder(const std::function<const char*(const char*)>& loo
   }
   const char* home = lookup("HOME");
   if (home == nullptr || *home == '\0') {
-    throw PlayerFolderError("no folder for the player's files: neither HOME nor XDG_DATA_HOME is set");
+    throw PlayerFolderError(result.notice.empty()
+                                ? "no folder for the player's files: neither HOME nor XDG_DATA_HOME is set"
+                                : "no folder for the player's files: " + Quoted("XDG_DATA_HOME", data_home) +
+                                      " is not an absolute path, and HOME is not set");
   }
   if (!std::filesystem::path(home).is_absolute()) {
     throw PlayerFolderError("no folder for the player's files: " + Quoted("HOME", home) +
                             " is not an absolute path; set HOME or XDG_DATA_HOME to one");
   }
   result.path = std::filesystem::path(home) / ".local" / "share" / kFolderName;
-  if (!result.notice.empty()) result.notice += "; the player's files are in " + result.path.string();
+  if (!result.notice.empty()) result.notice += "; the player's files are in " + Shown(result.path);
   return result;
 }
 
@@ -117,7 +123,17 @@ std::optional<std::filesystem::path> FindPicturesFolder(const std::function<cons
 
 void PreparePlayerFolder(const std::filesystem::path& folder, const std::filesystem::path& data_folder) {
   struct stat status {};
-  if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return;
+  if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    // Another user's folder (HOME kept by su, a shared XDG_DATA_HOME) is theirs to plant links in.
+    struct stat link_status {};
+    const bool foreign_link = lstat(folder.c_str(), &link_status) == 0 && S_ISLNK(link_status.st_mode) &&
+                              link_status.st_uid != geteuid() && link_status.st_uid != 0;
+    if (status.st_uid != geteuid() || foreign_link) {
+      throw PlayerFolderError("the folder " + Shown(folder) + " belongs to another user (uid " +
+                              std::to_string(foreign_link ? link_status.st_uid : status.st_uid) + ")");
+    }
+    return;
+  }
   const std::string description = ReadShippedDescription(data_folder / kDescriptionFileName);
   const std::vector<std::filesystem::path> made = MakeFolders(folder);
   if (made.empty() || made.back() != folder) return;  // another start made it meanwhile
@@ -125,7 +141,7 @@ void PreparePlayerFolder(const std::filesystem::path& folder, const std::filesys
   if (!ReplaceFile((folder / kDescriptionFileName).string(), description, reason)) {
     // Taken back, so that the next start makes the folder and seeds it again.
     for (auto it = made.rbegin(); it != made.rend(); ++it) rmdir(it->c_str());
-    throw PlayerFolderError("cannot put the description file into " + folder.string() + ": " + reason);
+    throw PlayerFolderError("cannot put the description file into " + Shown(folder) + ": " + ForTerminal(reason));
   }
 }
 

@@ -11,7 +11,8 @@
 
 namespace zoomling {
 
-// A folder that cannot be found, made or filled; what() says which and why.
+// A folder that cannot be found, made or filled, or that is another user's; what() says which and
+// why, ready for a terminal.
 class PlayerFolderError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -24,7 +25,7 @@ std::optional<std::filesystem::path> InstalledDataFolder();  // of this very pro
 
 struct PlayerFolder {
   std::filesystem::path path;
-  std::string notice;  // a variable that was ignored, to be told to the player; empty when none
+  std::string notice;  // a variable that was ignored, to be told to the player (escaped); empty when none
 };
 
 // $XDG_DATA_HOME/zoomling, or $HOME/.local/share/zoomling when XDG_DATA_HOME is unset, empty or
@@ -37,7 +38,8 @@ PlayerFolder FindPlayerFolder(const std::function<const char*(const char*)>& loo
 std::optional<std::filesystem::path> FindPicturesFolder(const std::function<const char*(const char*)>& lookup);
 
 // Makes the folder (0700, as XDG asks) when it is missing, with a copy of the shipped description
-// file. A folder that is there already is left as it is: the description check judges its file.
+// file. A folder of the player's that is there already is left as it is: the description check
+// judges its file. One that another user owns (or a link of another user's to it) is refused.
 void PreparePlayerFolder(const std::filesystem::path& folder, const std::filesystem::path& data_folder);
 
 }  // namespace zoomling

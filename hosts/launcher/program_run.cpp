@@ -21,7 +21,7 @@ std::optional<LaunchSetup> ReadLaunchSetup(int argc, char** argv) {
   try {
     setup.environment = ReadHostEnvironment();
   } catch (const EnvironmentError& error) {
-    SayOnStderr("zoomer: ", ForTerminal(error.what()));
+    SayOnStderr("zoomer: ", error.what());
     return std::nullopt;
   }
   setup.settings = PcSettings{.machine = setup.environment.machine.value_or(kDefaultMachine),
@@ -42,12 +42,14 @@ std::uint64_t LocalTimeOfDay_us() {
   return since_midnight_us / kMicrosecondsPerHundredth * kMicrosecondsPerHundredth;
 }
 
-bool ReadScript(const std::string& path, Script& script) {
+bool ReadScript(const HostEnvironment& environment, bool replay, Script& script) {
   try {
-    script = ReadScriptFile(path);
+    script = ReadScriptFile(environment.script_path);
+    if (replay) RequireRecordingCommands(script);
     return true;
   } catch (const ScriptError& error) {
-    SayOnStderr("zoomer: ZOOMLING_SCRIPT=", ForTerminal(path), ": ", error.what());
+    SayOnStderr("zoomer: ", environment.script_variable(), "=", ForTerminal(environment.script_path), ": ",
+                error.what());
     return false;
   }
 }
@@ -58,7 +60,7 @@ bool OutputsCanBeWritten(const std::vector<NamedOutput>& outputs, const std::str
     CheckOutputs(outputs, script_path, script);
     return true;
   } catch (const EnvironmentError& error) {
-    SayOnStderr("zoomer: ", ForTerminal(error.what()));
+    SayOnStderr("zoomer: ", error.what());
     return false;
   }
 }
@@ -78,7 +80,16 @@ int RunProgram(Host& host, PcSettings settings, void (*program)()) {
     SayOnStderr("zoomer: internal error: ", ForTerminal(error.what()));
     exit_status = kInternalErrorStatus;
   }
-  return host.Finish(pc, exit_status);
+  bool output_lost = false;
+  for (const FileTrouble& trouble : pc.file_troubles) {
+    SayOnStderr("zoomer: cannot ", trouble.output_lost ? "write " : "read ", ForTerminal(trouble.path), ": ",
+                ForTerminal(trouble.reason));
+    output_lost = output_lost || trouble.output_lost;
+  }
+  const int status = host.Finish(pc, exit_status);
+  if (!output_lost || status == kOutputLostStatus) return status;
+  SayOnStderr("zoomer: an output was lost; the run ends with status ", kOutputLostStatus);
+  return kOutputLostStatus;
 }
 
 int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*program)(),
@@ -89,7 +100,7 @@ int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*
   headless.video_path = environment.video_path;
   headless.video_height = environment.video_height;
   headless.time_limit_ms = environment.time_limit_ms;
-  if (!environment.script_path.empty() && !ReadScript(environment.script_path, headless.script)) {
+  if (!environment.script_path.empty() && !ReadScript(environment, environment.script_is_replay, headless.script)) {
     return kBadSetupStatus;
   }
   if (!OutputsCanBeWritten({{"ZOOMLING_TRACE", environment.trace_path},
@@ -107,7 +118,7 @@ int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*
   try {
     host = std::make_unique<HeadlessHost>(std::move(headless));
   } catch (const EnvironmentError& error) {
-    SayOnStderr("zoomer: ", ForTerminal(error.what()));
+    SayOnStderr("zoomer: ", error.what());
     return kBadSetupStatus;
   }
   return RunProgram(*host, std::move(settings), program);

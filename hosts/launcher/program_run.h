@@ -42,8 +42,9 @@ int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*
 // replay starts at the same time.
 std::uint64_t LocalTimeOfDay_us();
 
-// False, after a line on stderr, when the script cannot be read or is not valid.
-bool ReadScript(const std::string& path, Script& script);
+// False, after a line on stderr, when the script cannot be read or is not valid, or when a replay
+// holds more than a recording may (see RequireRecordingCommands).
+bool ReadScript(const HostEnvironment& environment, bool replay, Script& script);
 
 // False, after a line on stderr, when an output path cannot take its output.
 bool OutputsCanBeWritten(const std::vector<NamedOutput>& outputs, const std::string& script_path, const Script& script);

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "base/file_descriptor.h"
 #include "base/terminal_text.h"
@@ -25,6 +27,7 @@ constexpr std::uint64_t kLatestTime_ms = 100ull * 365 * kMicrosecondsPerDay / kM
 constexpr std::uint64_t kLargestScript_bytes = 256ull << 20;
 constexpr std::size_t kLongestLine_bytes = 64 * 1024;
 constexpr std::size_t kReadChunk_bytes = 64 * 1024;
+constexpr int kMostLinks = 40;  // as the kernel follows
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -95,7 +98,6 @@ class LineParser {
     if (command.empty()) Fail("a command must follow the time");
     ScriptCommand parsed;
     parsed.time_us = *time_us;
-    parsed.line_number = line_number_;
     if (command == "key") {
       ParseKeys(line, parsed);
     } else if (command == "type") {
@@ -103,8 +105,9 @@ class LineParser {
       ParseText(line.empty() ? line : line.substr(1), parsed);
     } else if (command == "shot" || command == "screen") {
       parsed.action = command == "shot" ? ScriptAction::kShot : ScriptAction::kScreen;
-      parsed.path = std::string(TrimBlanks(line));
-      if (parsed.path.empty()) Fail(std::string(command) + " needs a file name");
+      const std::string_view path = TrimBlanks(line);
+      if (path.empty()) Fail(std::string(command) + " needs a file name");
+      script_.files.push_back({std::string(path), line_number_});
     } else if (command == "clock") {
       ParseClock(line, *time_us);
       return;
@@ -132,7 +135,7 @@ class LineParser {
       const std::string_view name = TakeWord(names);
       const auto keystroke = KeystrokeFromName(name);
       if (!keystroke) Fail("no key is named " + Quoted(name));
-      parsed.keystrokes.push_back(*keystroke);
+      Add(*keystroke, parsed);
     }
   }
 
@@ -143,8 +146,13 @@ class LineParser {
       if (!code_point) Fail("the text of type is not UTF-8");
       const auto code = UnicodeToCp437(*code_point);
       if (!code) Fail("the character " + CodePointName(*code_point) + " has no code page 437 key");
-      parsed.keystrokes.push_back(Keystroke{*code, false});
+      Add(Keystroke{*code, false}, parsed);
     }
+  }
+
+  void Add(Keystroke keystroke, ScriptCommand& parsed) {
+    script_.keystrokes.push_back(keystroke);
+    ++parsed.keystroke_count;
   }
 
   void ParseClock(std::string_view text, std::uint64_t time_us) {
@@ -225,6 +233,47 @@ class ScriptReader {
 
 // Closes the descriptor on every way out.
 }  // namespace
+
+void RequireRecordingCommands(const Script& script) {
+  if (script.files.empty()) return;
+  const ScriptFile& file = script.files.front();
+  throw ScriptError("line " + std::to_string(file.line_number) +
+                    ": a replay takes only the commands a recording holds (clock, machine, key, type and quit), "
+                    "not a shot or a screen dump of " +
+                    Quoted(file.path));
+}
+
+std::string WhyNotBelowCurrentFolder(const std::string& path) {
+  namespace fs = std::filesystem;
+  if (path.find('\0') != std::string::npos) return "holds a NUL byte, which no file name can";
+  const fs::path relative(path);
+  if (relative.is_absolute()) return "is an absolute path; a script's files go only below the current folder";
+  for (const fs::path& part : relative) {
+    if (part == "..") return "goes up a folder with \"..\"; a script's files go only below the current folder";
+  }
+  std::error_code code;
+  const fs::path folder = fs::canonical(".", code);
+  if (code) return "the current folder cannot be found: " + code.message();
+  fs::path at;
+  for (const fs::path& part : relative) {
+    at /= part;
+    struct stat status {};
+    if (lstat(at.c_str(), &status) != 0) break;
+    if (!S_ISLNK(status.st_mode)) continue;
+    // A link to nothing yet leads where its file would be made.
+    fs::path leads_to = fs::absolute(at, code);
+    for (int hop = 0; hop < kMostLinks && !code && fs::is_symlink(fs::symlink_status(leads_to, code)); ++hop) {
+      const fs::path points_to = fs::read_symlink(leads_to, code);
+      leads_to = points_to.is_absolute() ? points_to : leads_to.parent_path() / points_to;
+    }
+    if (!code) leads_to = fs::weakly_canonical(leads_to, code);
+    const auto [folder_end, unused] = std::mismatch(folder.begin(), folder.end(), leads_to.begin(), leads_to.end());
+    if (code || folder_end != folder.end()) {
+      return "leads out of the current folder through the symbolic link " + ForTerminal(at.string());
+    }
+  }
+  return "";
+}
 
 Script ParseScript(std::string_view text) {
   ScriptReader reader;

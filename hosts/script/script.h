@@ -2,6 +2,7 @@
 // Scripted input for a host: a script of timed commands, one a line ("MS COMMAND [ARGUMENTS]").
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -13,18 +14,25 @@
 
 namespace zoomling {
 
-enum class ScriptAction { kKeys, kShot, kScreen, kQuit };
+enum class ScriptAction : std::uint8_t { kKeys, kShot, kScreen, kQuit };
 
+// Kept small, and its keystrokes and files apart in the order the commands use them, so that a
+// script of a day's play takes little more memory than its text.
 struct ScriptCommand {
   std::uint64_t time_us = 0;
+  std::uint32_t keystroke_count = 0;  // kKeys: the next this many of Script::keystrokes
   ScriptAction action = ScriptAction::kKeys;
-  std::vector<Keystroke> keystrokes;  // kKeys: from `key` or `type`
-  std::string path;                   // kShot, kScreen
-  int line_number = 0;                // where the script says it
+};
+
+struct ScriptFile {
+  std::string path;     // where a shot or a screen dump goes
+  int line_number = 0;  // where the script says it
 };
 
 struct Script {
-  std::vector<ScriptCommand> commands;                // in time order, ties in file order
+  std::deque<ScriptCommand> commands;                 // in time order, ties in file order
+  std::deque<Keystroke> keystrokes;                   // every kKeys command's, in command order
+  std::vector<ScriptFile> files;                      // every kShot and kScreen command's, in order
   std::optional<std::uint64_t> start_time_of_day_us;  // from "0 clock"
   std::optional<Machine> machine;                     // from "0 machine"
 };
@@ -39,5 +47,14 @@ class ScriptError : public std::runtime_error {
 // Both read at most 256 MiB, in lines of at most 64 KiB; past either they throw ScriptError.
 Script ParseScript(std::string_view text);
 Script ReadScriptFile(const std::string& path);  // any file but a directory: a FIFO is read to its end
+
+// A recording, or anything shared to be replayed, is data: it holds the commands a recording
+// holds (clock, machine, key, type, quit) and nothing that writes a file. Throws ScriptError,
+// naming the first line that holds another command. Every replay calls it.
+void RequireRecordingCommands(const Script& script);
+
+// A test script's shots and screen dumps go only below the current folder: empty when path
+// stays there, otherwise why not (an absolute path, "..", a symbolic link that leads out).
+std::string WhyNotBelowCurrentFolder(const std::string& path);
 
 }  // namespace zoomling

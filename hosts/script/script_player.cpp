@@ -11,16 +11,26 @@
 namespace zoomling {
 namespace {
 
+// A link planted after the start is not followed out of the folder either.
+bool Refused(const ScriptFile& file, const char* what, const char* host_name) {
+  const std::string outside = WhyNotBelowCurrentFolder(file.path);
+  if (outside.empty()) return false;
+  SayOnStderr(host_name, ": cannot write the ", what, " ", ForTerminal(file.path), ": ", outside);
+  return true;
+}
+
 // A command inside a longer step shows the screen at its own time. False, after a line on stderr,
 // when the shot could not be written.
-bool TakeShot(const Pc& pc, const ScriptCommand& command, const char* host_name) {
+bool TakeShot(const Pc& pc, std::uint64_t time_us, const ScriptFile& file, const char* host_name) {
+  if (Refused(file, "shot", host_name)) return false;
   std::string error;
-  if (WritePng(ComposeScreen(pc, command.time_us), command.path, error)) return true;
-  SayOnStderr(host_name, ": cannot write the shot ", ForTerminal(command.path), ": ", error);
+  if (WritePng(ComposeScreen(pc, time_us), file.path, error)) return true;
+  SayOnStderr(host_name, ": cannot write the shot ", ForTerminal(file.path), ": ", ForTerminal(error));
   return false;
 }
 
-bool DumpScreen(const Pc& pc, const ScriptCommand& command, const char* host_name) {
+bool DumpScreen(const Pc& pc, const ScriptFile& file, const char* host_name) {
+  if (Refused(file, "screen", host_name)) return false;
   std::string dump;
   if (!pc.video.graphics_mode) {
     for (int row = 0; row < kTextRows; ++row) {
@@ -34,8 +44,8 @@ bool DumpScreen(const Pc& pc, const ScriptCommand& command, const char* host_nam
     }
   }
   std::string error;
-  if (ReplaceFile(command.path, dump, error)) return true;
-  SayOnStderr(host_name, ": cannot write the screen ", ForTerminal(command.path), ": ", error);
+  if (ReplaceFile(file.path, dump, error)) return true;
+  SayOnStderr(host_name, ": cannot write the screen ", ForTerminal(file.path), ": ", ForTerminal(error));
   return false;
 }
 
@@ -47,7 +57,8 @@ void ScriptPlayer::PlayUntil(Pc& pc, std::uint64_t until_us) {
     const ScriptCommand& command = commands[next_command_++];
     switch (command.action) {
       case ScriptAction::kKeys:
-        for (Keystroke keystroke : command.keystrokes) {
+        for (std::uint32_t count = 0; count < command.keystroke_count; ++count) {
+          const Keystroke keystroke = script_.keystrokes[next_keystroke_++];
           if (delivery_) {
             delivery_(pc, keystroke);
           } else {
@@ -56,10 +67,10 @@ void ScriptPlayer::PlayUntil(Pc& pc, std::uint64_t until_us) {
         }
         break;
       case ScriptAction::kShot:
-        if (!TakeShot(pc, command, host_name_)) output_lost_ = true;
+        if (!TakeShot(pc, command.time_us, script_.files[next_file_++], host_name_)) output_lost_ = true;
         break;
       case ScriptAction::kScreen:
-        if (!DumpScreen(pc, command, host_name_)) output_lost_ = true;
+        if (!DumpScreen(pc, script_.files[next_file_++], host_name_)) output_lost_ = true;
         break;
       case ScriptAction::kQuit:
         throw ProgramExit{0};

@@ -40,6 +40,8 @@ class ScriptPlayer {
   const char* host_name_ = "";
   Delivery delivery_;
   std::size_t next_command_ = 0;
+  std::size_t next_keystroke_ = 0;
+  std::size_t next_file_ = 0;
   bool output_lost_ = false;
 };
 

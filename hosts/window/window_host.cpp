@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "base/png/png_file.h"
@@ -71,6 +72,7 @@ class WindowHost : public PacedHost {
   }
 
   void AdvanceTo(Pc& pc) override {
+    pc_ = &pc;
     if (pc.now_us >= player_.next_time_us()) PlayReplay(pc);
     if (audio_) audio_->Advance(pc.now_us);
     PacedHost::AdvanceTo(pc);
@@ -95,13 +97,7 @@ class WindowHost : public PacedHost {
 
   int Finish(const Pc& pc, int exit_status) override {
     bool output_lost = player_.output_lost();
-    if (trace_) {
-      if (!trace_->Exit(pc, exit_status)) {
-        SayOnStderr("window: cannot write the trace (ZOOMLING_TRACE): ", trace_->error());
-        output_lost = true;
-      }
-      trace_.reset();
-    }
+    if (!FinishTrace(pc, exit_status)) output_lost = true;
     if (!FinishRecording()) output_lost = true;
     gamepads_.reset();
     audio_.reset();
@@ -109,8 +105,25 @@ class WindowHost : public PacedHost {
     return output_lost ? kOutputLostStatus : exit_status;
   }
 
-  // The host whose recording a lost display finishes.
+  // The host whose recording and trace a lost display finishes.
   static WindowHost* host_with_display;
+
+  // What a lost display leaves: the trace and the recording, each whole or with a line saying why.
+  void FinishOnDisplayLoss() {
+    if (pc_ != nullptr) FinishTrace(*pc_, kDisplayLostStatus);
+    FinishRecording();
+  }
+
+  // False when the trace could not be put in place.
+  bool FinishTrace(const Pc& pc, int exit_status) {
+    if (!trace_) return true;
+    const bool finished = trace_->Exit(pc, exit_status);
+    if (!finished) {
+      SayOnStderr("window: cannot write the trace (ZOOMLING_TRACE): ", ForTerminal(trace_->error()));
+    }
+    trace_.reset();
+    return finished;
+  }
 
   // False when the recording could not be put in place.
   bool FinishRecording() {
@@ -150,6 +163,8 @@ class WindowHost : public PacedHost {
     // SDL reads the pads only when it reads its events.
     if (gamepads_ && gamepads_->any_plugged_in()) wake_wall_us = std::min(wake_wall_us, wall_us + kPadReadInterval_us);
     if (audio_) audio_->WriteAhead(wake_wall_us);
+    // While the game sleeps anyway: a disk's wait costs nothing that is seen or heard.
+    if (record_) record_->SyncIfDue(wall_us);
     const auto timeout_ms = static_cast<int>(std::max<std::int64_t>(
         1, (wake_wall_us - wall_us + kMicrosecondsPerMillisecond - 1) / kMicrosecondsPerMillisecond));
     if (const std::optional<int> descriptor = display_->event_descriptor()) {
@@ -302,7 +317,7 @@ class WindowHost : public PacedHost {
     if (WritePng(image, path->string(), error)) {
       SayOnStderr("window: screenshot ", name);
     } else {
-      SayOnStderr("window: cannot write the screenshot ", name, ": ", error);
+      SayOnStderr("window: cannot write the screenshot ", name, ": ", ForTerminal(error));
     }
   }
 
@@ -317,16 +332,25 @@ class WindowHost : public PacedHost {
   bool text_is_owned_ = false;
   std::optional<std::uint64_t> quit_time_us_;
   TextPicture text_picture_;
+  const Pc* pc_ = nullptr;  // the machine shown, once it has run
   std::filesystem::path screenshot_folder_;
 };
 
 WindowHost* WindowHost::host_with_display = nullptr;
 
-// SDL's stand-ins show nothing and hear nothing: taken only when asked for by name.
+// The variable by which a test asks for SDL's dummy video driver, a window that nobody sees.
+constexpr char kTestDummyVideoVariable[] = "ZOOMLING_TEST_DUMMY_VIDEO";
+
+bool TestAsksForDummyVideo() {
+  const char* asked = std::getenv(kTestDummyVideoVariable);
+  return asked != nullptr && std::string_view(asked) == "1";
+}
+
+// SDL's stand-ins show nothing: a player would wait for a window that never comes. Only a test
+// may have one, and only the dummy driver, by its own variable.
 bool IsStandInVideoDriver(const char* driver) {
-  const char* asked = std::getenv("SDL_VIDEODRIVER");
-  const bool stand_in = strcasecmp(driver, "offscreen") == 0 || strcasecmp(driver, "dummy") == 0;
-  return stand_in && (asked == nullptr || strcasecmp(asked, driver) != 0);
+  const bool dummy = strcasecmp(driver, "dummy") == 0;
+  return (dummy || strcasecmp(driver, "offscreen") == 0) && !(dummy && TestAsksForDummyVideo());
 }
 
 }  // namespace
@@ -345,10 +369,12 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
   if (!settings.trace_path.empty()) {
     trace = std::make_unique<EventTrace>();
     if (!trace->Create(settings.trace_path)) {
-      SayOnStderr("window: ZOOMLING_TRACE=", ForTerminal(settings.trace_path), ": cannot write it: ", trace->error());
+      SayOnStderr("window: ZOOMLING_TRACE=", ForTerminal(settings.trace_path),
+                  ": cannot write it: ", ForTerminal(trace->error()));
       return nullptr;
     }
   }
+  if (TestAsksForDummyVideo()) setenv("SDL_VIDEODRIVER", "dummy", 1);
   std::string sdl_error;
   if (!LoadSdl(sdl_error)) {
     SayOnStderr("window: cannot load SDL2 (", ForTerminal(sdl_error), "); ZOOMLING_HOST=headless runs without it");
@@ -360,12 +386,15 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
   setenv("SDL_VIDEO_X11_WMCLASS", ZOOMLING_APP_ID, 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", ZOOMLING_APP_ID, 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    SayOnStderr("window: no display (", SDL_GetError(), "); ZOOMLING_HOST=headless runs without one");
+    SayOnStderr("window: no display (", ForTerminal(SDL_GetError()), "); ZOOMLING_HOST=headless runs without one");
     return nullptr;
   }
   if (IsStandInVideoDriver(SDL_GetCurrentVideoDriver())) {
     const char* display_name = std::getenv("DISPLAY");
-    const std::string why = display_name == nullptr || *display_name == '\0'
+    const char* asked_driver = std::getenv("SDL_VIDEODRIVER");
+    const std::string why = asked_driver != nullptr && strcasecmp(asked_driver, SDL_GetCurrentVideoDriver()) == 0
+                                ? "SDL_VIDEODRIVER=" + ForTerminal(asked_driver) + " shows no window"
+                            : display_name == nullptr || *display_name == '\0'
                                 ? std::string("DISPLAY is not set")
                                 : "DISPLAY=" + ForTerminal(display_name) + " names no display that answers";
     SayOnStderr("window: no display to show the window on (", why, "); ZOOMLING_HOST=headless runs without one");
@@ -385,7 +414,7 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
                                            std::move(trace), settings.replay, settings.screenshot_folder);
   WindowHost::host_with_display = host.get();
   EndRunWhenDisplayIsLost([] {
-    if (WindowHost::host_with_display != nullptr) WindowHost::host_with_display->FinishRecording();
+    if (WindowHost::host_with_display != nullptr) WindowHost::host_with_display->FinishOnDisplayLoss();
   });
   return host;
 }

@@ -26,14 +26,15 @@ std::unique_ptr<SessionRecord> SessionRecord::Create(const std::string& path, st
                                                      Machine machine, std::string& error) {
   std::unique_ptr<SessionRecord> record(new SessionRecord());
   record->path_ = path;
-  if (!record->file_.Create(path)) {
+  if (!record->file_.Create(path, StaleTemporaries::kKeepAsUnfinished)) {
     error = "cannot write " + path + ": " + record->file_.error();
     return nullptr;
   }
-  std::fputs("# A Zoomling session: replay it with ZOOMLING_HOST=headless ZOOMLING_SCRIPT=this-file\n",
+  std::fputs("# A Zoomling session: replay it with ZOOMLING_HOST=headless ZOOMLING_REPLAY=this-file\n",
              record->file_.stream());
   std::fputs(ClockLine(start_time_of_day_us).c_str(), record->file_.stream());
   std::fprintf(record->file_.stream(), "0 machine %s\n", std::string(MachineName(machine)).c_str());
+  record->file_.Flush();
   return record;
 }
 
@@ -53,6 +54,17 @@ void SessionRecord::WriteLine(std::uint64_t time_us, const std::string& command)
   if (file_.stream() == nullptr) return;
   std::fprintf(file_.stream(), "%" PRIu64 ".%03" PRIu64 " %s\n", time_us / kMicrosecondsPerMillisecond,
                time_us % kMicrosecondsPerMillisecond, command.c_str());
+  // A keystroke is a line now and then: each reaches the file at once, and a process killed
+  // mid-session leaves all of them in its temporary file, which the next start keeps.
+  file_.Flush();
+  unsynced_ = true;
+}
+
+void SessionRecord::SyncIfDue(std::int64_t wall_us) {
+  if (!unsynced_ || wall_us - synced_wall_us_ < kMicrosecondsPerSecond) return;
+  file_.SyncToDisk();
+  unsynced_ = false;
+  synced_wall_us_ = wall_us;
 }
 
 bool SessionRecord::Finish(std::string& error) {

@@ -14,8 +14,9 @@ namespace zoomling {
 
 class SessionRecord {
  public:
-  // The recording appears at path, whole, when it is finished. Nothing, with the reason in
-  // error, when its file cannot be created.
+  // The recording appears at path, whole, when it is finished; meanwhile each line reaches its
+  // temporary file as it is written, and one left by a killed session is kept beside path as
+  // PATH.unfinished-PID. Nothing, with the reason in error, when its file cannot be created.
   static std::unique_ptr<SessionRecord> Create(const std::string& path, std::uint64_t start_time_of_day_us,
                                                Machine machine, std::string& error);
 
@@ -26,6 +27,9 @@ class SessionRecord {
   void AddKeystroke(std::uint64_t time_us, Keystroke keystroke);
   // The run was ended from outside (window closed, signal) at this time.
   void AddQuit(std::uint64_t time_us);
+  // Puts the lines not yet on the disk there, once a second at most (wall_us: a steady clock's
+  // microseconds): a power cut loses at most the last second of the session.
+  void SyncIfDue(std::int64_t wall_us);
 
   // Puts the recording in place; false, with the reason in error, when it cannot.
   bool Finish(std::string& error);
@@ -36,6 +40,8 @@ class SessionRecord {
 
   std::string path_;
   ReplacingFile file_;
+  bool unsynced_ = false;
+  std::int64_t synced_wall_us_ = 0;
 };
 
 }  // namespace zoomling

@@ -75,6 +75,14 @@ struct PcSettings {
   std::string current_directory;                                   // DOS's; empty: the process's own
 };
 
+// A file of the program's own (zom.bat, a rebuilt file_id.diz) that could not be read or written:
+// the launcher reports each when the run ends, and one not written is a lost output.
+struct FileTrouble {
+  std::string path;
+  std::string reason;
+  bool output_lost = false;
+};
+
 class Pc {
  public:
   Pc(Host& host, PcSettings settings);
@@ -94,6 +102,7 @@ class Pc {
   // A host with nothing to do before some virtual time says so here; steps short of it do not call
   // its AdvanceTo. Platform services step time thousands of times a virtual second.
   std::uint64_t host_idle_until_us = 0;
+  std::vector<FileTrouble> file_troubles;
 
   // Moves virtual time forward and lets the host catch up with it.
   void AdvanceBy(std::uint64_t elapsed_us) {
@@ -136,6 +145,7 @@ class PcBinding {
 
  private:
   friend Pc& ThePc();
+  friend Pc* BoundPc();
   [[noreturn]] static void NoneBound();
   // Every platform call looks it up, so it is read inline.
   static inline Pc* bound_ = nullptr;
@@ -147,6 +157,9 @@ inline Pc& ThePc() {
   if (PcBinding::bound_ == nullptr) PcBinding::NoneBound();
   return *PcBinding::bound_;
 }
+
+// The bound machine, or nullptr outside a run.
+inline Pc* BoundPc() { return PcBinding::bound_; }
 
 // Charges the bound machine for work done (see Pc::Spend).
 inline void Spend(Cost cost, std::uint64_t count = 1) { ThePc().Spend(cost, count); }

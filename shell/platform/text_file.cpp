@@ -4,18 +4,46 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "shell/platform/dos.h"
+#include "shell/platform/pc.h"
 
 namespace zoomling {
 namespace {
 
 constexpr int kEndOfFileMark = 26;  // Ctrl-Z
 
-// A regular file opened for reading, without waiting on whatever else may stand at the path.
+void ReportTrouble(const std::string& path, std::string reason, bool output_lost) {
+  if (Pc* pc = BoundPc()) pc->file_troubles.push_back({path, std::move(reason), output_lost});
+}
+
+bool OwnedByPlayer(uid_t owner) { return owner == geteuid(); }
+
+// A regular file opened for reading, without waiting on whatever else may stand at the path (a
+// FIFO is never opened, not even where opening it without waiting would still wait). Through a
+// symbolic link, only a file of the player's own is read, by a link of the player's or root's:
+// the content of another user's file is not shown. A missing file reads as empty; a file or
+// folder that cannot be read is reported as such.
 std::FILE* OpenRegularFile(const std::string& path) {
-  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (descriptor < 0) return nullptr;
   struct stat status {};
+  if (stat(path.c_str(), &status) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) ReportTrouble(path, std::strerror(errno), false);
+    return nullptr;
+  }
+  if (!S_ISREG(status.st_mode)) return nullptr;
+  struct stat link_status {};
+  if (lstat(path.c_str(), &link_status) == 0 && S_ISLNK(link_status.st_mode) &&
+      ((!OwnedByPlayer(link_status.st_uid) && link_status.st_uid != 0) || !OwnedByPlayer(status.st_uid))) {
+    ReportTrouble(path, "is a symbolic link to a file of another user, which is not read", false);
+    return nullptr;
+  }
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) {
+    ReportTrouble(path, std::strerror(errno), false);
+    return nullptr;
+  }
   std::FILE* file = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) ? fdopen(descriptor, "rb") : nullptr;
   if (file == nullptr) close(descriptor);
   return file;
@@ -44,7 +72,8 @@ void TextFile::Reset(const std::string& path, std::size_t most_bytes) {
 void TextFile::Rewrite(const std::string& path) {
   Abandon();
   // The new text goes to a file of its own and takes the old one's place only at Close.
-  writing_.Create(DosPath(path));
+  writing_path_ = DosPath(path);
+  if (!writing_.Create(writing_path_)) ReportTrouble(writing_path_, writing_.error(), true);
   mode_ = Mode::kWriting;
   at_end_ = false;
 }
@@ -87,7 +116,9 @@ void TextFile::WriteLn(std::string_view text) {
 }
 
 void TextFile::Close() {
-  if (mode_ == Mode::kWriting && writing_.stream() != nullptr) writing_.Commit();
+  if (mode_ == Mode::kWriting && writing_.stream() != nullptr && !writing_.Commit()) {
+    ReportTrouble(writing_path_, writing_.error(), true);
+  }
   Abandon();
 }
 

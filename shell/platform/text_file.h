@@ -23,7 +23,8 @@ class TextFile {
 
   // Open for reading. Only a regular file is read, and at most most_bytes of it: a missing file,
   // a directory, a device or a FIFO reads as empty, and the read never waits. A relative path is
-  // taken from the current directory of DOS (see DosPath), for writing too.
+  // taken from the current directory of DOS (see DosPath), for writing too. A file that cannot
+  // be read, or not written whole, is noted in the machine's file_troubles.
   void Reset(const std::string& path, std::size_t most_bytes = std::numeric_limits<std::size_t>::max());
   void Rewrite(const std::string& path);  // create or truncate, for writing
   std::string ReadLn();                   // up to CR, at most 255 bytes, rest of the line skipped; "" past the end
@@ -40,6 +41,7 @@ class TextFile {
   std::size_t bytes_left_ = 0;
   bool at_end_ = false;
   ReplacingFile writing_;
+  std::string writing_path_;
 };
 
 }  // namespace zoomling

@@ -3,6 +3,7 @@
 // batch file, byte for byte.
 
 import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
@@ -65,6 +66,67 @@ test("the WebAssembly headless host under Node gives the native host's files byt
     }
   } finally {
     fs.rmSync(native.directory, { recursive: true });
+    fs.rmSync(wasm.directory, { recursive: true });
+  }
+});
+
+// What a bad input gets is the same in both: a FIFO where the description file should be is read
+// without waiting, a script's file outside its folder is refused, and a temporary of a writer that
+// has gone is removed while a running writer's stays.
+test("the WebAssembly headless host under Node meets bad input as the native host does", () => {
+  const ended = spawnSync("true");
+  const stale = `.trace.zoomling-${ended.pid}-AbCdEf`;
+  const live = `.trace.zoomling-${process.pid}-AbCdEf`;
+  const cases = [
+    {
+      what: "a FIFO as file_id.diz",
+      script: "2500 screen alert.txt\n3000 key n\n3100 quit\n",
+      prepare: (directory) => {
+        fs.rmSync(path.join(directory, "file_id.diz"));
+        spawnSync("mkfifo", [path.join(directory, "file_id.diz")]);
+      },
+      files: ["alert.txt"],
+    },
+    { what: "a screen dump outside the folder", script: "100 screen ../outside.txt\n200 quit\n", files: [] },
+    {
+      what: "temporaries of writers gone and running",
+      script: "100 quit\n",
+      prepare: (directory) => {
+        for (const name of [stale, live]) fs.writeFileSync(path.join(directory, name), "left");
+      },
+      files: ["trace"],
+      check: (directory) => {
+        assert.ok(!fs.existsSync(path.join(directory, stale)), "a gone writer's temporary is removed");
+        assert.ok(fs.existsSync(path.join(directory, live)), "a running writer's temporary stays");
+      },
+    },
+  ];
+  for (const c of cases) {
+    const runs = [nativeZoomer, [process.execPath, wasmZoomer]].map((program) =>
+      runHeadless([program].flat(), c.script, { ZOOMLING_TRACE: "trace" }, { prepare: c.prepare, timeout: 60000 }),
+    );
+    const [native, wasm] = runs;
+    try {
+      assert.equal(wasm.status, native.status, `${c.what}: ${wasm.stderr}`);
+      assert.equal(wasm.stderr, native.stderr, c.what);
+      for (const name of c.files) {
+        const nativeFile = fs.readFileSync(path.join(native.directory, name));
+        assert.ok(fs.readFileSync(path.join(wasm.directory, name)).equals(nativeFile), `${c.what}: ${name} differs`);
+      }
+      for (const run of runs) c.check?.(run.directory);
+    } finally {
+      for (const run of runs) fs.rmSync(run.directory, { recursive: true });
+    }
+  }
+});
+
+test("the WebAssembly headless host refuses a video with status 2 and a line", () => {
+  const wasm = runHeadless([process.execPath, wasmZoomer], "100 quit\n", { ZOOMLING_VIDEO: "run.webm" });
+  try {
+    assert.equal(wasm.status, 2);
+    assert.match(wasm.stderr, /^zoomer: ZOOMLING_VIDEO=run\.webm: this build makes no video/);
+    assert.deepEqual(fs.readdirSync(wasm.directory).sort(), ["file_id.diz", "script"]);
+  } finally {
     fs.rmSync(wasm.directory, { recursive: true });
   }
 });

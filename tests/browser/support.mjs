@@ -133,14 +133,17 @@ export function readPng(bytes) {
 
 // Runs a native build's zoomer headless on a script in a fresh directory with the shipped
 // file_id.diz, and returns the directory.
-export function runHeadless(program, script, extraEnvironment = {}) {
+// prepare(directory) puts more into the run's folder first; a run past timeout (ms) is ended.
+export function runHeadless(program, script, extraEnvironment = {}, { prepare, timeout } = {}) {
   const directory = fs.mkdtempSync(path.join(os.tmpdir(), "zoomling-page-test-"));
   fs.copyFileSync(path.join(sourceDir, "file_id.diz"), path.join(directory, "file_id.diz"));
   fs.writeFileSync(path.join(directory, "script"), script);
+  prepare?.(directory);
   const result = spawnSync(program[0], program.slice(1), {
     cwd: directory,
     env: { ...process.env, ZOOMLING_HOST: "headless", ZOOMLING_SCRIPT: "script", ...extraEnvironment },
     encoding: "utf8",
+    timeout,
   });
   if (result.error) throw result.error;
   return { directory, status: result.status, stderr: result.stderr };

@@ -1,7 +1,12 @@
 // Keeps the page's files, so that it plays offline once loaded: the network first, so that a new
-// build shows at once, the kept copy when there is no network.
+// build shows at once, the kept copy when there is no network. Only the page's own files are
+// kept, in a cache of this version's; every other request of the scope (other pages of the
+// site, its API) goes by as if there were no worker, and older versions' caches are deleted.
 
-const kCache = "zoomling";
+const kCachePrefix = "zoomling-page-";
+const kCache = `${kCachePrefix}v2`;
+// The one cache that versions before kCache kept everything in.
+const kUnversionedCache = "zoomling";
 const kFiles = [
   "./",
   "index.html",
@@ -18,16 +23,31 @@ const kFiles = [
   "emblem-192.png",
 ];
 
+function ownFileUrls() {
+  return new Set(kFiles.map((file) => new URL(file, self.registration.scope).href));
+}
+
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles)));
 });
 
 self.addEventListener("activate", (event) => {
-  event.waitUntil(self.clients.claim());
+  event.waitUntil(
+    caches
+      .keys()
+      .then((names) =>
+        Promise.all(
+          names
+            .filter((name) => name !== kCache && (name === kUnversionedCache || name.startsWith(kCachePrefix)))
+            .map((name) => caches.delete(name)),
+        ),
+      )
+      .then(() => self.clients.claim()),
+  );
 });
 
 self.addEventListener("fetch", (event) => {
-  if (event.request.method !== "GET") return;
+  if (event.request.method !== "GET" || !ownFileUrls().has(event.request.url)) return;
   event.respondWith(
     fetch(event.request)
       .then((response) => {
@@ -37,6 +57,11 @@ self.addEventListener("fetch", (event) => {
         }
         return response;
       })
-      .catch(() => caches.match(event.request).then((kept) => kept ?? Response.error())),
+      .catch(() =>
+        caches
+          .open(kCache)
+          .then((cache) => cache.match(event.request))
+          .then((kept) => kept ?? Response.error()),
+      ),
   );
 });

@@ -9,9 +9,13 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace zoomling {
@@ -47,6 +51,27 @@ void SetVideoOptions(VideoContainer container, AVCodecContext* context) {
     av_opt_set(context->priv_data, "preset", "veryfast", 0);
     av_opt_set(context->priv_data, "crf", "20", 0);
   }
+}
+
+// FFmpeg's own log never reaches stderr: its last complaint joins the one line that says why a
+// video failed. Encoders log from their own threads too.
+std::mutex log_mutex;
+std::string last_complaint;
+
+void KeepComplaint(void*, int level, const char* format, va_list arguments) {
+  if (level > AV_LOG_ERROR) return;
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, arguments);
+  std::string complaint = text;
+  while (!complaint.empty() && (complaint.back() == '\n' || complaint.back() == ' ')) complaint.pop_back();
+  if (complaint.empty()) return;
+  const std::lock_guard lock(log_mutex);
+  last_complaint = std::move(complaint);
+}
+
+std::string TakeComplaint() {
+  const std::lock_guard lock(log_mutex);
+  return std::exchange(last_complaint, {});
 }
 
 std::string Describe(int error_code) {
@@ -85,11 +110,16 @@ class FfmpegVideoEncoder : public VideoEncoder {
  public:
   bool Open(const VideoEncoderSettings& settings) {
     settings_ = settings;
+    url_ = "file:" + settings.path;
     const CodecChoice choice = ChoiceFor(settings.container);
     AVFormatContext* format = nullptr;
-    const int code = avformat_alloc_output_context2(&format, nullptr, choice.format, settings.path.c_str());
+    const int code = avformat_alloc_output_context2(&format, nullptr, choice.format, url_.c_str());
     format_.reset(format);
     if (code < 0) return Fail(std::string("no ") + choice.format + " muxer: " + Describe(code));
+    // The file is named by an absolute file: URL, and no other protocol is let in: a folder
+    // named "pipe:x" or "tcp:host:port" is a folder like any other.
+    format_->protocol_whitelist = av_strdup("file");
+    if (format_->protocol_whitelist == nullptr) return Fail("out of memory");
     packet_.reset(av_packet_alloc());
     if (packet_ == nullptr) return Fail("out of memory");
     return OpenVideo(choice) && OpenAudio(choice) && OpenFile();
@@ -146,6 +176,7 @@ class FfmpegVideoEncoder : public VideoEncoder {
  private:
   bool Fail(std::string what) {
     error_ = std::move(what);
+    if (const std::string complaint = TakeComplaint(); !complaint.empty()) error_ += " (" + complaint + ")";
     return false;
   }
 
@@ -215,9 +246,11 @@ class FfmpegVideoEncoder : public VideoEncoder {
   }
 
   bool OpenFile() {
-    if (int code = avio_open(&format_->pb, settings_.path.c_str(), AVIO_FLAG_WRITE); code < 0) {
-      return Fail("cannot create " + settings_.path + ": " + Describe(code));
-    }
+    AVDictionary* protocols = nullptr;
+    av_dict_set(&protocols, "protocol_whitelist", "file", 0);
+    const int opened = avio_open2(&format_->pb, url_.c_str(), AVIO_FLAG_WRITE, nullptr, &protocols);
+    av_dict_free(&protocols);
+    if (opened < 0) return Fail("cannot create " + settings_.path + ": " + Describe(opened));
     AVDictionary* options = nullptr;
     // An MP4 that a browser can start playing before all of it has arrived.
     if (settings_.container == VideoContainer::kMp4) av_dict_set(&options, "movflags", "+faststart", 0);
@@ -271,6 +304,7 @@ class FfmpegVideoEncoder : public VideoEncoder {
   }
 
   VideoEncoderSettings settings_;
+  std::string url_;
   std::string error_;
   // Freed in the reverse order: the file's context last.
   FfmpegOwner<AVFormatContext> format_;
@@ -296,6 +330,7 @@ static_assert(!std::is_copy_constructible_v<FfmpegVideoEncoder> && std::is_move_
 extern "C" __attribute__((visibility("default"))) zoomling::VideoEncoder* ZoomlingOpenVideoEncoder(
     const zoomling::VideoEncoderSettings& settings, std::string& error) {
   av_log_set_level(AV_LOG_ERROR);
+  av_log_set_callback(zoomling::KeepComplaint);
   auto encoder = std::make_unique<zoomling::FfmpegVideoEncoder>();
   if (!encoder->Open(settings)) {
     error = encoder->error();

@@ -13,7 +13,7 @@ namespace zoomling {
 enum class VideoContainer { kWebm, kMp4 };
 
 struct VideoEncoderSettings {
-  std::string path;  // written whole by the encoder; the caller puts it in place
+  std::string path;  // absolute; written whole by the encoder, and the caller puts it in place
   VideoContainer container = VideoContainer::kWebm;
   int width = 0;  // the picture, even
   int height = 0;
