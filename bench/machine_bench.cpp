@@ -1,7 +1,8 @@
 // Each machine's frame, run by the built game on the headless host: at the default settings how
 // long a frame's work takes (the frame less its 50 ms pause) and what share of the frame the
-// speed-difference tone sounds; at a delay of 0 how long a frame lasts. Prints its figures; fails
-// only when the game cannot be run.
+// speed-difference tone sounds; at a delay of 0 how long a frame lasts; and how long the 286 takes
+// to draw the arena of the first bout's announcement. Prints its figures; fails only when the game
+// cannot be run.
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +25,7 @@ using zoomling::testing::TraceEvent;
 constexpr double kDefaultDelay_ms = 50;
 constexpr double kMeasured_ms = 4000;
 constexpr int kPointSweepStart_hz = 20;
+constexpr int kAnnouncementRings_hz = 350;
 
 GameRunResult Run(const std::string& machine, const std::string& script, const std::vector<std::string>& arguments) {
   return zoomling::testing::RunGame({.script = "0 machine " + machine + "\n" + script, .arguments = arguments});
@@ -78,6 +80,24 @@ std::optional<FrameFigures> MeasureFrames(const std::string& machine, const std:
   return FrameFigures{Median(frame_lengths), Median(tone_lengths), frame_lengths.size()};
 }
 
+// The announcement's fresh screen (its mode set) to its rings' first tone: the screen cleared and
+// the arena drawn.
+std::optional<double> ArenaDrawing_ms(const std::string& machine) {
+  const GameRunResult run = Run(machine, "1000 key x\n20000 quit\n", {});
+  const auto rings =
+      zoomling::testing::First(run.trace, [](const TraceEvent& e) { return e.IsTone(kAnnouncementRings_hz); });
+  if (!rings) {
+    std::fprintf(stderr, "machine_bench: %s: no announcement within 20 s: %s\n", machine.c_str(),
+                 run.stderr_text.c_str());
+    return std::nullopt;
+  }
+  double fresh_screen_ms = 0;
+  for (const TraceEvent& event : run.Events("graphics")) {
+    if (event.time_us < rings->time_us) fresh_screen_ms = event.time_ms();
+  }
+  return rings->time_ms() - fresh_screen_ms;
+}
+
 }  // namespace
 
 int main() try {
@@ -90,6 +110,9 @@ int main() try {
                 paced->frame_ms - kDefaultDelay_ms, paced->tone_ms, 100 * paced->tone_ms / paced->frame_ms,
                 unpaced->frame_ms, unpaced->frames);
   }
+  const std::optional<double> arena_ms = ArenaDrawing_ms("286");
+  if (!arena_ms) return 1;
+  std::printf("286: the announcement's screen cleared and its arena drawn in %.1f ms\n", *arena_ms);
   return 0;
 } catch (const std::exception& error) {
   std::fprintf(stderr, "machine_bench: %s\n", error.what());

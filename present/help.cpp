@@ -26,7 +26,6 @@ constexpr int kHeaderColor = 8;     // dark grey
 constexpr int kBodyColor = 0;       // black
 constexpr int kSignatureColor = 5;  // magenta
 constexpr std::size_t kSignatureLines = 3;
-constexpr std::size_t kLongestLine = 79;
 
 constexpr std::string_view kPagePrompt = "[PgDn] for Next, [PgUp] for Prev, [Esc] to exit? ";
 
@@ -188,21 +187,6 @@ void WritePageHeader(std::int16_t page) {
   WriteLn();
 }
 
-// A deep directory keeps its tail, the part that tells where the game is.
-void WriteWorkingDirectory() {
-  constexpr std::string_view kLabel = "Working directory: ";
-  constexpr std::string_view kCut = "...";
-  const std::string directory = GetDir();
-  Write(kLabel);
-  const std::size_t room = kLongestLine - kLabel.size();
-  if (directory.size() <= room) {
-    WriteLn(directory);
-  } else {
-    Write(kCut);
-    WriteLn(std::string_view(directory).substr(directory.size() - (room - kCut.size())));
-  }
-}
-
 // One pixel counts as one metre; the border frame, M + 1 pixels on each side, is not playing area.
 void WriteSystemPage() {
   SetGraphMode(world.graphMode);
@@ -242,7 +226,8 @@ void WriteSystemPage() {
   Write("  Animation pause: ");
   WriteReal(world.precision, 2, 2);
   WriteLn();
-  WriteWorkingDirectory();
+  Write("Working directory: ");
+  WriteLn(GetDir());
   Write("Memory free: ");
   WriteLn(std::to_string(MemAvail()));
   Write("Largest free block of contiguous RAM: ");

@@ -50,10 +50,10 @@ constexpr int kHeroCaptionY = 69;
 
 void Caption(int y, const char* text) { OutTextXY(GetMaxColor() + 5, y, text); }
 
-// A fade loads one register step per vertical retrace, so it can be seen on any machine.
+// The story's fades load their steps one after the other, with no pause: they last what the
+// palette calls cost, a moment on a fast machine.
 void FadeRegister(int color_register, int red_mask, int green_mask, int blue_mask) {
   for (int i = 0; i <= kFullIntensity; ++i) {
-    WaitRetrace();
     SetRGBPalette(color_register, i * red_mask, i * green_mask, i * blue_mask);
   }
 }
@@ -200,7 +200,6 @@ bool TellMaster() {
   Caption(kHeroCaptionY, kHeroCaption);
   FadeRegister(kBackgroundColor, 1, 1, 1);
   for (int i = 0; i <= kFullIntensity; ++i) {
-    WaitRetrace();
     SetRGBPalette(kChildColor, i, i, i);
     SetRGBPalette(kBackgroundColor, kFullIntensity - i, kFullIntensity - i, kFullIntensity - i);
   }

@@ -10,10 +10,10 @@
 #include "render/figures.h"
 #include "shell/description_check.h"
 #include "shell/graphics_startup.h"
+#include "shell/platform/arithmetic.h"
 #include "shell/platform/clock.h"
 #include "shell/platform/console.h"
 #include "shell/platform/dos.h"
-#include "shell/platform/fpu.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/keyboard.h"
 #include "shell/platform/number_text.h"
@@ -270,7 +270,7 @@ void SayGoodbye() {
 }  // namespace
 
 int FigureColor(double speed, int max_color) {
-  Compute({.additions = 1, .square_roots = 1});
+  Compute({.square_roots = 1, .conversions = 1});
   int color = Round(std::sqrt(speed)) & 0xFF;
   if (color > max_color - 2) color = max_color;
   if (color == 0) color = 1;

@@ -7,8 +7,8 @@
 
 #include "render/arena.h"
 #include "render/figures.h"
+#include "shell/platform/arithmetic.h"
 #include "shell/platform/clock.h"
-#include "shell/platform/fpu.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/speaker.h"
 #include "shell/state/round.h"
@@ -31,7 +31,7 @@ constexpr double kAfterSweepAtPrecisionOne_ms = 10.0;
 constexpr int kLongestPause_ms = 65535;
 
 bool BodiesTouch() {
-  Compute({.additions = 4, .multiplications = 2, .square_roots = 1});
+  Compute({.additions = 3, .multiplications = 2, .square_roots = 1, .comparisons = 1});
   const double dx = world.orbX - world.playerX;
   const double dy = world.orbY - world.playerY;
   return std::sqrt(dx * dx + dy * dy) <= kCollisionDistance;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "shell/platform/fpu.h"
+#include "shell/platform/arithmetic.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/speaker.h"
 #include "shell/state/world_state.h"
@@ -46,8 +46,9 @@ void StepBody(const Body& body) {
   const int y_min = max_color + kLimitInsideFrame;
   const int y_max = GetMaxY() - max_color - kLimitInsideFrame;
 
-  // Gravity, two advances, four limit tests and the speed's square root.
-  Compute({.additions = 8, .multiplications = 2, .divisions = 2, .square_roots = 1});
+  // Gravity, two advances, four limit tests against integer limits and the speed's square root.
+  Compute(
+      {.additions = 4, .multiplications = 2, .divisions = 2, .square_roots = 1, .comparisons = 4, .conversions = 4});
   body.vy = body.vy + kGravity;
   body.x = body.x + body.vx / world.precision;
   body.y = body.y + body.vy / world.precision;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "shell/platform/arithmetic.h"
 #include "shell/platform/clock.h"
-#include "shell/platform/fpu.h"
 #include "shell/platform/graphics.h"
 #include "shell/state/round.h"
 #include "shell/state/world_state.h"
@@ -43,9 +43,9 @@ int SteeringSign(double distance) {
 
 // towards is +1 when the orb lies before the player on this axis (left or above), -1 after it.
 void SteerAxis(Axis axis, int towards, int sign) {
-  // The push, the thrusts it adds (the player's too in demo mode), the pulse line's end and its
-  // four roundings.
-  Compute({.additions = world.demoMode ? 8 : 7, .multiplications = world.demoMode ? 3 : 2});
+  // The push taken as a real, the thrusts it adds (the player's too in demo mode), the pulse
+  // line's end and its four roundings.
+  Compute({.additions = world.demoMode ? 4 : 3, .multiplications = world.demoMode ? 3 : 2, .conversions = 5});
   const double push = towards * sign;
   if (axis == Axis::kHorizontal) {
     world.orbVX = world.orbVX + push * world.orbThrust;
@@ -73,7 +73,10 @@ void SteerOrb() {
   const double dy = world.orbY - world.playerY;
   // The distance, the speeds compared, and the steering sign's two reaches compared (a third in
   // pro mode).
-  Compute({.additions = world.proMode ? 10 : 8, .multiplications = world.proMode ? 5 : 4, .square_roots = 1});
+  Compute({.additions = world.proMode ? 6 : 5,
+           .multiplications = world.proMode ? 5 : 4,
+           .square_roots = 1,
+           .comparisons = world.proMode ? 4 : 3});
   const double distance = std::sqrt(dx * dx + dy * dy);
   if (world.orbSpeed == world.playerSpeed) return;
 

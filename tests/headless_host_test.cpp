@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "hosts/environment/environment.h"
+#include "hosts/script/event_trace.h"
 #include "shell/platform/clock.h"
 #include "shell/platform/console.h"
 #include "shell/platform/dos.h"
@@ -249,7 +250,7 @@ TEST_F(HeadlessHostTest, EndsWithStatusFourWhenVirtualTimePassesTheLimit) {
   setenv("ZOOMLING_LIMIT_MS", "2500", 1);
   EXPECT_EQ(Run(EndlessDelays), 4);
   EXPECT_EQ(stderr_, "headless: virtual time passed the limit of 2500 ms (ZOOMLING_LIMIT_MS)\n");
-  EXPECT_EQ(ReadLines("trace.txt"), (Lines{"3000.000 exit 4"}));
+  EXPECT_EQ(ReadLines("trace.txt"), (Lines{"2500.000 exit 4"})) << "at the limit, inside the Delay";
 }
 
 TEST_F(HeadlessHostTest, CommandsBeyondTheLimitNeverRun) {
@@ -261,8 +262,96 @@ TEST_F(HeadlessHostTest, CommandsBeyondTheLimitNeverRun) {
 
 TEST_F(HeadlessHostTest, QuitEndsTheRunAtOnceWithStatusZero) {
   EXPECT_EQ(Run(EndlessDelays, "1500 quit\n1500 screen never.txt\n"), 0);
-  EXPECT_EQ(ReadLines("trace.txt"), (Lines{"2000.000 exit 0"}));
+  EXPECT_EQ(ReadLines("trace.txt"), (Lines{"1500.000 exit 0"}));
   EXPECT_FALSE(fs::exists("never.txt"));
+}
+
+// Frames of a second's pause, each starting with a tone and drawing the whole screen: on the 286
+// a full-screen bar takes some 55 ms.
+void PausedFrames() {
+  std::int16_t driver = kDetect;
+  std::int16_t mode = 0;
+  InitGraph(driver, mode, "");
+  for (int frame = 1;; ++frame) {
+    Sound(static_cast<std::uint16_t>(100 + frame));
+    SetFillStyle(kSolidFill, frame % 16);
+    Bar(0, 0, GetMaxX(), GetMaxY());
+    NoSound();
+    Delay(1000);
+  }
+}
+
+// A quit or the limit ends the run at its own time, wherever that falls: inside a Delay, inside a
+// long drawing call, or at the very start of a frame, before the frame's first call; the WAV
+// stops there as well.
+TEST_F(HeadlessHostTest, QuitAndTheLimitEndTheRunAtTheirOwnTime) {
+  ASSERT_EQ(Run(PausedFrames, "0 machine 286\n3500 quit\n"), 0);
+  const testing::TraceEvents probe = testing::ParseTrace(Read("trace.txt"));
+  const Lines probe_lines = ReadLines("trace.txt");
+  ASSERT_GE(probe.size(), 6u);
+  const testing::TraceEvent& bar_start = probe[3];  // the second frame's tone, then its bar
+  const testing::TraceEvent& bar_end = probe[4];
+  ASSERT_TRUE(bar_start.Is("tone") && bar_end.Is("silence")) << Read("trace.txt");
+  ASSERT_GT(bar_end.time_us - bar_start.time_us, 20 * kMicrosecondsPerMillisecond) << "a long call";
+  const std::string in_bar_ms = Milliseconds((bar_start.time_us + bar_end.time_us) / 2);
+  const std::string frame_start_ms = Milliseconds(bar_end.time_us + kMicrosecondsPerSecond);
+  const std::string after_delay_start_ms = Milliseconds(bar_end.time_us + kMicrosecondsPerSecond / 2);
+
+  struct Case {
+    const char* what;
+    std::string script;
+    const char* limit_ms;
+    int status;
+    Lines last_events;
+  };
+  const Case cases[] = {
+      {"a quit inside a Delay",
+       "0 machine 286\n" + after_delay_start_ms + " quit\n",
+       nullptr,
+       0,
+       {probe_lines[4], after_delay_start_ms + " exit 0"}},
+      {"a quit inside the 286's bar",
+       "0 machine 286\n" + in_bar_ms + " quit\n",
+       nullptr,
+       0,
+       {probe_lines[3], in_bar_ms + " exit 0"}},
+      {"a quit at a frame's start",
+       "0 machine 286\n" + frame_start_ms + " quit\n",
+       nullptr,
+       0,
+       {probe_lines[4], frame_start_ms + " exit 0"}},
+      {"the limit inside a Delay", "0 machine 286\n", "1500", 4, {probe_lines[4], "1500.000 exit 4"}},
+      {"the limit inside the 286's bar",
+       "0 machine 286\n",
+       in_bar_ms.substr(0, in_bar_ms.find('.')).c_str(),
+       4,
+       {probe_lines[3], in_bar_ms.substr(0, in_bar_ms.find('.')) + ".000 exit 4"}},
+  };
+  setenv("ZOOMLING_WAV", "run.wav", 1);
+  for (const Case& c : cases) {
+    if (c.limit_ms != nullptr) {
+      setenv("ZOOMLING_LIMIT_MS", c.limit_ms, 1);
+    } else {
+      unsetenv("ZOOMLING_LIMIT_MS");
+    }
+    EXPECT_EQ(Run(PausedFrames, c.script), c.status) << c.what << ": " << stderr_;
+    const Lines trace = ReadLines("trace.txt");
+    ASSERT_GE(trace.size(), 2u) << c.what;
+    EXPECT_EQ((Lines{trace.end() - 2, trace.end()}), c.last_events) << c.what;
+    const std::uint64_t end_us = testing::ParseTrace(Read("trace.txt")).back().time_us;
+    EXPECT_EQ(Read("run.wav").size(), 44 + (end_us * 48 + 999) / 1000 * 2) << c.what << ": the sound ends there too";
+  }
+}
+
+void LongestDelays() {
+  for (;;) Delay(65535);
+}
+
+// A day's run ends at the limit to the microsecond, not at the end of the pause under way.
+TEST_F(HeadlessHostTest, ADaysRunEndsAtTheLimit) {
+  setenv("ZOOMLING_LIMIT_MS", "86400000", 1);
+  EXPECT_EQ(Run(LongestDelays, "0 machine 286\n"), 4);
+  EXPECT_EQ(ReadLines("trace.txt").back(), "86400000.000 exit 4");
 }
 
 int signal_sent = SIGTERM;
@@ -475,9 +564,10 @@ TEST_F(HeadlessHostTest, TheStartClockComesFromTheScriptBeforeTheVariable) {
 TEST_F(HeadlessHostTest, TheProgramSeesItsCommandLineDirectoryAndMemory) {
   EXPECT_EQ(Run(RecordingProgram, {}, {"zoomer", "30", std::string(300, 'x')}), 0);
   EXPECT_EQ(observed.arguments, (Lines{"zoomer", "30", std::string(255, 'x'), ""})) << "cut to 255 bytes";
-  EXPECT_EQ(observed.directory, fs::current_path().string());
+  EXPECT_EQ(observed.directory, "C:\\ZOOMLING") << "DOS's path, not the host's";
   EXPECT_GT(observed.largest_block_bytes, 0);
   EXPECT_GE(observed.free_bytes, observed.largest_block_bytes);
+  EXPECT_LT(observed.free_bytes, 640 * 1024) << "conventional memory";
 }
 
 TEST(HostEnvironment, ReadsEveryVariableAndTakesEmptyAsUnset) {

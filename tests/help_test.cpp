@@ -11,6 +11,7 @@
 #include "shell/platform/console.h"
 #include "shell/platform/dos.h"
 #include "shell/platform/graphics.h"
+#include "shell/platform/machine.h"
 #include "shell/state/world_state.h"
 #include "tests/support/test_machine.h"
 
@@ -167,6 +168,26 @@ std::int64_t FigureAfter(const std::vector<std::string>& rows, const std::string
   return -1;
 }
 
+// Each machine's DOS leaves the program a few hundred KB of its 640: a heap that is one free
+// block, less the graphics unit's buffer while graphics are started.
+TEST(DosMemoryTest, TheHeapIsWhatTheMachinesDosLeavesLessTheProgram) {
+  constexpr std::int64_t kConventional_bytes = 640 * 1024;
+  for (const Machine pc : {Machine::k286, Machine::k386, Machine::k486, Machine::kPentium}) {
+    testing::TestMachine machine(Adapter::kVga, false, pc);
+    const std::int64_t before_graphics_bytes = MemAvail();
+    std::int16_t driver = kDetect;
+    std::int16_t mode = 0;
+    InitGraph(driver, mode, "");
+    EXPECT_GT(MemAvail(), 300 * 1024) << MachineName(pc);
+    EXPECT_LT(MemAvail(), DosFreeMemoryOf_bytes(pc) - 100 * 1024) << MachineName(pc) << ": the program's own size";
+    EXPECT_LT(DosFreeMemoryOf_bytes(pc), kConventional_bytes) << MachineName(pc);
+    EXPECT_EQ(MaxAvail(), MemAvail()) << MachineName(pc);
+    EXPECT_EQ(before_graphics_bytes - MemAvail(), 4096) << MachineName(pc) << ": the graphics buffer";
+    CloseGraph();
+    EXPECT_EQ(MemAvail(), before_graphics_bytes) << MachineName(pc);
+  }
+}
+
 struct SystemPageCase {
   Adapter adapter;
   std::int16_t delay_ms;
@@ -189,16 +210,10 @@ TEST_P(SystemPageTest, ShowsTheLiveFigures) {
   EXPECT_EQ(RowText(machine.pc, 1), "Page 6 of 7");
   const std::vector<std::string> body = machine.Body();
   for (const std::string& expected : param.expected_rows) EXPECT_TRUE(HasRow(body, expected)) << expected;
-  // The memory figures are the system's live ones, read again here a moment later.
-  const std::int64_t free_bytes = FigureAfter(body, "Memory free: ");
-  const std::int64_t largest_bytes = FigureAfter(body, "Largest free block of contiguous RAM: ");
-  EXPECT_GT(largest_bytes, 0);
-  // The page reads the two figures a moment apart, and other programs move the system's share
-  // in between: at one moment the largest block is never more than all that is free.
-  EXPECT_LE(largest_bytes, free_bytes + free_bytes / 4);
-  EXPECT_GT(free_bytes, MemAvail() / 2);
-  EXPECT_LT(free_bytes, MemAvail() * 2);
-  EXPECT_TRUE(HasRow(body, "Working directory: " + GetDir()));
+  // The emulated PC's figures: its DOS's path and the loaded program's heap.
+  EXPECT_EQ(FigureAfter(body, "Memory free: "), MemAvail());
+  EXPECT_EQ(FigureAfter(body, "Largest free block of contiguous RAM: "), MaxAvail());
+  EXPECT_TRUE(HasRow(body, "Working directory: C:\\ZOOMLING"));
   EXPECT_TRUE(machine.pc.video.graphics_mode);
 }
 
@@ -244,9 +259,8 @@ TEST(WriteHelpPageTest, EveryPageKeepsToTheLayout) {
   }
 }
 
-// A deep working directory keeps to one line, ending in the directory's own name, so the hints
-// below it stay clear of the prompt and alert lines.
-TEST(WriteHelpPageTest, DeepWorkingDirectoryKeepsToOneLine) {
+// The page shows DOS's current directory, not the folder the host runs in, however deep.
+TEST(WriteHelpPageTest, WorkingDirectoryIsDossOwn) {
   HelpMachine machine;
   const std::filesystem::path start = std::filesystem::current_path();
   std::filesystem::path deep = std::filesystem::temp_directory_path() / "zoomling-help-test";
@@ -260,9 +274,7 @@ TEST(WriteHelpPageTest, DeepWorkingDirectoryKeepsToOneLine) {
   std::filesystem::remove_all(std::filesystem::temp_directory_path() / "zoomling-help-test");
 
   const std::vector<std::string> body = machine.Body();
-  EXPECT_EQ(body[7].rfind("Working directory: ...", 0), 0u) << body[7];
-  EXPECT_EQ(body[7].substr(body[7].size() - 31), "/a-rather-long-directory-name-7");
-  EXPECT_EQ(body[7].size(), 79u);
+  EXPECT_EQ(body[7], "Working directory: C:\\ZOOMLING");
   EXPECT_EQ(body[8].rfind("Memory free: ", 0), 0u);
   EXPECT_EQ(WhereY(), 22);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -23,7 +24,8 @@ constexpr std::uint16_t kFirstAudibleBuzz_hz = 20;
 // A fresh machine and world as the title leaves them before the first match.
 class StoryMachine {
  public:
-  explicit StoryMachine(Adapter adapter = Adapter::kVga, std::int16_t delay_ms = 50) : machine(adapter) {
+  explicit StoryMachine(Adapter adapter = Adapter::kVga, std::int16_t delay_ms = 50, Machine pc = kDefaultMachine)
+      : machine(adapter, true, pc) {
     ResetWorldState();
     world.graphMode = ModeOf(adapter)->mode;
     world.delayMs = delay_ms;
@@ -147,6 +149,63 @@ TEST(PlayIntroTest, DelayOfZeroStillPlaysAndReachesTheChase) {
   ASSERT_TRUE(PlayIntro());
   EXPECT_EQ(world.delayMs, 50);
   EXPECT_TRUE(story.Caught());
+}
+
+struct FadeCase {
+  const char* what;
+  int color_register;
+  std::array<int, 3> step;  // what each step adds to red, green and blue
+  int palette_calls;        // a step's
+};
+
+// The story's four fades load their steps one after the other, with no pause: each lasts its
+// palette calls, on the slowest machine and on the fastest.
+TEST(PlayIntroTest, TheFadesLastWhatTheirPaletteCallsCost) {
+  const FadeCase fades[] = {
+      {"the child fades in", 1, {1, 1, 0}, 1},
+      {"the orb fades in", 2, {0, 1, 1}, 1},
+      {"the background fades to white", 0, {1, 1, 1}, 1},
+      {"the captions turn white as the background turns black", 1, {1, 1, 1}, 2},
+  };
+  for (const Machine pc : {Machine::k286, Machine::kPentium}) {
+    StoryMachine story(Adapter::kVga, 50, pc);
+    story.machine.PressAt(kGuardKey_us, "x");
+    // Each register's values as the host saw them change, with their times.
+    std::array<std::vector<std::pair<std::uint64_t, std::array<int, 3>>>, 3> seen;
+    story.machine.host.on_advance = [&](const Pc& machine) {
+      for (std::size_t r = 0; r < seen.size(); ++r) {
+        const Rgb6 value = machine.video.color_registers[r];
+        const std::array<int, 3> rgb = {value.red, value.green, value.blue};
+        if (seen[r].empty() || seen[r].back().second != rgb) seen[r].emplace_back(machine.now_us, rgb);
+      }
+    };
+    ASSERT_TRUE(PlayIntro());
+    const double palette_call_us =
+        static_cast<double>(CostsOf(pc)[static_cast<std::size_t>(Cost::kPaletteLoad)]) / kNanosecondsPerMicrosecond;
+    for (const FadeCase& fade : fades) {
+      auto step_of = [&fade](const std::array<int, 3>& rgb) {
+        for (int i = 1; i <= kFullIntensity; ++i) {
+          if (rgb == std::array<int, 3>{i * fade.step[0], i * fade.step[1], i * fade.step[2]}) return i;
+        }
+        return 0;
+      };
+      // From the first step seen to the last one seen before the fade's end: the host looks only
+      // when a whole microsecond has passed, so a fast machine's steps are seen a few at a time.
+      std::optional<std::uint64_t> first_us, last_us;
+      for (const auto& [time_us, rgb] : seen[static_cast<std::size_t>(fade.color_register)]) {
+        const int step = step_of(rgb);
+        if (step == kFullIntensity) break;
+        if (step == 0) continue;
+        if (!first_us) first_us = time_us;
+        last_us = time_us;
+      }
+      ASSERT_TRUE(first_us) << fade.what;
+      const int steps_between = kFullIntensity - 2;
+      EXPECT_NEAR(static_cast<double>(*last_us - *first_us), steps_between * fade.palette_calls * palette_call_us,
+                  2 * palette_call_us + 2)
+          << fade.what << " on the " << MachineName(pc);
+    }
+  }
 }
 
 // Keys pressed while the child plays are its controls: the story goes on.

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/platform/arithmetic.h"
 #include "shell/platform/clock.h"
 #include "shell/platform/console.h"
-#include "shell/platform/fpu.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/keyboard.h"
 #include "shell/platform/pc.h"
@@ -39,30 +39,47 @@ std::uint64_t Elapsed_us(Machine machine, const std::function<void()>& work, int
   return on.pc.now_us - start_us;
 }
 
+// Each machine is faster than the one before at every kind of work, but for the Pentium's pixels:
+// its PCI card reads video memory more slowly than the 486's local-bus card, and a line, a circle,
+// a stroked character or a flood fill reads a byte for every pixel.
 TEST(Machine, EveryKindOfWorkTakesLessTimeOnAFasterMachine) {
   struct Case {
     const char* what;
     std::function<void()> work;
+    bool reads_video_memory = false;
   };
   const Case cases[] = {
       {"poll", [] { KeyPressed(); }},
       {"Delay(0)", [] { Delay(0); }},
       {"tick count", [] { BiosTickCount(); }},
-      {"line", [] { Line(0, 0, 300, 100); }},
-      {"circle", [] { Circle(320, 240, 50); }},
+      {"line", [] { Line(0, 0, 300, 100); }, true},
+      {"circle", [] { Circle(320, 240, 50); }, true},
       {"bar", [] { Bar(0, 0, 200, 100); }},
-      {"flood fill", [] { FloodFill(320, 240, 15); }},
-      {"stroked text", [] { SetTextStyle(kSansSerifFont, kHorizDir, 4), OutTextXY(10, 10, "Zoomling"); }},
+      {"flood fill", [] { FloodFill(320, 240, 15); }, true},
+      {"stroked text", [] { SetTextStyle(kSansSerifFont, kHorizDir, 4), OutTextXY(10, 10, "Zoomling"); }, true},
       {"palette", [] { SetRGBPalette(1, 10, 20, 30); }},
       {"mode set", [] { SetGraphMode(ThePc().video.mode.mode); }},
       {"tone", [] { Sound(440), NoSound(); }},
-      {"arithmetic", [] { Compute({.additions = 4, .multiplications = 2, .divisions = 1, .square_roots = 1}); }},
+      {"arithmetic",
+       [] {
+         Compute({.additions = 4,
+                  .multiplications = 2,
+                  .divisions = 1,
+                  .square_roots = 1,
+                  .comparisons = 2,
+                  .conversions = 2});
+       }},
   };
   for (const Case& c : cases) {
     std::vector<std::uint64_t> elapsed_us;
     for (const Machine machine : kSlowestFirst) elapsed_us.push_back(Elapsed_us(machine, c.work));
     EXPECT_GT(elapsed_us.back(), 0u) << c.what;
     for (std::size_t faster = 1; faster < elapsed_us.size(); ++faster) {
+      if (c.reads_video_memory && kSlowestFirst[faster] == Machine::kPentium) {
+        EXPECT_GT(elapsed_us[faster], elapsed_us[faster - 1]) << c.what << ": the PCI card's reads";
+        EXPECT_LT(elapsed_us[faster], elapsed_us[1]) << c.what << ": still faster than the 386";
+        continue;
+      }
       EXPECT_LT(elapsed_us[faster], elapsed_us[faster - 1]) << c.what << " on " << MachineName(kSlowestFirst[faster]);
     }
   }
@@ -90,6 +107,8 @@ TEST(Machine, MoreWorkOfAKindTakesLonger) {
       {"text", [] { OutTextXY(0, 0, "Z"); }, [] { OutTextXY(0, 0, "Zoomling!!!"); }},
       {"console", [] { Write("z"); }, [] { Write("Zoomling, (C) Quasar Games 1995"); }},
       {"arithmetic", [] { Compute({.additions = 1}); }, [] { Compute({.additions = 1, .square_roots = 1}); }},
+      {"compared and converted", [] { Compute({.comparisons = 1}); },
+       [] { Compute({.comparisons = 1, .conversions = 1}); }},
   };
   for (const Case& c : cases) {
     EXPECT_LT(Elapsed_us(kDefaultMachine, c.less), Elapsed_us(kDefaultMachine, c.more)) << c.what;

@@ -19,37 +19,6 @@
 namespace zoomling::testing {
 namespace {
 
-bool Lit(const RgbImage& picture, int x, int y) {
-  const auto pixel = PixelAt(picture, x, y);
-  return pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0;
-}
-
-struct Centre {
-  double x = 0;
-  double y = 0;
-  int pixels = 0;
-};
-
-// Where the pictures differ inside the frame (the left gauge left out), the lit pixels of
-// `picture` are the figure that moved otherwise.
-Centre DifferingFigure(const RgbImage& picture, const RgbImage& other) {
-  constexpr int kInsideFrame = 16;
-  Centre centre;
-  for (int y = kInsideFrame; y < picture.height - kInsideFrame; ++y) {
-    for (int x = kInsideFrame; x < picture.width - kInsideFrame; ++x) {
-      if (PixelAt(picture, x, y) == PixelAt(other, x, y) || !Lit(picture, x, y)) continue;
-      centre.x += x;
-      centre.y += y;
-      ++centre.pixels;
-    }
-  }
-  if (centre.pixels > 0) {
-    centre.x /= centre.pixels;
-    centre.y /= centre.pixels;
-  }
-  return centre;
-}
-
 GameRunResult RunScript(const std::string& script) {
   GameRunOptions options;
   options.script = script;

@@ -1,4 +1,4 @@
-#include "hosts/launcher/player_folder.h"
+#include "hosts/environment/player_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

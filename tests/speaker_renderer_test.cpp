@@ -156,5 +156,36 @@ TEST(SpeakerRenderer, SilenceIsZero) {
   EXPECT_EQ(Peak(samples, 0, samples.size()), 0);
 }
 
+// A renderer that has come to rest renders what a new one would: one started at rest at the same
+// moment gives the same samples for what follows (a save state's sound is rebuilt that way).
+TEST(SpeakerRenderer, ComesToRestWithinItsRestTimeAfterAnyStop) {
+  struct Stop {
+    std::uint16_t requested_hz;
+    std::uint64_t sounded_us;
+  };
+  for (const Stop stop :
+       {Stop{37, 100000}, Stop{120, 3000}, Stop{880, 475}, Stop{1760, 2350}, Stop{5000, 777}, Stop{15000, 40000}}) {
+    SCOPED_TRACE(stop.requested_hz);
+    const std::uint64_t rest_us = 1000 + stop.sounded_us + kSpeakerRestAfterStop_us;
+    SpeakerRenderer heard_all(1.0);
+    Samples samples;
+    heard_all.Change(1000, stop.requested_hz);
+    heard_all.Change(1000 + stop.sounded_us, 0);
+    heard_all.RenderUntil(rest_us, samples);
+    EXPECT_TRUE(heard_all.at_rest());
+    SpeakerRenderer started_at_rest(1.0);
+    started_at_rest.StartAtRest(rest_us);
+    Samples after_all;
+    Samples after_rest;
+    for (SpeakerRenderer* renderer : {&heard_all, &started_at_rest}) {
+      renderer->Change(rest_us + 333, 440);
+      renderer->Change(rest_us + 20000, 0);
+    }
+    heard_all.RenderUntil(rest_us + 50000, after_all);
+    started_at_rest.RenderUntil(rest_us + 50000, after_rest);
+    EXPECT_EQ(after_all, after_rest);
+  }
+}
+
 }  // namespace
 }  // namespace zoomling

@@ -243,12 +243,12 @@ TEST_F(TextFileTest, AFolderThatCannotBeReadIsNotedAsSuch) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// A host may give DOS a current directory of its own: relative names and GetDir follow it, and
-// absolute names stay as they are.
+// A host may keep DOS's current directory in a folder of its own: relative names are taken from
+// it, absolute names stay as they are, and DOS still reports its own path.
 TEST_F(TextFileTest, RelativeNamesAreTakenFromTheCurrentDirectoryOfDos) {
   testing::TestMachine machine;
   machine.pc.settings.current_directory = path().string();
-  EXPECT_EQ(GetDir(), path().string());
+  EXPECT_EQ(GetDir(), "C:\\ZOOMLING");
   Put("file_id.diz", "shipped\r\n");
   TextFile file;
   file.Reset("file_id.diz");

@@ -164,7 +164,8 @@ struct WaitKeyCase {
 class TitleWaitTest : public TitleTest, public ::testing::WithParamInterface<WaitKeyCase> {};
 
 // The wait runs from about 15.4 s for ten seconds; the story then pauses 5 seconds before its
-// child starts to play, and a key then ends it. The closing rise then plays once.
+// child fades in and starts to play, and a key in that pause ends it at the check after the fade
+// (once the child plays, a key steers it instead). The closing rise then plays once.
 TEST_P(TitleWaitTest, KeysDuringTheWaitOpenTheHelpOrAreRemembered) {
   const WaitKeyCase& param = GetParam();
   std::uint64_t press_us = 17 * kMicrosecondsPerSecond;
@@ -172,7 +173,7 @@ TEST_P(TitleWaitTest, KeysDuringTheWaitOpenTheHelpOrAreRemembered) {
     machine.PressAt(press_us, key);
     press_us += 2 * kMicrosecondsPerSecond;
   }
-  machine.PressAt(31 * kMicrosecondsPerSecond, "y");
+  machine.PressAt(30 * kMicrosecondsPerSecond, "y");
   ShowTitle();
 
   EXPECT_EQ(machine.host.keys_read, param.codes_read) << "the help reads Esc";

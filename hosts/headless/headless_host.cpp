@@ -51,17 +51,19 @@ void HeadlessHost::UpdateNextEvent() {
 void HeadlessHost::AdvanceTo(Pc& pc) {
   if (stop_requested_->exchange(false)) throw ProgramExit{0};
   if (pc.now_us >= next_event_us_) {
+    // A quit or the limit inside this step ends the run at its own time: the pictures and the
+    // sound of the video stop there, so they are caught up only after the script has had its turn.
+    player_.PlayUntil(pc, std::min(pc.now_us, limit_us_));
+    if (pc.now_us > limit_us_) {
+      SayOnStderr("headless: virtual time passed the limit of ", settings_.time_limit_ms, " ms (ZOOMLING_LIMIT_MS)");
+      throw ProgramExit{.exit_status = kTimeLimitStatus, .at_us = limit_us_};
+    }
     if (video_ && pc.now_us >= video_->next_frame_us()) {
       // The sound keeps pace with the pictures, so the file interleaves them as it goes.
       RenderSoundUntil(pc.now_us);
       video_->CatchUp(pc);
     }
-    player_.PlayUntil(pc, std::min(pc.now_us, limit_us_));
     UpdateNextEvent();
-    if (pc.now_us > limit_us_) {
-      SayOnStderr("headless: virtual time passed the limit of ", settings_.time_limit_ms, " ms (ZOOMLING_LIMIT_MS)");
-      throw ProgramExit{kTimeLimitStatus};
-    }
   }
   pc.host_idle_until_us = std::min(next_event_us_, pc.now_us + kStopCheckInterval_us);
 }

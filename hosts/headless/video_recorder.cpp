@@ -20,22 +20,10 @@
 namespace zoomling {
 namespace {
 
-constexpr int kVgaRefreshRate_hz = 70;
-constexpr int kVga480LineRefreshRate_hz = 60;
-constexpr int kHerculesRefreshRate_hz = 50;
-constexpr int kVgaLinesAt60Hz = 480;
-constexpr int kHerculesLines = 348;
 constexpr int kRgbBytes = 3;
 
 [[noreturn]] void Reject(const std::string& path, const std::string& why) {
   throw EnvironmentError("ZOOMLING_VIDEO=" + ForTerminal(path) + ": " + ForTerminal(why));
-}
-
-// The virtual moment a frame time stands for: the first microsecond at or after it.
-std::uint64_t MicrosecondsOf(std::int64_t ticks) {
-  const auto per_second = static_cast<std::uint64_t>(kMicrosecondsPerSecond);
-  const auto whole_ticks = static_cast<std::uint64_t>(ticks);
-  return (whole_ticks * per_second + kVideoTicksPerSecond - 1) / kVideoTicksPerSecond;
 }
 
 std::int64_t TicksOf(std::uint64_t time_us) {
@@ -52,13 +40,6 @@ std::vector<std::filesystem::path> EncoderModulePlaces() {
 }
 
 }  // namespace
-
-int RefreshRate_hz(bool graphics_mode, int mode_height) {
-  if (!graphics_mode) return kVgaRefreshRate_hz;
-  if (mode_height == kVgaLinesAt60Hz) return kVga480LineRefreshRate_hz;
-  if (mode_height == kHerculesLines) return kHerculesRefreshRate_hz;
-  return kVgaRefreshRate_hz;
-}
 
 std::optional<VideoContainer> VideoContainerOf(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
@@ -110,7 +91,7 @@ VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rat
                                       .width = width_,
                                       .height = height_,
                                       .ticks_per_second = kVideoTicksPerSecond,
-                                      .first_frame_rate_hz = kVga480LineRefreshRate_hz,
+                                      .first_frame_rate_hz = kFirstRefreshRate_hz,
                                       .sample_rate_hz = sample_rate_hz};
   encoder_.reset(open(settings, reason));
   if (!encoder_) {

@@ -16,16 +16,11 @@
 #include "base/replacing_file.h"
 #include "base/runtime_library.h"
 #include "hosts/headless/video_encoder/video_encoder.h"
+#include "hosts/pacing/display_refresh.h"
 
 namespace zoomling {
 
 class Pc;
-
-// Every refresh rate above is a whole number of these.
-inline constexpr int kVideoTicksPerSecond = 2100;
-
-// The display's refresh rate while it shows this mode.
-int RefreshRate_hz(bool graphics_mode, int mode_height);
 
 // The container a path's extension names (.webm or .mp4, in any case); nothing for another.
 std::optional<VideoContainer> VideoContainerOf(const std::string& path);

@@ -127,4 +127,22 @@ std::vector<Keystroke> Pad::Change(const PadState& state, bool text_screen, std:
   return keystrokes;
 }
 
+PadMemory Pad::memory() const {
+  PadMemory memory{.direction = hold_.direction(), .next_repeat_us = hold_.next_repeat_us()};
+  for (std::size_t index = 0; index < kPadButtons; ++index) {
+    if (Pressed(state_, static_cast<PadButton>(index)))
+      memory.pressed_buttons |= static_cast<std::uint16_t>(1U << index);
+  }
+  return memory;
+}
+
+// The buttons as fully pressed or let go: only whether each is pressed counts from here on.
+void Pad::Recall(const PadMemory& memory) {
+  state_ = PadState{};
+  for (std::size_t index = 0; index < kPadButtons; ++index) {
+    state_.buttons[index] = (memory.pressed_buttons >> index & 1U) != 0 ? 1.0 : 0.0;
+  }
+  hold_.Recall(memory.direction, memory.next_repeat_us);
+}
+
 }  // namespace zoomling

@@ -71,6 +71,7 @@ class KeyRepeat {
  public:
   void Press(std::int64_t now_us);
   void Release();
+  void Recall(std::optional<std::int64_t> next_us) { next_us_ = next_us; }
   // Whether a repeat is due by now; one at most a call, so a late host does not burst.
   bool Due(std::int64_t now_us);
   std::optional<std::int64_t> next_us() const { return next_us_; }
@@ -87,10 +88,24 @@ class DirectionHold {
   std::optional<Keystroke> Repeat(bool text_screen, std::int64_t now_us);
   std::optional<std::int64_t> next_repeat_us() const { return repeat_.next_us(); }
   PadDirection direction() const { return direction_; }
+  void Recall(PadDirection direction, std::optional<std::int64_t> next_repeat_us) {
+    direction_ = direction;
+    repeat_.Recall(next_repeat_us);
+  }
 
  private:
   PadDirection direction_ = PadDirection::kNone;
   KeyRepeat repeat_;
+};
+
+// What a pad remembers from one read to the next: the buttons it last saw pressed, its held
+// direction and when that repeats. A host whose sessions are saved and restored (the libretro
+// core's save states) keeps it with them, so that a held direction repeats as it did.
+struct PadMemory {
+  std::uint16_t pressed_buttons = 0;  // a bit for each PadButton
+  PadDirection direction = PadDirection::kNone;
+  std::optional<std::int64_t> next_repeat_us;
+  friend bool operator==(const PadMemory&, const PadMemory&) = default;
 };
 
 // One pad: the keystrokes of its changes and of its held direction's repeats.
@@ -101,6 +116,8 @@ class Pad {
   std::optional<Keystroke> Repeat(bool text_screen, std::int64_t now_us) { return hold_.Repeat(text_screen, now_us); }
   std::optional<std::int64_t> next_repeat_us() const { return hold_.next_repeat_us(); }
   const PadState& state() const { return state_; }
+  PadMemory memory() const;
+  void Recall(const PadMemory& memory);
 
  private:
   PadState state_;

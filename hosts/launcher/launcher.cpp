@@ -19,8 +19,8 @@
 
 #include "base/terminal_text.h"
 #include "hosts/environment/environment.h"
+#include "hosts/environment/player_folder.h"
 #include "hosts/launcher/output_check.h"
-#include "hosts/launcher/player_folder.h"
 #include "hosts/launcher/program_run.h"
 #include "hosts/script/script.h"
 #include "hosts/window/window_host.h"

@@ -1,6 +1,5 @@
 #include "hosts/launcher/program_run.h"
 
-#include <ctime>
 #include <exception>
 #include <memory>
 #include <new>
@@ -28,18 +27,6 @@ std::optional<LaunchSetup> ReadLaunchSetup(int argc, char** argv) {
                               .adapter = setup.environment.adapter,
                               .arguments = std::vector<std::string>(argv, argv + argc)};
   return setup;
-}
-
-std::uint64_t LocalTimeOfDay_us() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  const std::uint64_t since_midnight_us =
-      static_cast<std::uint64_t>(local.tm_hour * kMicrosecondsPerHour + local.tm_min * kMicrosecondsPerMinute +
-                                 local.tm_sec * kMicrosecondsPerSecond) +
-      static_cast<std::uint64_t>(now.tv_nsec) / kNanosecondsPerMicrosecond;
-  return since_midnight_us / kMicrosecondsPerHundredth * kMicrosecondsPerHundredth;
 }
 
 bool ReadScript(const HostEnvironment& environment, bool replay, Script& script) {
@@ -73,6 +60,7 @@ int RunProgram(Host& host, PcSettings settings, void (*program)()) {
     program();
   } catch (const ProgramExit& exit) {
     exit_status = exit.exit_status;
+    if (exit.at_us) pc.EndAt(*exit.at_us);
   } catch (const std::bad_alloc&) {
     WriteToStderr("zoomer: internal error: out of memory\n");
     exit_status = kInternalErrorStatus;

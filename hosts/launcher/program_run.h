@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hosts/environment/environment.h"
+#include "hosts/environment/local_time.h"
 #include "hosts/launcher/output_check.h"
 #include "hosts/script/script.h"
 #include "shell/platform/host.h"
@@ -37,10 +38,6 @@ int RunProgram(Host& host, PcSettings settings, void (*program)());
 // at the next step of virtual time.
 int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*program)(),
                 std::atomic<bool>* stop_requested);
-
-// The local time of day in whole hundredths, as a recording writes the start clock, so that its
-// replay starts at the same time.
-std::uint64_t LocalTimeOfDay_us();
 
 // False, after a line on stderr, when the script cannot be read or is not valid, or when a replay
 // holds more than a recording may (see RequireRecordingCommands).

@@ -73,7 +73,7 @@ void ScriptPlayer::PlayUntil(Pc& pc, std::uint64_t until_us) {
         if (!DumpScreen(pc, script_.files[next_file_++], host_name_)) output_lost_ = true;
         break;
       case ScriptAction::kQuit:
-        throw ProgramExit{0};
+        throw ProgramExit{.exit_status = 0, .at_us = command.time_us};
     }
   }
 }

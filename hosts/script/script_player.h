@@ -26,7 +26,8 @@ class ScriptPlayer {
   ScriptPlayer(Script script, const char* host_name, Delivery delivery = nullptr)
       : script_(std::move(script)), host_name_(host_name), delivery_(std::move(delivery)) {}
 
-  // Carries out, in file order, every command due by until_us; quit throws ProgramExit{0}.
+  // Carries out, in file order, every command due by until_us; quit throws ProgramExit{0} at its
+  // own time.
   void PlayUntil(Pc& pc, std::uint64_t until_us);
 
   // When the next command is due; kNever_us once every command has been carried out.

@@ -62,6 +62,11 @@ double SamplePosition(std::uint64_t time_us) {
   return static_cast<double>(time_us) * kSampleRate_hz / static_cast<double>(kMicrosecondsPerSecond);
 }
 
+// Sample n sounds at n / rate seconds: the count of those before time_us.
+std::uint64_t SamplesBefore(std::uint64_t time_us) {
+  return (time_us * kSampleRate_hz + kMicrosecondsPerSecond - 1) / kMicrosecondsPerSecond;
+}
+
 }  // namespace
 
 double PitFrequency(std::uint16_t requested_hz) {
@@ -133,9 +138,10 @@ double SpeakerRenderer::NextSample() {
 
 bool SpeakerRenderer::Idle() const { return !oscillating_ && high_pass_.Settled() && low_pass_.Settled(); }
 
+void SpeakerRenderer::StartAtRest(std::uint64_t time_us) { rendered_samples_ = SamplesBefore(time_us); }
+
 void SpeakerRenderer::RenderUntil(std::uint64_t time_us, std::vector<std::int16_t>& samples) {
-  // Sample n sounds at n / rate seconds; those before time_us are due.
-  const std::uint64_t end = (time_us * kSampleRate_hz + kMicrosecondsPerSecond - 1) / kMicrosecondsPerSecond;
+  const std::uint64_t end = SamplesBefore(time_us);
   const double amplitude = kFullScale * volume_;
   while (rendered_samples_ < end) {
     const auto sample_index = static_cast<double>(rendered_samples_);

@@ -10,6 +10,10 @@ namespace zoomling {
 
 inline constexpr int kSampleRate_hz = 48000;
 inline constexpr double kPitClock_hz = 1193182.0;
+// After a stop the filters' ring dies away within this (some 35 ms for the worst tone): the
+// renderer is at rest again, as it was before its first tone. A match's frames pause 50 ms in
+// silence, so a renderer rebuilt from a rest (a loaded save state) hears only the last frame's.
+inline constexpr std::uint64_t kSpeakerRestAfterStop_us = 45000;
 
 // The frequency the timer produces for a requested tone: the clock over the whole divisor.
 double PitFrequency(std::uint16_t requested_hz);
@@ -26,6 +30,11 @@ class SpeakerRenderer {
   void RenderUntil(std::uint64_t time_us, std::vector<std::int16_t>& samples);
 
   std::uint64_t rendered_samples() const { return rendered_samples_; }
+  // No tone sounds or dies away: what it renders next depends on the coming changes alone.
+  bool at_rest() const { return Idle(); }
+  // A new renderer taken to time_us as one at rest there: its samples before it are silence it
+  // does not hand out.
+  void StartAtRest(std::uint64_t time_us);
 
  private:
   struct PendingChange {

@@ -34,7 +34,7 @@ namespace {
 
 constexpr double kFullVolumePercent = 100.0;
 // Esc twice within this stops watching a replay.
-constexpr std::int64_t kStopWatchingInterval_us = kMicrosecondsPerSecond;
+constexpr std::uint64_t kStopWatchingInterval_us = kMicrosecondsPerSecond;
 // While a pad is plugged in, a sleeping host still reads the pads this often.
 constexpr std::int64_t kPadReadInterval_us = 5000;
 constexpr std::uint8_t kEscape = 27;
@@ -141,8 +141,8 @@ class WindowHost : public PacedHost {
   void PlayReplay(Pc& pc) {
     try {
       player_.PlayUntil(pc, pc.now_us);
-    } catch (const ProgramExit&) {
-      quit_time_us_ = pc.now_us;
+    } catch (const ProgramExit& exit) {
+      quit_time_us_ = exit.at_us.value_or(pc.now_us);
       throw;
     }
     if (replaying_ && player_.used_up()) {
@@ -270,12 +270,13 @@ class WindowHost : public PacedHost {
 
   // While a replay plays, the real keyboard only has the host keys, and Esc twice to stop watching.
   void StopWatchingOnSecondEscape(Pc& pc) {
-    const std::int64_t wall_us = WallClock_us();
-    if (last_escape_wall_us_ && wall_us - *last_escape_wall_us_ <= kStopWatchingInterval_us) {
+    // Timed on the virtual clock, which the pacing keeps within its lead of the wall clock: the
+    // same two presses always give the same answer, however busy the machine.
+    if (last_escape_us_ && pc.now_us - *last_escape_us_ <= kStopWatchingInterval_us) {
       quit_time_us_ = pc.now_us;
       throw ProgramExit{0};
     }
-    last_escape_wall_us_ = wall_us;
+    last_escape_us_ = pc.now_us;
   }
 
   void Deliver(Pc& pc, Keystroke keystroke) {
@@ -328,7 +329,7 @@ class WindowHost : public PacedHost {
   std::unique_ptr<EventTrace> trace_;
   bool replaying_ = false;
   ScriptPlayer player_;
-  std::optional<std::int64_t> last_escape_wall_us_;
+  std::optional<std::uint64_t> last_escape_us_;
   bool text_is_owned_ = false;
   std::optional<std::uint64_t> quit_time_us_;
   TextPicture text_picture_;

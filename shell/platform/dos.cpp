@@ -1,16 +1,8 @@
 #include "shell/platform/dos.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten/heap.h>
-#else
-#include <malloc.h>
-#endif
-
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
+#include <string_view>
 
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
@@ -20,32 +12,30 @@ namespace {
 
 constexpr std::size_t kLongestText = 255;
 
-#ifdef __EMSCRIPTEN__
-// WebAssembly's memory only grows, up to its limit; its heap keeps no count of free chunks.
-std::int64_t SystemAvailableBytes() {
-  return static_cast<std::int64_t>(emscripten_get_heap_max() - emscripten_get_heap_size());
+// DOS's current directory on the emulated PC: the game's folder on its hard disk. Where the host
+// keeps that folder's files is its own affair (PcSettings::current_directory).
+constexpr std::string_view kDosCurrentDirectory = "C:\\ZOOMLING";
+
+// What the loaded program takes of the memory DOS leaves free: DOS's program segment prefix, the
+// code (the game, its units and the graphics unit), the five drivers and four fonts linked into
+// it, the data segment and the stack. The rest is the heap, from which the graphics unit takes a
+// buffer for its fills while graphics are started.
+constexpr std::int64_t kProgramPrefix_bytes = 256;
+constexpr std::int64_t kCode_bytes = 46 * kBytesPerKilobyte;
+constexpr std::int64_t kLinkedDrivers_bytes = 31 * kBytesPerKilobyte;
+constexpr std::int64_t kLinkedFonts_bytes = 53 * kBytesPerKilobyte;
+constexpr std::int64_t kData_bytes = 12 * kBytesPerKilobyte;
+constexpr std::int64_t kStack_bytes = 16 * kBytesPerKilobyte;
+constexpr std::int64_t kProgram_bytes =
+    kProgramPrefix_bytes + kCode_bytes + kLinkedDrivers_bytes + kLinkedFonts_bytes + kData_bytes + kStack_bytes;
+constexpr std::int64_t kGraphicsBuffer_bytes = 4 * kBytesPerKilobyte;
+
+// The heap is one free block above the graphics buffer: the game allocates nothing else.
+std::int64_t HeapFree_bytes() {
+  const Pc& pc = ThePc();
+  return DosFreeMemoryOf_bytes(pc.settings.machine) - kProgram_bytes -
+         (pc.graphics.initialised ? kGraphicsBuffer_bytes : 0);
 }
-
-std::int64_t HeapFreeBytes() { return 0; }
-#else
-constexpr std::int64_t kBytesPerKilobyte = 1024;
-
-// What the system can still hand the process: /proc/meminfo's MemAvailable (free memory plus
-// caches the kernel would give up). Zero when it cannot be read.
-std::int64_t SystemAvailableBytes() {
-  std::ifstream meminfo("/proc/meminfo");
-  std::string name;
-  std::int64_t kilobytes = 0;
-  std::string unit;
-  while (meminfo >> name >> kilobytes >> unit) {
-    if (name == "MemAvailable:") return kilobytes * kBytesPerKilobyte;
-  }
-  return 0;
-}
-
-// Bytes already in the heap and free for reuse (glibc's free chunks).
-std::int64_t HeapFreeBytes() { return static_cast<std::int64_t>(mallinfo2().fordblks); }
-#endif
 
 }  // namespace
 
@@ -64,11 +54,7 @@ std::string ParamStr(int index) {
 
 std::string GetDir() {
   Spend(Cost::kDosCall);
-  const std::string& directory_set = ThePc().settings.current_directory;
-  if (!directory_set.empty()) return directory_set;
-  std::error_code error;
-  std::filesystem::path directory = std::filesystem::current_path(error);
-  return error ? std::string() : directory.string();
+  return std::string(kDosCurrentDirectory);
 }
 
 std::string DosPath(const std::string& name) {
@@ -78,17 +64,14 @@ std::string DosPath(const std::string& name) {
   return directory.empty() ? name : (std::filesystem::path(directory) / path).string();
 }
 
-// Free memory is what the heap holds free plus what the system can still give.
 std::int64_t MemAvail() {
   Spend(Cost::kLibraryCall);
-  return HeapFreeBytes() + SystemAvailableBytes();
+  return HeapFree_bytes();
 }
 
-// A large allocation is served by fresh pages from the system, a small one perhaps from the heap's
-// free chunks: one block can be as large as the larger of the two.
 std::int64_t MaxAvail() {
   Spend(Cost::kLibraryCall);
-  return std::max(HeapFreeBytes(), SystemAvailableBytes());
+  return HeapFree_bytes();
 }
 
 void Halt(int exit_status) { throw ProgramExit{exit_status}; }

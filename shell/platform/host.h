@@ -44,4 +44,9 @@ class Host {
 // the program's entry reaches every host without seeing one.
 int RunOnHost(int argc, char** argv, void (*program)());
 
+// The game's program for a host that runs it again and again in one process (the libretro
+// core): every run starts from the state a new process starts in. The program's folder (shell/)
+// defines it.
+void RunFreshProgram();
+
 }  // namespace zoomling

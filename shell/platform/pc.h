@@ -72,7 +72,8 @@ struct PcSettings {
   Adapter adapter = Adapter::kVga;
   std::uint64_t start_time_of_day_us = kDefaultStartTimeOfDay_us;  // since midnight
   std::vector<std::string> arguments;                              // argv[0] first
-  std::string current_directory;                                   // DOS's; empty: the process's own
+  // The host's folder that holds DOS's current directory; empty: the process's own.
+  std::string current_directory;
 };
 
 // A file of the program's own (zom.bat, a rebuilt file_id.diz) that could not be read or written:
@@ -119,6 +120,13 @@ class Pc {
   }
   std::uint64_t CostOf_ns(Cost cost, std::uint64_t count = 1) const {
     return costs_[static_cast<std::size_t>(cost)] * count;
+  }
+  // The run ended at this moment of the step under way: the clock goes back to it, so that what
+  // the outputs hold ends there too. Nothing runs on the machine afterwards.
+  void EndAt(std::uint64_t time_us) {
+    if (time_us >= now_us) return;
+    now_us = time_us;
+    spent_ns_ = time_us * kNanosecondsPerMicrosecond;
   }
   // Offers a keystroke to the buffer; dropped when the buffer is full.
   void EnterKeystroke(Keystroke keystroke);

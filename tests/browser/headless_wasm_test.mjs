@@ -13,9 +13,8 @@ import { runHeadless, sourceDir } from "./support.mjs";
 const nativeZoomer = process.env.ZOOMLING_NATIVE_ZOOMER ?? path.join(sourceDir, "build/shell/zoomer");
 const wasmZoomer = process.env.ZOOMLING_WASM_ZOOMER ?? path.join(sourceDir, "build-web/shell/zoomer.js");
 
-// Logo, title, a match with thrust, a stop and settings, the help's first five pages (the sixth
-// shows the working directory and the free memory, which are the computer's, and so takes its
-// own time to write), the verdict and the goodbye.
+// Logo, title, a match with thrust, a stop and settings, the help's first six pages (the sixth
+// with the emulated PC's own folder and memory), the verdict and the goodbye.
 const kScript = `
 0 clock 09:15:42.37
 2500 screen logo.txt
@@ -37,14 +36,16 @@ const kScript = `
 24500 screen help4.txt
 25000 key PgDn
 25500 screen help5.txt
-26000 key Esc
+26000 key PgDn
+26500 screen help6.txt
+27000 key Esc
 28000 key Right Right Down End PgDn
 32000 key Esc
 33000 key y
 34000 key Esc
 47000 quit
 `;
-const kOutputs = ["trace", "run.wav", "logo.txt", "help1.txt", "help2.txt", "help3.txt", "help4.txt", "help5.txt", "zom.bat"];
+const kOutputs = ["trace", "run.wav", "logo.txt", "help1.txt", "help2.txt", "help3.txt", "help4.txt", "help5.txt", "help6.txt", "zom.bat"];
 
 test("the WebAssembly headless host under Node gives the native host's files byte for byte", () => {
   const environment = { ZOOMLING_TRACE: "trace", ZOOMLING_WAV: "run.wav" };
@@ -57,6 +58,7 @@ test("the WebAssembly headless host under Node gives the native host's files byt
     const trace = fs.readFileSync(path.join(native.directory, "trace"), "utf8");
     assert.match(trace, / text\n/, "the run reaches the help");
     assert.match(fs.readFileSync(path.join(native.directory, "help1.txt"), "utf8"), /Page 1 of 7/);
+    assert.match(fs.readFileSync(path.join(native.directory, "help6.txt"), "utf8"), /Working directory: C:\\ZOOMLING/);
     for (const name of kOutputs) {
       const nativeFile = path.join(native.directory, name);
       const wasmFile = path.join(wasm.directory, name);

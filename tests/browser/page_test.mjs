@@ -100,36 +100,54 @@ test("the logo settles in its colours, and a key ends logo and title for a match
   await context.close();
 });
 
-test("'?' opens the help's first page in text mode, and Esc returns to the match", async () => {
-  const reference = runHeadless([nativeZoomer], "3000 key Space\n16000 key ?\n17000 screen help.txt\n17000 shot help.png\n17000 quit\n");
-  const dump = fs.readFileSync(path.join(reference.directory, "help.txt"), "utf8").split("\n");
-  const row = dump.findIndex((line) => line.includes("Page 1 of 7"));
-  assert.ok(row >= 0, "the native help shows Page 1 of 7");
-  const column = dump[row].indexOf("Page 1 of 7");
-  const shot = readPng(fs.readFileSync(path.join(reference.directory, "help.png")));
-  fs.rmSync(reference.directory, { recursive: true });
-  const box = { x: column * 9, y: row * 16, width: "Page 1 of 7".length * 9, height: 16 };
-  const expected = [];
-  for (let y = box.y; y < box.y + box.height; ++y) {
-    for (let x = box.x; x < box.x + box.width; ++x) expected.push(...shot.rgb.subarray((y * shot.width + x) * 3, (y * shot.width + x) * 3 + 3));
+// The pixels of the native host's shot where the dump shows each text, by its row and column.
+function textBoxes(dump, shot, texts) {
+  return texts.map((text) => {
+    const row = dump.findIndex((line) => line.includes(text));
+    assert.ok(row >= 0, `the native help shows ${text}`);
+    const box = { x: dump[row].indexOf(text) * 9, y: row * 16, width: text.length * 9, height: 16 };
+    const expected = [];
+    for (let y = box.y; y < box.y + box.height; ++y) {
+      for (let x = box.x; x < box.x + box.width; ++x) expected.push(...shot.rgb.subarray((y * shot.width + x) * 3, (y * shot.width + x) * 3 + 3));
+    }
+    return { text, box, expected };
+  });
+}
+
+async function waitForText(page, boxes) {
+  const deadline = Date.now() + kPatienceMs;
+  for (;;) {
+    const shown = await page.evaluate((areas) => {
+      const canvas = document.getElementById("screen");
+      if (canvas.width !== 720 || canvas.height !== 400) return null;
+      return areas.map((area) => Array.from(canvas.getContext("2d").getImageData(area.x, area.y, area.width, area.height).data.filter((_, index) => index % 4 !== 3)));
+    }, boxes.map(({ box }) => box));
+    if (shown && boxes.every(({ expected }, i) => shown[i].every((value, index) => value === expected[index]))) return;
+    if (Date.now() > deadline) throw new Error(`the canvas never showed ${boxes.map(({ text }) => text).join(", ")} as the native host draws it`);
+    await page.waitForTimeout(100);
   }
+}
+
+// Page 6 shows the emulated PC's DOS folder and memory: the same as the native host shows.
+test("'?' opens the help's first page in text mode, its system page is the native host's, and Esc returns to the match", async () => {
+  const reference = runHeadless(
+    [nativeZoomer],
+    "3000 key Space\n16000 key ?\n17000 screen help.txt\n17000 shot help.png\n17500 key PgDn PgDn PgDn PgDn PgDn\n19000 screen system.txt\n19000 shot system.png\n19000 quit\n",
+  );
+  const firstPage = textBoxes(fs.readFileSync(path.join(reference.directory, "help.txt"), "utf8").split("\n"), readPng(fs.readFileSync(path.join(reference.directory, "help.png"))), ["Page 1 of 7"]);
+  const systemDump = fs.readFileSync(path.join(reference.directory, "system.txt"), "utf8").split("\n");
+  const figures = ["Working directory: ", "Memory free: ", "Largest free block of contiguous RAM: "].map((label) => systemDump.find((line) => line.startsWith(label))?.trimEnd());
+  assert.ok(figures.every((line) => line), "the native system page shows its figures");
+  const systemPage = textBoxes(systemDump, readPng(fs.readFileSync(path.join(reference.directory, "system.png"))), ["Page 6 of 7", ...figures]);
+  fs.rmSync(reference.directory, { recursive: true });
 
   const { context, page, errors } = await startedPage();
   await startMatch(page);
   await waitForPlay(page);
   await page.keyboard.press("?");
-  const deadline = Date.now() + kPatienceMs;
-  for (;;) {
-    const shown = await page.evaluate((area) => {
-      const canvas = document.getElementById("screen");
-      if (canvas.width !== 720 || canvas.height !== 400) return null;
-      const data = canvas.getContext("2d").getImageData(area.x, area.y, area.width, area.height).data;
-      return Array.from(data.filter((_, index) => index % 4 !== 3));
-    }, box);
-    if (shown && shown.every((value, index) => value === expected[index])) break;
-    if (Date.now() > deadline) throw new Error("the canvas never showed Page 1 of 7 as the native host draws it");
-    await page.waitForTimeout(100);
-  }
+  await waitForText(page, firstPage);
+  for (let turn = 0; turn < 5; ++turn) await page.keyboard.press("PageDown");
+  await waitForText(page, systemPage);
   await page.keyboard.press("Escape");
   await waitForPixels(page, "the arena's frame again", kFramePixels);
   assert.deepEqual(errors, []);

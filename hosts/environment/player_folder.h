@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace zoomling {
 
@@ -41,5 +42,7 @@ std::optional<std::filesystem::path> FindPicturesFolder(const std::function<cons
 // file. A folder of the player's that is there already is left as it is: the description check
 // judges its file. One that another user owns (or a link of another user's to it) is refused.
 void PreparePlayerFolder(const std::filesystem::path& folder, const std::filesystem::path& data_folder);
+// The same, seeded with the description file's bytes (a host that carries the shipped file inside).
+void PreparePlayerFolderWith(const std::filesystem::path& folder, std::string_view description);
 
 }  // namespace zoomling

@@ -1,4 +1,4 @@
-#include "hosts/launcher/player_folder.h"
+#include "hosts/environment/player_folder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,20 +121,33 @@ std::optional<std::filesystem::path> FindPicturesFolder(const std::function<cons
   return named ? *named : std::filesystem::path(home) / "Pictures";
 }
 
-void PreparePlayerFolder(const std::filesystem::path& folder, const std::filesystem::path& data_folder) {
+namespace {
+
+// True for a folder that is there already, which is left as it is: the description check judges
+// its file. Another user's folder (HOME kept by su, a shared XDG_DATA_HOME) is theirs to plant
+// links in.
+bool FolderThere(const std::filesystem::path& folder) {
   struct stat status {};
-  if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-    // Another user's folder (HOME kept by su, a shared XDG_DATA_HOME) is theirs to plant links in.
-    struct stat link_status {};
-    const bool foreign_link = lstat(folder.c_str(), &link_status) == 0 && S_ISLNK(link_status.st_mode) &&
-                              link_status.st_uid != geteuid() && link_status.st_uid != 0;
-    if (status.st_uid != geteuid() || foreign_link) {
-      throw PlayerFolderError("the folder " + Shown(folder) + " belongs to another user (uid " +
-                              std::to_string(foreign_link ? link_status.st_uid : status.st_uid) + ")");
-    }
-    return;
+  if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+  struct stat link_status {};
+  const bool foreign_link = lstat(folder.c_str(), &link_status) == 0 && S_ISLNK(link_status.st_mode) &&
+                            link_status.st_uid != geteuid() && link_status.st_uid != 0;
+  if (status.st_uid != geteuid() || foreign_link) {
+    throw PlayerFolderError("the folder " + Shown(folder) + " belongs to another user (uid " +
+                            std::to_string(foreign_link ? link_status.st_uid : status.st_uid) + ")");
   }
-  const std::string description = ReadShippedDescription(data_folder / kDescriptionFileName);
+  return true;
+}
+
+}  // namespace
+
+void PreparePlayerFolder(const std::filesystem::path& folder, const std::filesystem::path& data_folder) {
+  if (FolderThere(folder)) return;
+  PreparePlayerFolderWith(folder, ReadShippedDescription(data_folder / kDescriptionFileName));
+}
+
+void PreparePlayerFolderWith(const std::filesystem::path& folder, std::string_view description) {
+  if (FolderThere(folder)) return;
   const std::vector<std::filesystem::path> made = MakeFolders(folder);
   if (made.empty() || made.back() != folder) return;  // another start made it meanwhile
   std::string reason;
