@@ -113,8 +113,10 @@ TEST_F(WindowOnXvfb, TheWindowsClassIsTheDesktopIdAndItsIconTheEmblem) {
   EXPECT_EQ(left, static_cast<unsigned long>(kIconSide_px * kIconSide_px * 4));
   XFree(data);
   XCloseDisplay(x);
+  // The run ends with the display, with whichever status the moment gives (the test that follows
+  // looks at that).
   StopServer();
-  EXPECT_EQ(run.get().exit_status, 6);
+  run.get();
 }
 
 TEST_F(WindowOnXvfb, ALostDisplayEndsTheRunWithItsOwnStatusAndKeepsTheRecordingAndTheTrace) {
