@@ -13,6 +13,7 @@
 #include "base/terminal_text.h"
 #include "hosts/environment/environment.h"
 #include "hosts/pacing/picture_scaling.h"
+#include "shell/platform/display_timing.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/screen_image.h"
 #include "shell/platform/time_units.h"
@@ -58,9 +59,17 @@ VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rat
   // The encoder writes the file by its name; this handle only syncs and renames it at the end.
   if (!placeholder_.Create(path)) Reject(path, "cannot write it: " + placeholder_.error());
 
+#if ZOOMLING_VIDEO_ENCODER_BUILT
   // The loader's reason for the last place tried, unless a module that is there failed (its
   // FFmpeg libraries missing, say): that one tells more.
   std::string reason = "no place to look for " + std::string(kVideoEncoderModule);
+#elif defined(__EMSCRIPTEN__)
+  std::string reason = "the WebAssembly build makes no videos; the native game does";
+#else
+  std::string reason =
+      "this game was built without the video encoder: install FFmpeg's development files (the video "
+      "packages in script/dependencies) and build it again";
+#endif
   bool module_is_there = false;
   OpenVideoEncoderFunction open = nullptr;
   for (const std::filesystem::path& place : EncoderModulePlaces()) {
@@ -82,8 +91,12 @@ VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rat
   }
   if (open == nullptr) {
     placeholder_.Discard();
+#if ZOOMLING_VIDEO_ENCODER_BUILT
     Reject(path,
            "the video module cannot be loaded (" + ForTerminal(reason) + "); videos need zoomling-video installed");
+#else
+    Reject(path, reason);
+#endif
   }
   std::error_code code;
   const VideoEncoderSettings settings{.path = std::filesystem::absolute(placeholder_.writing_path(), code).string(),
@@ -120,7 +133,7 @@ void VideoRecorder::CatchUp(const Pc& pc) {
                                                      : encoder_->RepeatFrame(next_frame_ticks_);
       if (!added) Fail();
     }
-    next_frame_ticks_ += kVideoTicksPerSecond / RefreshRate_hz(pc.video.graphics_mode, pc.video.mode.height);
+    next_frame_ticks_ += kVideoTicksPerSecond / RefreshRate_hz(pc.video);
     next_frame_us_ = MicrosecondsOf(next_frame_ticks_);
   }
 }
