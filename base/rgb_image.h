@@ -1,6 +1,6 @@
 #pragma once
 // A picture as plain 8-bit red, green and blue, row by row: what the screen is composed into and
-// what picture files are written from.
+// what picture files are written from and read into.
 
 #include <cstdint>
 #include <vector>
@@ -11,6 +11,13 @@ struct RgbImage {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgb;  // width * height * 3 bytes, row by row
+};
+
+// A picture with transparency, such as an icon.
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, row by row
 };
 
 }  // namespace zoomling

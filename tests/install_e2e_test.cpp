@@ -9,7 +9,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -27,7 +26,7 @@ namespace fs = std::filesystem;
 
 const fs::path kPrefix = fs::path(ZOOMLING_INSTALL_TEST_ROOT) / "usr";
 const fs::path kProgram = kPrefix / "games" / "zoomer";
-constexpr char kAppId[] = "io.github.zoomling.Zoomling";
+constexpr char kAppId[] = "io.github.zoomling.zoomling";
 constexpr std::array kIconSizes_px = {16, 32, 48, 64, 128, 256};
 
 std::set<std::string> Entries(const fs::path& directory) {
@@ -53,10 +52,7 @@ TEST(InstallTree, EveryFileIsInItsPlace) {
       "share/applications/" + app_id + ".desktop",
       "share/metainfo/" + app_id + ".metainfo.xml",
       "share/man/man6/zoomer.6.gz",
-      "share/doc/zoomling/README.md",
-      "share/doc/zoomling/LICENSE",
-      "share/doc/zoomling/copyright",
-      "share/doc/zoomling/changelog.gz",
+      "share/doc/zoomling/README",
   };
   for (const int size : kIconSizes_px) {
     const std::string square = std::to_string(size) + "x" + std::to_string(size);
@@ -65,9 +61,10 @@ TEST(InstallTree, EveryFileIsInItsPlace) {
   for (const fs::path& file : files) EXPECT_TRUE(fs::is_regular_file(kPrefix / file)) << file;
   EXPECT_EQ(access(kProgram.c_str(), X_OK), 0);
   EXPECT_EQ(ReadWholeFile(kPrefix / "share/games/zoomling/file_id.diz"), ReadWholeFile(SourceDir() / "file_id.diz"));
-  for (const char* compressed : {"share/man/man6/zoomer.6.gz", "share/doc/zoomling/changelog.gz"}) {
-    EXPECT_EQ(ReadWholeFile(kPrefix / compressed).substr(0, 2), "\x1F\x8B") << compressed << " is gzip";
-  }
+  EXPECT_EQ(ReadWholeFile(kPrefix / "share/man/man6/zoomer.6.gz").substr(0, 2), "\x1F\x8B")
+      << "the manual page is gzip";
+  // The player's README, not the developers'.
+  EXPECT_EQ(ReadWholeFile(kPrefix / "share/doc/zoomling/README"), ReadWholeFile(SourceDir() / "package/README"));
 }
 
 struct Rgba {
@@ -120,22 +117,31 @@ TEST(InstallTree, IconsAreTheLogosEmblemAtEverySize) {
   }
 }
 
-// Each screenshot that the metainfo names is one the build took, at the size it states: the help
-// in text mode, the others in the graphics mode.
-TEST(InstallTree, TheMetainfosScreenshotsAreTheOnesTheGameTook) {
-  const std::string metainfo = ReadWholeFile(kPrefix / "share/metainfo" / (std::string(kAppId) + ".metainfo.xml"));
-  const std::regex image(
-      R"re(<image type="source" width="(\d+)" height="(\d+)">[^<]*/screenshots/([a-z]+\.png)</image>)re");
-  std::set<std::string> names;
-  for (auto it = std::sregex_iterator(metainfo.begin(), metainfo.end(), image); it != std::sregex_iterator(); ++it) {
-    const std::string name = (*it)[3];
-    names.insert(name);
-    const auto shot = ReadPng(fs::path(ZOOMLING_SCREENSHOT_DIR) / name);
-    ASSERT_TRUE(shot.has_value()) << name;
-    EXPECT_EQ(shot->width, std::stoi((*it)[1])) << name;
-    EXPECT_EQ(shot->height, std::stoi((*it)[2])) << name;
+// The build's screenshots are the game's screens at their sizes: the help in text mode, the
+// others in the graphics mode.
+TEST(InstallTree, TheBuildTookTheScreenshots) {
+  const struct {
+    const char* name;
+    int width, height;
+  } shots[] = {{"logo.png", 640, 480}, {"title.png", 640, 480}, {"match.png", 640, 480}, {"help.png", 720, 400}};
+  for (const auto& expected : shots) {
+    const auto shot = ReadPng(fs::path(ZOOMLING_SCREENSHOT_DIR) / expected.name);
+    ASSERT_TRUE(shot.has_value()) << expected.name;
+    EXPECT_EQ(shot->width, expected.width) << expected.name;
+    EXPECT_EQ(shot->height, expected.height) << expected.name;
   }
-  EXPECT_EQ(names, (std::set<std::string>{"logo.png", "title.png", "match.png", "help.png"}));
+}
+
+// No site publishes the game yet: the desktop files name no address a software centre would
+// fetch and find nothing at.
+TEST(InstallTree, TheDesktopFilesNameNoAddress) {
+  const std::string app_id = kAppId;
+  for (const fs::path file :
+       {"share/metainfo/" + app_id + ".metainfo.xml", "share/applications/" + app_id + ".desktop"}) {
+    const std::string text = ReadWholeFile(kPrefix / file);
+    EXPECT_EQ(text.find("://"), std::string::npos) << file;
+    EXPECT_EQ(text.find("<url"), std::string::npos) << file;
+  }
 }
 
 class InstalledGame : public ::testing::Test {

@@ -85,6 +85,47 @@ TEST(FindPlayerFolderTest, WithoutAnAbsoluteFolderThereIsNone) {
   }
 }
 
+// F12's folder, as xdg-user-dir PICTURES finds it: the user's own choice in user-dirs.dirs,
+// the last one read winning, else ~/Pictures.
+TEST_F(PlayerFolderTest, ThePicturesFolderIsTheOneUserDirsNames) {
+  const std::string home = (directory_ / "home").string();
+  const std::string config = (directory_ / "config").string();
+  fs::create_directories(fs::path(home) / ".config");
+  fs::create_directories(config);
+  struct Case {
+    std::string in_home_config;  // the lines of ~/.config/user-dirs.dirs; empty: no file
+    std::string in_xdg_config;   // those of $XDG_CONFIG_HOME/user-dirs.dirs, set when not empty
+    std::string folder;
+  };
+  const Case cases[] = {
+      {"", "", home + "/Pictures"},
+      {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "", home + "/Bilder"},
+      {"# XDG_PICTURES_DIR=\"$HOME/Old\"\nXDG_MUSIC_DIR=\"$HOME/Music\"\n", "", home + "/Pictures"},
+      {"XDG_PICTURES_DIR=\"/srv/shots\"\n", "", "/srv/shots"},
+      {"XDG_PICTURES_DIR=\"$HOME\"\n", "", home},
+      {"XDG_PICTURES_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/B\"\n", "", home + "/B"},
+      // Neither $HOME nor an absolute path: what xdg-user-dir would not take either.
+      {"XDG_PICTURES_DIR=\"relative\"\n", "", home + "/Pictures"},
+      {"XDG_PICTURES_DIR=\"$HOME/Home\"\n", "XDG_PICTURES_DIR=\"$HOME/Xdg\"\n", home + "/Xdg"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(fs::path(home) / ".config/user-dirs.dirs");
+    fs::remove(fs::path(config) / "user-dirs.dirs");
+    if (!c.in_home_config.empty()) Put(fs::path(home) / ".config/user-dirs.dirs", c.in_home_config);
+    if (!c.in_xdg_config.empty()) Put(fs::path(config) / "user-dirs.dirs", c.in_xdg_config);
+    const std::map<std::string, std::string> variables = {{"HOME", home},
+                                                          {"XDG_CONFIG_HOME", c.in_xdg_config.empty() ? "" : config}};
+    const auto found = FindPicturesFolder([&](const char* name) -> const char* {
+      const auto at = variables.find(name);
+      return at == variables.end() ? nullptr : at->second.c_str();
+    });
+    ASSERT_TRUE(found.has_value()) << c.in_home_config;
+    EXPECT_EQ(found->string(), c.folder) << c.in_home_config << c.in_xdg_config;
+  }
+  EXPECT_FALSE(FindPicturesFolder([](const char*) -> const char* { return nullptr; }).has_value());
+  EXPECT_FALSE(FindPicturesFolder([](const char*) -> const char* { return "relative"; }).has_value());
+}
+
 TEST_F(PlayerFolderTest, TheFirstStartMakesAPrivateFolderWithTheShippedDescription) {
   const fs::path folder = directory_ / "home" / ".local" / "share" / "zoomling";
   PreparePlayerFolder(folder, data_);

@@ -18,6 +18,7 @@ extern "C" {
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -456,7 +457,7 @@ TEST(Video, BadSettingsStopTheRunBeforeItStarts) {
       {"ZOOMLING_VIDEO", "run", "must end in .webm or .mp4"},
       {"ZOOMLING_VIDEO", "no/such/folder/run.webm", "cannot write it: No such file or directory"},
       {"ZOOMLING_VIDEO", taken.string(), "is a directory"},
-      {"ZOOMLING_VIDEO", "run.webm", "zoomling-video.so is not installed", true},
+      {"ZOOMLING_VIDEO", "run.webm", "videos need zoomling-video installed", true},
       {"ZOOMLING_VIDEO_HEIGHT", "1080", "480 or 720"},
       {"ZOOMLING_VIDEO_HEIGHT", "48O", "480 or 720"},
       {"ZOOMLING_VIDEO_FROM_MS", "4s", "a whole number of milliseconds"},
@@ -479,6 +480,32 @@ TEST(Video, BadSettingsStopTheRunBeforeItStarts) {
     }
   }
   EXPECT_TRUE(std::filesystem::is_empty(taken));
+}
+
+// The module comes in a package of its own: a game without it, or with one its libraries fail,
+// says what to install and why the loader refused.
+TEST(Video, AMissingModuleNamesItsPackageAndTheLoadersReason) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("zoomling-lone-game-" + std::to_string(getpid()));
+  const struct {
+    bool broken_module_beside;
+    const char* loader_says;
+  } cases[] = {{false, "cannot open shared object file"}, {true, "zoomling-video.so: file too short"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.loader_says);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(ZOOMER_PATH, folder / "zoomer");
+    if (c.broken_module_beside) std::ofstream(folder / "zoomling-video.so") << "";
+    GameRunOptions options{.script = "100 quit\n", .record_trace = false, .program = folder / "zoomer"};
+    options.environment = {{"ZOOMLING_VIDEO", "run.webm"}};
+    const GameRunResult run = RunGame(options);
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_NE(run.stderr_text.find("videos need zoomling-video installed"), std::string::npos) << run.stderr_text;
+    EXPECT_NE(run.stderr_text.find(c.loader_says), std::string::npos) << run.stderr_text;
+    EXPECT_FALSE(run.HasFile("run.webm"));
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -7,4 +7,7 @@ bool WritePng(const RgbImage&, const std::string&, std::string& error) {
   return false;
 }
 
+std::optional<RgbImage> ReadPng(const std::filesystem::path&) { return std::nullopt; }
+std::optional<RgbaImage> ReadRgbaPng(const std::filesystem::path&) { return std::nullopt; }
+
 }  // namespace zoomling

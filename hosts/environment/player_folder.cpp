@@ -96,6 +96,31 @@ PlayerFolder FindPlayerFolder(const std::function<const char*(const char*)>& loo
   return result;
 }
 
+std::optional<std::filesystem::path> FindPicturesFolder(const std::function<const char*(const char*)>& lookup) {
+  const char* home_value = lookup("HOME");
+  if (home_value == nullptr || !std::filesystem::path(home_value).is_absolute()) return std::nullopt;
+  const std::string home = home_value;
+  const char* config_home = lookup("XDG_CONFIG_HOME");
+  const std::filesystem::path config = config_home != nullptr && std::filesystem::path(config_home).is_absolute()
+                                           ? std::filesystem::path(config_home)
+                                           : std::filesystem::path(home) / ".config";
+  // Its lines are shell assignments of a quoted "$HOME/..." or "/...", as xdg-user-dirs writes them.
+  std::ifstream dirs(config / "user-dirs.dirs");
+  const std::string prefix = "XDG_PICTURES_DIR=\"";
+  std::string line;
+  std::optional<std::filesystem::path> named;
+  while (std::getline(dirs, line)) {
+    if (line.rfind(prefix, 0) != 0 || line.size() < prefix.size() + 1 || line.back() != '"') continue;
+    const std::string value = line.substr(prefix.size(), line.size() - prefix.size() - 1);
+    if (value == "$HOME" || value.rfind("$HOME/", 0) == 0) {
+      named = home + value.substr(std::string("$HOME").size());
+    } else if (!value.empty() && value.front() == '/') {
+      named = value;
+    }
+  }
+  return named ? *named : std::filesystem::path(home) / "Pictures";
+}
+
 namespace {
 
 // True for a folder that is there already, which is left as it is: the description check judges

@@ -33,6 +33,11 @@ struct PlayerFolder {
 // relative (XDG's rule: a relative path is ignored).
 PlayerFolder FindPlayerFolder(const std::function<const char*(const char*)>& lookup);
 
+// The pictures folder, as xdg-user-dir PICTURES finds it: XDG_PICTURES_DIR in
+// $XDG_CONFIG_HOME/user-dirs.dirs (or $HOME/.config/user-dirs.dirs), else $HOME/Pictures; nothing
+// without an absolute HOME.
+std::optional<std::filesystem::path> FindPicturesFolder(const std::function<const char*(const char*)>& lookup);
+
 // Makes the folder (0700, as XDG asks) when it is missing, with a copy of the shipped description
 // file. A folder of the player's that is there already is left as it is: the description check
 // judges its file. One that another user owns (or a link of another user's to it) is refused.

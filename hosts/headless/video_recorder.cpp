@@ -67,7 +67,9 @@ VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rat
   if (!placeholder_.Create(path)) Reject(path, "cannot write it: " + placeholder_.error());
 
 #if ZOOMLING_VIDEO_ENCODER_BUILT
-  std::string reason = "the video encoder " + std::string(kVideoEncoderModule) + " is not installed";
+  // The loader's reason for the last place tried, unless a module that is there failed (its
+  // FFmpeg libraries missing, say): that one tells more.
+  std::string reason = "no place to look for " + std::string(kVideoEncoderModule);
 #elif defined(__EMSCRIPTEN__)
   std::string reason = "the WebAssembly build makes no videos; the native game does";
 #else
@@ -75,13 +77,15 @@ VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rat
       "this game was built without the video encoder: install FFmpeg's development files (the video "
       "packages in script/dependencies) and build it again";
 #endif
+  bool module_is_there = false;
   OpenVideoEncoderFunction open = nullptr;
   for (const std::filesystem::path& place : EncoderModulePlaces()) {
     RuntimeLibrary module(place.string());
     if (!module.opened()) {
-      // There, but not loadable (FFmpeg's libraries missing): the loader says why.
-      std::error_code code;
-      if (std::filesystem::exists(place, code)) reason = "the video encoder cannot be loaded: " + module.error();
+      std::error_code error;
+      const bool there = std::filesystem::exists(place, error);
+      if (there || !module_is_there) reason = module.error();
+      module_is_there = module_is_there || there;
       continue;
     }
     module.Find(kOpenVideoEncoderSymbol, open);
@@ -90,10 +94,16 @@ VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rat
       break;
     }
     reason = place.string() + " is not the video encoder";
+    module_is_there = true;
   }
   if (open == nullptr) {
     placeholder_.Discard();
+#if ZOOMLING_VIDEO_ENCODER_BUILT
+    Reject(path,
+           "the video module cannot be loaded (" + ForTerminal(reason) + "); videos need zoomling-video installed");
+#else
     Reject(path, reason);
+#endif
   }
   std::error_code code;
   const VideoEncoderSettings settings{.path = std::filesystem::absolute(placeholder_.writing_path(), code).string(),

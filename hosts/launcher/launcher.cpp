@@ -170,6 +170,12 @@ int RunWindowed(const HostEnvironment& environment, PcSettings settings, PlayerS
     window.sound_cues = player_settings->sound_cues;
     window.settings_file = &player_settings->file;
   }
+  // Installed, the screenshots go where the player keeps pictures, not into the folder the menu
+  // happened to start the game in.
+  if (InstalledDataFolder()) {
+    const auto pictures = FindPicturesFolder([](const char* variable) { return std::getenv(variable); });
+    if (pictures) window.screenshot_folder = *pictures;
+  }
   if (shared) {
     window.replay = std::move(shared);
   } else if (!environment.script_path.empty()) {

@@ -4,8 +4,12 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <tuple>
 
+#include "base/png/png_file.h"
+#include "base/program_file.h"
 #include "base/terminal_text.h"
 #include "hosts/window/sdl_library.h"
 #include "shell/platform/time_units.h"
@@ -37,6 +41,28 @@ int OpeningWindowSteps() {
   return std::max(kSmallestWindowSteps, std::min(steps_across, steps_down));
 }
 
+// The emblem drawn at build time, installed or from the build tree; nothing when neither is found.
+std::optional<RgbaImage> ReadWindowIcon() {
+  const std::optional<std::filesystem::path> program = ThisProgramFile();
+  if (!program) return std::nullopt;
+  for (const char* from_program : {ZOOMLING_INSTALLED_ICON_FROM_PROGRAM, ZOOMLING_BUILT_ICON_FROM_PROGRAM}) {
+    std::optional<RgbaImage> icon = ReadRgbaPng(program->parent_path() / from_program);
+    if (icon) return icon;
+  }
+  return std::nullopt;
+}
+
+// Taskbars and window switchers show it; a window without one gets a generic picture.
+void SetWindowIcon(SDL_Window* window) {
+  std::optional<RgbaImage> icon = ReadWindowIcon();
+  if (!icon) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon->rgba.data(), icon->width, icon->height, 32,
+                                                            icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
 std::uint32_t Xrgb(const std::uint8_t* rgb) {
   return std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2];
 }
@@ -59,6 +85,7 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(bool fullscreen) {
     return nullptr;
   }
   SDL_SetWindowMinimumSize(display->window_, kWindowStepWidth, kWindowStepHeight);
+  SetWindowIcon(display->window_);
   if (SDL_GetWindowSurface(display->window_) == nullptr) {
     SayOnStderr("window: cannot draw in the window: ", SDL_GetError());
     return nullptr;

@@ -55,7 +55,7 @@ class WindowHost : public PacedHost {
   WindowHost(const WindowHostSettings& settings, std::unique_ptr<WindowDisplay> display,
              std::unique_ptr<WindowAudio> audio, std::unique_ptr<WindowGamepads> gamepads,
              std::unique_ptr<SessionRecord> record, std::unique_ptr<EventTrace> trace, std::optional<Script> replay,
-             SessionLog session)
+             SessionLog session, std::filesystem::path screenshot_folder)
       : menu_settings_{.machine = settings.machine,
                        .adapter = settings.adapter,
                        .volume_percent = settings.volume_percent,
@@ -74,7 +74,8 @@ class WindowHost : public PacedHost {
         // A replay with nothing in it is used up from the start: the player has the keyboard.
         replaying_(replay.has_value() && !replay->commands.empty()),
         player_(std::move(replay).value_or(Script{}), "window",
-                [this](Pc& pc, Keystroke keystroke) { Deliver(pc, keystroke); }) {
+                [this](Pc& pc, Keystroke keystroke) { Deliver(pc, keystroke); }),
+        screenshot_folder_(std::move(screenshot_folder)) {
     if (replaying_) display_->SetTitle(kReplayTitle);
     if (menu_settings_.sound_cues) display_->SetSoundCue(true);
     if (audio_) audio_->Play(pacer().wall_minus_virtual_us());
@@ -530,7 +531,14 @@ class WindowHost : public PacedHost {
   }
 
   void TakeScreenshot(Pc& pc) {
-    const std::optional<std::filesystem::path> path = NextScreenshotPath(".");
+    std::error_code folder_error;
+    std::filesystem::create_directories(screenshot_folder_, folder_error);
+    if (folder_error) {
+      SayOnStderr("window: no screenshot: cannot make the folder ", ForTerminal(screenshot_folder_.string()), ": ",
+                  folder_error.message());
+      return;
+    }
+    const std::optional<std::filesystem::path> path = NextScreenshotPath(screenshot_folder_);
     if (!path) {
       WriteToStderr("window: no screenshot: zoomling-001.png to zoomling-999.png all exist\n");
       return;
@@ -564,6 +572,7 @@ class WindowHost : public PacedHost {
   std::optional<std::uint64_t> quit_time_us_;
   TextPicture text_picture_;
   const Pc* pc_ = nullptr;  // the machine shown, once it has run
+  std::filesystem::path screenshot_folder_;
 };
 
 WindowHost* WindowHost::host_with_display = nullptr;
@@ -611,6 +620,11 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
     SayOnStderr("window: cannot load SDL2 (", ForTerminal(sdl_error), "); ZOOMLING_HOST=headless runs without it");
     return nullptr;
   }
+  // Taskbars match the window to its desktop entry by its class (X11) or its app id (Wayland),
+  // both the desktop ID; SDL reads them from the environment as it starts, where the player's own
+  // choice still wins.
+  setenv("SDL_VIDEO_X11_WMCLASS", ZOOMLING_APP_ID, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", ZOOMLING_APP_ID, 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     SayOnStderr("window: no display (", ForTerminal(SDL_GetError()), "); ZOOMLING_HOST=headless runs without one");
     return nullptr;
@@ -641,7 +655,8 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
       settings.replay,
       SessionLog(
           settings.start_time_of_day_us, settings.machine,
-          settings.arguments.empty() ? std::nullopt : std::optional<std::vector<std::string>>(settings.arguments)));
+          settings.arguments.empty() ? std::nullopt : std::optional<std::vector<std::string>>(settings.arguments)),
+      settings.screenshot_folder);
   WindowHost::host_with_display = host.get();
   EndRunWhenDisplayIsLost([] {
     if (WindowHost::host_with_display != nullptr) WindowHost::host_with_display->FinishOnDisplayLoss();

@@ -2,6 +2,7 @@
 // The SDL2 window host. Nothing of SDL shows outside its own source files.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,7 +30,8 @@ struct WindowHostSettings {
   Machine machine = kDefaultMachine;
   // The game's command line after its name, kept in the recordings when it has any.
   std::vector<std::string> arguments;
-  AudioObserver* audio_observer = nullptr;  // the benchmarks watch the sound's lag through it
+  AudioObserver* audio_observer = nullptr;        // the benchmarks watch the sound's lag through it
+  std::filesystem::path screenshot_folder = ".";  // where F12 writes, made when missing
   KeyBindings key_bindings;
   PadBindings pad_bindings;
   Adapter adapter = Adapter::kVga;

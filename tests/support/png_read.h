@@ -3,24 +3,15 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
-#include <optional>
-#include <vector>
 
+#include "base/png/png_file.h"
 #include "shell/platform/screen_image.h"
 
 namespace zoomling::testing {
 
-std::optional<RgbImage> ReadPng(const std::filesystem::path& path);
-
-struct RgbaImage {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, row by row
-};
-
-// A picture with transparency, such as an icon.
-std::optional<RgbaImage> ReadRgbaPng(const std::filesystem::path& path);
+using ::zoomling::ReadPng;
+using ::zoomling::ReadRgbaPng;
+using ::zoomling::RgbaImage;
 
 std::array<std::uint8_t, 3> PixelAt(const RgbImage& image, int x, int y);
 
