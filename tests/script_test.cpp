@@ -117,6 +117,9 @@ TEST(Script, ErrorsNameTheLineAndWhatIsWrong) {
       {"100 type \xC0\xAF\n", "line 1: the text of type is not UTF-8"},  // an overlong '/'
       {"100 shot\n", "line 1: shot needs a file name"},
       {"100 screen   \n", "line 1: screen needs a file name"},
+      {"3600 screen\t\r\t\n", "line 1: screen's file name holds a control byte"},  // found by the fuzzer
+      {"100 shot a.png\r \r\n", "line 1: shot's file name holds a control byte"},
+      {"100 shot a\x01b.png\n", "line 1: shot's file name holds a control byte"},
       {"0 quit now\n", "line 1: quit takes nothing after it"},
       {"\n\n10 clock 12:00:00.00\n", "line 3: clock is only allowed at time 0"},
       {"0 clock 24:00:00.00\n", "line 1: clock needs a time of day HH:MM:SS.cc"},
