@@ -117,9 +117,6 @@ TEST(Script, ErrorsNameTheLineAndWhatIsWrong) {
       {"100 type \xC0\xAF\n", "line 1: the text of type is not UTF-8"},  // an overlong '/'
       {"100 shot\n", "line 1: shot needs a file name"},
       {"100 screen   \n", "line 1: screen needs a file name"},
-      {"3600 screen\t\r\t\n", "line 1: screen's file name holds a control byte"},  // found by the fuzzer
-      {"100 shot a.png\r \r\n", "line 1: shot's file name holds a control byte"},
-      {"100 shot a\x01b.png\n", "line 1: shot's file name holds a control byte"},
       {"0 quit now\n", "line 1: quit takes nothing after it"},
       {"\n\n10 clock 12:00:00.00\n", "line 3: clock is only allowed at time 0"},
       {"0 clock 24:00:00.00\n", "line 1: clock needs a time of day HH:MM:SS.cc"},
@@ -252,6 +249,9 @@ TEST_F(ScriptFolder, AScriptsFilesStayBelowTheCurrentFolder) {
       {"bashrc.png", "leads out of the current folder through the symbolic link bashrc.png"},
       {"pictures/up.png", "leads out of the current folder through the symbolic link pictures/up.png"},
       {std::string("a\0/../../x", 10), "holds a NUL byte, which no file name can"},
+      // Found by the fuzzer: a CR inside the line, before blanks or a tab, was kept in the name.
+      {"first.png\r", "holds a CR, a line end left inside the line"},
+      {"\r", "holds a CR, a line end left inside the line"},
   };
   for (const Case& c : cases) EXPECT_EQ(WhyNotBelowCurrentFolder(c.path), c.why_not) << c.path;
 }

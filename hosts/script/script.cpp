@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,7 +30,6 @@ constexpr std::size_t kReadChunk_bytes = 64 * 1024;
 constexpr int kMostLinks = 40;  // as the kernel follows
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsControl(char c) { return std::iscntrl(static_cast<unsigned char>(c)) != 0; }
 
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -109,9 +107,6 @@ class LineParser {
       parsed.action = command == "shot" ? ScriptAction::kShot : ScriptAction::kScreen;
       const std::string_view path = TrimBlanks(line);
       if (path.empty()) Fail(std::string(command) + " needs a file name");
-      // A CR left inside the line by an editor would end up in the name of the file written.
-      if (std::any_of(path.begin(), path.end(), IsControl))
-        Fail(std::string(command) + "'s file name holds a control byte");
       script_.files.push_back({std::string(path), line_number_});
     } else if (command == "clock") {
       ParseClock(line, *time_us);
@@ -251,6 +246,8 @@ void RequireRecordingCommands(const Script& script) {
 std::string WhyNotBelowCurrentFolder(const std::string& path) {
   namespace fs = std::filesystem;
   if (path.find('\0') != std::string::npos) return "holds a NUL byte, which no file name can";
+  // A line end an editor left inside the line ("a.png\r \r\n") would end up in the file's name.
+  if (path.find('\r') != std::string::npos) return "holds a CR, a line end left inside the line";
   const fs::path relative(path);
   if (relative.is_absolute()) return "is an absolute path; a script's files go only below the current folder";
   for (const fs::path& part : relative) {

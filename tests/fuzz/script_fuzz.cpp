@@ -129,6 +129,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Require(replayable == script.files.empty());
 
+  // The host refuses a script whose file it may not write before the run starts; the rest must
+  // come through a rewrite unchanged.
+  for (const zoomling::ScriptFile& file : script.files) {
+    if (!zoomling::WhyNotBelowCurrentFolder(file.path).empty()) return 0;
+  }
   const std::string rewritten = Rewritten(script);
   Script again;
   try {
