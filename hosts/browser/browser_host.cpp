@@ -22,6 +22,7 @@ constexpr double kMicrosecondsPerMillisecond = 1000.0;
 constexpr std::uint8_t kOpaque = 0xFF;
 constexpr int kRgbBytes = 3;
 constexpr int kRgbaBytes = 4;
+constexpr std::int64_t kShortestWait_us = 1000;
 
 class BrowserHost : public PacedHost {
  public:
@@ -86,10 +87,15 @@ class BrowserHost : public PacedHost {
     if (const auto look_wall_us = pads_.NextLookWall_us(wall_us, RefreshPeriod_us())) {
       wake_wall_us = std::min(wake_wall_us, *look_wall_us);
     }
-    zoomling_page_sleep(static_cast<double>(std::max<std::int64_t>(0, wake_wall_us - wall_us)) /
-                        kMicrosecondsPerMillisecond);
+    const double held_ms = zoomling_page_sleep(
+        static_cast<double>(std::max<std::int64_t>(0, wake_wall_us - wall_us)) / kMicrosecondsPerMillisecond,
+        static_cast<double>(pc.now_us) / kMicrosecondsPerMillisecond);
+    if (held_ms > 0) HeldStill(static_cast<std::int64_t>(held_ms * kMicrosecondsPerMillisecond));
     TakeInEvents(pc, WallClock_us());
   }
+
+  // Handing the thread to the browser and back costs more than a millisecond's lead.
+  std::int64_t ShortestWait_us() const override { return kShortestWait_us; }
 
   std::int64_t RefreshPeriod_us() const override {
     return static_cast<std::int64_t>(zoomling_page_frame_period_ms() * kMicrosecondsPerMillisecond);
@@ -127,7 +133,7 @@ class BrowserHost : public PacedHost {
   }
 
   // Most frames of the game move two small figures: only the rows that changed since the last
-  // picture are turned into the canvas's pixels and put on it.
+  // picture are turned into the canvas's pixels, and each run of them is put on it by itself.
   template <typename ColorOf>
   void ShowChangedRows(int width, int height, const std::vector<std::uint8_t>& source, int bytes_per_pixel, bool whole,
                        const ColorOf& color_of) {
@@ -141,11 +147,16 @@ class BrowserHost : public PacedHost {
       shown_source_.assign(source.size(), 0);
       rgba_.assign(pixel_count * kRgbaBytes, kOpaque);
     }
-    int first_row = height;
-    int last_row = -1;
-    for (int row = 0; row < height; ++row) {
+    int run_start = -1;
+    for (int row = 0; row <= height; ++row) {
       const std::size_t begin = static_cast<std::size_t>(row) * row_bytes;
-      if (!whole && std::equal(&source[begin], &source[begin] + row_bytes, &shown_source_[begin])) continue;
+      const bool changed =
+          row < height && (whole || !std::equal(&source[begin], &source[begin] + row_bytes, &shown_source_[begin]));
+      if (!changed) {
+        if (run_start >= 0) zoomling_page_show_picture(rgba_.data(), width, height, run_start, row - run_start);
+        run_start = -1;
+        continue;
+      }
       std::copy_n(&source[begin], row_bytes, &shown_source_[begin]);
       std::uint8_t* target = &rgba_[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) * kRgbaBytes];
       for (std::size_t at = begin; at < begin + row_bytes; at += static_cast<std::size_t>(bytes_per_pixel)) {
@@ -155,11 +166,8 @@ class BrowserHost : public PacedHost {
         *target++ = static_cast<std::uint8_t>(color);
         *target++ = kOpaque;
       }
-      first_row = std::min(first_row, row);
-      last_row = row;
+      if (run_start < 0) run_start = row;
     }
-    if (last_row >= first_row)
-      zoomling_page_show_picture(rgba_.data(), width, height, first_row, last_row - first_row + 1);
   }
 
   TextPicture text_picture_;

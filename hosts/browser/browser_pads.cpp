@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "hosts/browser/browser_page.h"
 #include "hosts/input/key_names.h"
 
 namespace zoomling {
@@ -78,6 +79,7 @@ std::optional<std::int64_t> BrowserPads::NextLookWall_us(std::int64_t wall_us, s
 }
 
 void BrowserPads::ReadGamepads(bool text_screen, std::int64_t wall_us, std::vector<Keystroke>& keystrokes) {
+  if (!zoomling_page_pad_seen()) return;
   if (gamepads_read_wall_us_ && wall_us - *gamepads_read_wall_us_ < kGamepadReadInterval_us) return;
   gamepads_read_wall_us_ = wall_us;
   std::map<long, Pad> connected;

@@ -4,13 +4,17 @@
 #include <cstdint>
 
 extern "C" {
-// Lets the browser run for wait_ms (a short wait yields once, without a timer's clamp).
-void zoomling_page_sleep(double wait_ms);
-// A new picture, width * height RGBA pixels, to show at the next animation frame; only its rows
-// first_row to first_row + rows - 1 changed.
+// Lets the browser run for wait_ms (a short wait yields once, without a timer's clamp); the game
+// is at virtual time virtual_ms. Returns how long the page held the game still beyond the wait
+// (it was hidden), in ms.
+double zoomling_page_sleep(double wait_ms, double virtual_ms);
+// A changed run of the picture, width * height RGBA pixels, to show now: its rows first_row to
+// first_row + rows - 1 changed.
 void zoomling_page_show_picture(const std::uint8_t* rgba, int width, int height, int first_row, int rows);
 // The time between animation frames as the page measures it.
 double zoomling_page_frame_period_ms();
+// Nonzero once the browser has told of a game pad: until then the Gamepad API is left alone.
+int zoomling_page_pad_seen();
 // The speaker changes at virtual time time_ms; requested_hz 0 stops it.
 void zoomling_page_speaker_change(double time_ms, int requested_hz);
 // Virtual time 0 happens at the page's clock time wall_ms (performance.now()).

@@ -1,9 +1,9 @@
 // The host's calls into the page: each goes to Module.page, which page.js sets up.
 mergeInto(LibraryManager.library, {
   zoomling_page_sleep__deps: ["$Asyncify"],
-  zoomling_page_sleep: function (wait_ms) {
+  zoomling_page_sleep: function (wait_ms, virtual_ms) {
     return Asyncify.handleSleep(function (wake_up) {
-      Module["page"].sleep(wait_ms, wake_up);
+      Module["page"].sleep(wait_ms, virtual_ms, wake_up);
     });
   },
   zoomling_page_show_picture: function (rgba, width, height, first_row, rows) {
@@ -12,6 +12,9 @@ mergeInto(LibraryManager.library, {
   },
   zoomling_page_frame_period_ms: function () {
     return Module["page"].framePeriodMs();
+  },
+  zoomling_page_pad_seen: function () {
+    return Module["page"].padSeen() ? 1 : 0;
   },
   zoomling_page_speaker_change: function (time_ms, requested_hz) {
     Module["page"].audio.change(time_ms, requested_hz);

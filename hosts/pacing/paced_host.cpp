@@ -68,6 +68,11 @@ std::optional<PresentStep> PacedHost::PictureDue(const Pc& pc, std::int64_t wall
   return schedule_.Due(pc, pacer_, wall_us, RefreshPeriod_us());
 }
 
+void PacedHost::HeldStill(std::int64_t paused_us) {
+  pacer_.Postpone(paused_us);
+  ClocksRetied();
+}
+
 bool PacedHost::OnlyWaitingForKeys(const Pc& pc) const {
   return only_polled_since_sleeping_ && !sounded_since_sleeping_ && pc.speaker_hz == 0 &&
          pc.screen_generation == generation_when_last_asleep_;
@@ -80,7 +85,7 @@ void PacedHost::SleepUntilCaughtUp(Pc& pc, bool only_waiting_for_keys) {
   for (;;) {
     const std::int64_t wall_us = WallClock_us();
     const std::int64_t caught_up_wall_us = pacer_.WallOf(pc.now_us);
-    if (wall_us >= caught_up_wall_us) break;
+    if (wall_us + ShortestWait_us() >= caught_up_wall_us) break;
     const std::int64_t wake_wall_us =
         std::min(caught_up_wall_us, schedule_.NextPictureWall_us(pc, pacer_, wall_us, RefreshPeriod_us()));
     const std::size_t keystrokes = pc.keyboard.keystrokes.size();

@@ -35,8 +35,14 @@ class PacedHost : public Host {
   // Presents the picture if it is due (PictureDue).
   virtual void PresentIfDue(Pc& pc, std::int64_t wall_us) = 0;
   virtual std::int64_t RefreshPeriod_us() const = 0;
+  // A wait for virtual time shorter than this costs the host more than running that far ahead:
+  // the game goes on at once.
+  virtual std::int64_t ShortestWait_us() const { return 0; }
 
   std::optional<PresentStep> PictureDue(const Pc& pc, std::int64_t wall_us);
+  // The host held the game still for paused_us of wall time (a hidden page): virtual time goes on
+  // from where it stood, nothing skipped and nothing to catch up.
+  void HeldStill(std::int64_t paused_us);
 
   const WallClockPacer& pacer() const { return pacer_; }
   PictureSchedule& schedule() { return schedule_; }

@@ -33,6 +33,9 @@ class WallClockPacer {
   }
   std::int64_t wall_minus_virtual_us() const { return wall_minus_virtual_us_; }
 
+  // Virtual time stood still for paused_us of wall time: it goes on from where it stood.
+  void Postpone(std::int64_t paused_us) { wall_minus_virtual_us_ += paused_us; }
+
   // True when the tie had to move because the machine lagged more than kMaxLag_us.
   bool ForgetExcessLag(std::uint64_t now_us, std::int64_t wall_us);
 

@@ -4,91 +4,46 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
 import {
+  holdPadButton,
+  kDpadUpButton,
+  kFigurePixelsAtMost,
+  kFramePixels,
+  kLogoPixels,
   kPatienceMs,
-  launchBrowser,
+  kSouthButton,
+  figures,
+  nativeZoomer,
   openPage,
   readPng,
   runHeadless,
-  serve,
+  servedPage,
+  shows,
+  canvasAt,
   sourceDir,
   start,
-  waitForCanvas,
-  webDir,
+  startMatch,
+  textBox,
+  waitForPixels,
+  waitForPlay,
+  waitForText,
+  withGamepad,
 } from "./support.mjs";
 
-const nativeZoomer = process.env.ZOOMLING_NATIVE_ZOOMER ?? path.join(sourceDir, "build/shell/zoomer");
-
-// The logo's emblem once its colours have settled: the gold and brown rings, the white petals.
-const kLogoPixels = [
-  { x: 147, y: 96, rgb: [255, 170, 0] },
-  { x: 140, y: 96, rgb: [130, 85, 0] },
-  { x: 84, y: 60, rgb: [255, 255, 255] },
-];
-// The arena's frame: its colour ramp at the left and the top.
-const kFramePixels = [
-  { x: 5, y: 240, rgb: [85, 0, 186] },
-  { x: 10, y: 240, rgb: [170, 0, 101] },
-  { x: 320, y: 10, rgb: [170, 0, 101] },
-];
 const kPitClock_hz = 1193182;
 // The bout's announcement holds a tone of 1500 Hz for a second, as the PC's timer gives it.
 const kAnnouncementTone_hz = kPitClock_hz / Math.floor(kPitClock_hz / 1500);
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serve(webDir);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
-
-// Whether a sample of canvasAt shows the expected colours at its points.
-function shows(sample, expected) {
-  return expected.every(({ rgb }, index) => rgb.every((value, channel) => sample.rgba[index * 4 + channel] === value));
-}
-
-// The canvas, a few pixels of it: a whole frame is too much to hand out at every poll.
-async function canvasAt(page, points) {
-  return page.evaluate((wanted) => {
-    const canvas = document.getElementById("screen");
-    const context = canvas.getContext("2d");
-    const rgba = [];
-    for (const { x, y } of wanted) rgba.push(...context.getImageData(x, y, 1, 1).data);
-    return { width: canvas.width, height: canvas.height, rgba };
-  }, points);
-}
-
-async function waitForPixels(page, what, expected) {
-  const deadline = Date.now() + kPatienceMs;
-  for (;;) {
-    const sample = await canvasAt(page, expected);
-    if (shows(sample, expected) && sample.width === 640 && sample.height === 480) return;
-    if (Date.now() > deadline) throw new Error(`the canvas never showed ${what}`);
-    await page.waitForTimeout(100);
-  }
-}
+const served = servedPage();
 
 // A page in a context of its own (its own storage), started; errors collects the console's.
 async function startedPage() {
-  const context = await browser.newContext();
-  const { page, errors } = await openPage(context, server.url);
+  const context = await served.browser.newContext();
+  const { page, errors } = await openPage(context, served.url);
   await start(page);
   return { context, page, errors };
-}
-
-// A key while the logo shows ends logo and title; the match starts on the arena.
-async function startMatch(page) {
-  await waitForPixels(page, "the logo's settled colours", kLogoPixels);
-  await page.keyboard.press("Space");
-  await waitForPixels(page, "the arena's frame", kFramePixels);
 }
 
 test("the logo settles in its colours, and a key ends logo and title for a match", async () => {
@@ -100,45 +55,18 @@ test("the logo settles in its colours, and a key ends logo and title for a match
   await context.close();
 });
 
-// The pixels of the native host's shot where the dump shows each text, by its row and column.
-function textBoxes(dump, shot, texts) {
-  return texts.map((text) => {
-    const row = dump.findIndex((line) => line.includes(text));
-    assert.ok(row >= 0, `the native help shows ${text}`);
-    const box = { x: dump[row].indexOf(text) * 9, y: row * 16, width: text.length * 9, height: 16 };
-    const expected = [];
-    for (let y = box.y; y < box.y + box.height; ++y) {
-      for (let x = box.x; x < box.x + box.width; ++x) expected.push(...shot.rgb.subarray((y * shot.width + x) * 3, (y * shot.width + x) * 3 + 3));
-    }
-    return { text, box, expected };
-  });
-}
-
-async function waitForText(page, boxes) {
-  const deadline = Date.now() + kPatienceMs;
-  for (;;) {
-    const shown = await page.evaluate((areas) => {
-      const canvas = document.getElementById("screen");
-      if (canvas.width !== 720 || canvas.height !== 400) return null;
-      return areas.map((area) => Array.from(canvas.getContext("2d").getImageData(area.x, area.y, area.width, area.height).data.filter((_, index) => index % 4 !== 3)));
-    }, boxes.map(({ box }) => box));
-    if (shown && boxes.every(({ expected }, i) => shown[i].every((value, index) => value === expected[index]))) return;
-    if (Date.now() > deadline) throw new Error(`the canvas never showed ${boxes.map(({ text }) => text).join(", ")} as the native host draws it`);
-    await page.waitForTimeout(100);
-  }
-}
-
 // Page 6 shows the emulated PC's DOS folder and memory: the same as the native host shows.
 test("'?' opens the help's first page in text mode, its system page is the native host's, and Esc returns to the match", async () => {
   const reference = runHeadless(
     [nativeZoomer],
     "3000 key Space\n16000 key ?\n17000 screen help.txt\n17000 shot help.png\n17500 key PgDn PgDn PgDn PgDn PgDn\n19000 screen system.txt\n19000 shot system.png\n19000 quit\n",
   );
-  const firstPage = textBoxes(fs.readFileSync(path.join(reference.directory, "help.txt"), "utf8").split("\n"), readPng(fs.readFileSync(path.join(reference.directory, "help.png"))), ["Page 1 of 7"]);
+  const firstPage = textBox(fs.readFileSync(path.join(reference.directory, "help.txt"), "utf8").split("\n"), readPng(fs.readFileSync(path.join(reference.directory, "help.png"))), "Page 1 of 7");
   const systemDump = fs.readFileSync(path.join(reference.directory, "system.txt"), "utf8").split("\n");
   const figures = ["Working directory: ", "Memory free: ", "Largest free block of contiguous RAM: "].map((label) => systemDump.find((line) => line.startsWith(label))?.trimEnd());
   assert.ok(figures.every((line) => line), "the native system page shows its figures");
-  const systemPage = textBoxes(systemDump, readPng(fs.readFileSync(path.join(reference.directory, "system.png"))), ["Page 6 of 7", ...figures]);
+  const systemShot = readPng(fs.readFileSync(path.join(reference.directory, "system.png")));
+  const systemPage = ["Page 6 of 7", ...figures].map((text) => textBox(systemDump, systemShot, text));
   fs.rmSync(reference.directory, { recursive: true });
 
   const { context, page, errors } = await startedPage();
@@ -153,53 +81,6 @@ test("'?' opens the help's first page in text mode, its system page is the nativ
   assert.deepEqual(errors, []);
   await context.close();
 });
-
-// The figures inside the arena: each cluster of lit pixels, by its top and its middle column.
-async function figures(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById("screen");
-    const { data, width, height } = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
-    const kMargin = 30;
-    const lit = [];
-    for (let y = kMargin; y < height - kMargin; ++y) {
-      for (let x = kMargin; x < width - kMargin; ++x) {
-        const at = (y * width + x) * 4;
-        if (data[at] || data[at + 1] || data[at + 2]) lit.push([x, y]);
-      }
-    }
-    const clusters = [];
-    for (const [x, y] of lit) {
-      const near = clusters.find((cluster) => cluster.some(([cx, cy]) => Math.abs(cx - x) <= 3 && Math.abs(cy - y) <= 3));
-      if (near) near.push([x, y]);
-      else clusters.push([[x, y]]);
-    }
-    return clusters.map((cluster) => ({
-      top: Math.min(...cluster.map(([, y]) => y)),
-      x: cluster.reduce((sum, [x]) => sum + x, 0) / cluster.length,
-      size: cluster.length,
-    }));
-  });
-}
-
-// A figure with its thrusters' marks lights fewer pixels than this; the announcement's texts more.
-const kFigurePixelsAtMost = 200;
-
-// Once the bout is announced and counted down, the arena holds nothing but the two figures, and
-// they fall: the match is being played.
-async function waitForPlay(page) {
-  const deadline = Date.now() + kPatienceMs;
-  let previous = [];
-  for (;;) {
-    const current = await figures(page);
-    const twoFigures = current.length === 2 && current.every((figure) => figure.size < kFigurePixelsAtMost);
-    if (twoFigures && previous.length === 2 && current.some((figure, index) => figure.top !== previous[index].top)) {
-      return current;
-    }
-    if (Date.now() > deadline) throw new Error("the two figures never moved in the arena");
-    previous = twoFigures ? current : [];
-    await page.waitForTimeout(100);
-  }
-}
 
 // While thrust() goes on, a figure rises: looked at every tenth of a second, each figure is the one
 // nearest to where it was across the arena (both fall unless thrust; a figure that flies may meet
@@ -242,7 +123,7 @@ test("a held arrow key moves Zoomling up against gravity", async () => {
 
 test("a tone tapped from the audio graph has the speaker's frequency within 1 %", async () => {
   const { context, page, errors } = await startedPage();
-  await page.waitForFunction(() => window.Module.page.audio.node !== null, null, { timeout: kPatienceMs });
+  await page.waitForFunction(() => window.Module?.page?.audio.node, null, { timeout: kPatienceMs });
   await page.evaluate(() => {
     const audio = window.Module.page.audio;
     const tap = audio.context.createAnalyser();
@@ -316,6 +197,7 @@ test("zom.bat is still there after a reload", async () => {
   const written = await page.evaluate(() => new TextDecoder().decode(window.Module.FS.readFile("/zoomling/zom.bat")));
   assert.match(written, /zoomer/i);
   await page.reload();
+  await start(page);
   await page.waitForFunction(() => window.Module?.FS?.analyzePath("/zoomling/zom.bat").exists, null, {
     timeout: kPatienceMs,
   });
@@ -325,42 +207,10 @@ test("zom.bat is still there after a reload", async () => {
   await context.close();
 });
 
-// A standard-layout game pad, the page's only one, whose buttons and axes the test sets.
-async function withGamepad(context) {
-  await context.addInitScript(() => {
-    const kButtons = 17;
-    const pad = {
-      id: "test pad",
-      index: 0,
-      connected: true,
-      mapping: "standard",
-      timestamp: 0,
-      axes: [0, 0, 0, 0],
-      buttons: Array.from({ length: kButtons }, () => ({ pressed: false, touched: false, value: 0 })),
-    };
-    window.zoomlingPad = {
-      press(button, pressed) {
-        pad.buttons[button] = { pressed, touched: pressed, value: pressed ? 1 : 0 };
-        pad.timestamp = performance.now();
-      },
-    };
-    navigator.getGamepads = () => [pad, null, null, null];
-  });
-}
-
-const kSouthButton = 0;
-const kDpadUpButton = 12;
-
-async function holdPadButton(page, button, held_ms) {
-  await page.evaluate((index) => window.zoomlingPad.press(index, true), button);
-  await page.waitForTimeout(held_ms);
-  await page.evaluate((index) => window.zoomlingPad.press(index, false), button);
-}
-
 test("a game pad's button ends the logo and title, and its held d-pad moves Zoomling up", async () => {
-  const context = await browser.newContext();
+  const context = await served.browser.newContext();
   await withGamepad(context);
-  const { page, errors } = await openPage(context, server.url);
+  const { page, errors } = await openPage(context, served.url);
   await start(page);
   await waitForPixels(page, "the logo's settled colours", kLogoPixels);
   await holdPadButton(page, kSouthButton, 100);
@@ -373,7 +223,7 @@ test("a game pad's button ends the logo and title, and its held d-pad moves Zoom
 });
 
 async function touchContext(width, height) {
-  return browser.newContext({ viewport: { width, height }, hasTouch: true, isMobile: true });
+  return served.browser.newContext({ viewport: { width, height }, hasTouch: true, isMobile: true });
 }
 
 async function boxOf(page, selector) {
@@ -382,7 +232,7 @@ async function boxOf(page, selector) {
 
 test("on a touch screen the keypad shows; a thruster moves Zoomling and '?' opens the help", async () => {
   const context = await touchContext(844, 390);
-  const { page, errors } = await openPage(context, server.url);
+  const { page, errors } = await openPage(context, served.url);
   assert.ok(await page.locator("#keypad").isVisible(), "the keypad shows");
   await start(page);
   await waitForPixels(page, "the logo's settled colours", kLogoPixels);
@@ -421,8 +271,8 @@ test("on a touch screen the keypad shows; a thruster moves Zoomling and '?' open
 });
 
 test("without a touch screen the keypad stays hidden", async () => {
-  const context = await browser.newContext();
-  const { page, errors } = await openPage(context, server.url);
+  const context = await served.browser.newContext();
+  const { page, errors } = await openPage(context, served.url);
   assert.ok(await page.locator("#keypad").isHidden());
   assert.ok(await page.locator("aside").isVisible(), "the keys' table shows instead");
   assert.deepEqual(errors, []);
@@ -439,7 +289,7 @@ test("on a phone the arena shows whole, the keypad below it upright and beside i
     [844, 390, "beside"],
   ]) {
     const context = await touchContext(width, height);
-    const { page, errors } = await openPage(context, server.url);
+    const { page, errors } = await openPage(context, served.url);
     await start(page);
     await waitForPixels(page, "the logo's settled colours", kLogoPixels);
     await page.tap("#keypad [data-key=Ins]");

@@ -7,11 +7,25 @@ import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
 import { fileURLToPath } from "node:url";
+import { after, before } from "node:test";
 import { chromium } from "playwright-core";
 
 export const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 export const webDir = process.env.ZOOMLING_WEB_DIR ?? path.join(sourceDir, "build/web");
-const chromiumPath = process.env.ZOOMLING_CHROMIUM ?? "/usr/bin/chromium";
+// Debian's Chromium, found on PATH as a shell finds it.
+function onPath(program) {
+  for (const directory of (process.env.PATH ?? "").split(path.delimiter)) {
+    const candidate = path.join(directory, program);
+    try {
+      fs.accessSync(candidate, fs.constants.X_OK);
+      return candidate;
+    } catch {
+      // not in this directory
+    }
+  }
+  throw new Error(`${program} is not on PATH; set ZOOMLING_CHROMIUM`);
+}
+const chromiumPath = process.env.ZOOMLING_CHROMIUM ?? onPath("chromium");
 
 // Polling for a condition the page reaches in its own time; a test fails only after this long.
 export const kPatienceMs = 30000;
@@ -36,11 +50,34 @@ export async function serve(directory) {
   return { url: `http://127.0.0.1:${port}/`, close: () => server.kill() };
 }
 
+const kLaunchOptions = { executablePath: chromiumPath, args: ["--autoplay-policy=no-user-gesture-required"] };
+
 export async function launchBrowser() {
-  return chromium.launch({
-    executablePath: chromiumPath,
-    args: ["--autoplay-policy=no-user-gesture-required"],
+  return chromium.launch(kLaunchOptions);
+}
+
+// A browser and the process it started as, whose descendants are all of that Chromium.
+export async function launchBrowserProcess() {
+  const server = await chromium.launchServer(kLaunchOptions);
+  const browser = await chromium.connect(server.wsEndpoint());
+  return { browser, pid: server.process().pid, close: () => server.close() };
+}
+
+// For a file of tests: the page served and a browser, from before its first test to after its
+// last; served.url and served.browser.
+export function servedPage() {
+  const served = {};
+  let server;
+  before(async () => {
+    server = await serve(webDir);
+    served.url = server.url;
+    served.browser = await launchBrowser();
   });
+  after(async () => {
+    await served.browser?.close();
+    server?.close();
+  });
+  return served;
 }
 
 // A page that records every console error and uncaught exception on the way.
@@ -147,4 +184,183 @@ export function runHeadless(program, script, extraEnvironment = {}, { prepare, t
   });
   if (result.error) throw result.error;
   return { directory, status: result.status, stderr: result.stderr };
+}
+// The logo's emblem once its colours have settled: the gold and brown rings, the white petals.
+export const kLogoPixels = [
+  { x: 147, y: 96, rgb: [255, 170, 0] },
+  { x: 140, y: 96, rgb: [130, 85, 0] },
+  { x: 84, y: 60, rgb: [255, 255, 255] },
+];
+// The arena's frame: its colour ramp at the left and the top.
+export const kFramePixels = [
+  { x: 5, y: 240, rgb: [85, 0, 186] },
+  { x: 10, y: 240, rgb: [170, 0, 101] },
+  { x: 320, y: 10, rgb: [170, 0, 101] },
+];
+
+// Whether a sample of canvasAt shows the expected colours at its points.
+export function shows(sample, expected) {
+  return expected.every(({ rgb }, index) => rgb.every((value, channel) => sample.rgba[index * 4 + channel] === value));
+}
+
+// The canvas, a few pixels of it: a whole frame is too much to hand out at every poll.
+export async function canvasAt(page, points) {
+  return page.evaluate((wanted) => {
+    const canvas = document.getElementById("screen");
+    const context = canvas.getContext("2d");
+    const rgba = [];
+    for (const { x, y } of wanted) rgba.push(...context.getImageData(x, y, 1, 1).data);
+    return { width: canvas.width, height: canvas.height, rgba };
+  }, points);
+}
+
+export async function waitForPixels(page, what, expected) {
+  const deadline = Date.now() + kPatienceMs;
+  for (;;) {
+    const sample = await canvasAt(page, expected);
+    if (shows(sample, expected) && sample.width === 640 && sample.height === 480) return;
+    if (Date.now() > deadline) throw new Error(`the canvas never showed ${what}`);
+    await page.waitForTimeout(100);
+  }
+}
+
+
+// A key while the logo shows ends logo and title; the match starts on the arena.
+export async function startMatch(page) {
+  await waitForPixels(page, "the logo's settled colours", kLogoPixels);
+  await page.keyboard.press("Space");
+  await waitForPixels(page, "the arena's frame", kFramePixels);
+}
+
+
+// The figures inside the arena: each cluster of lit pixels, by its top and its middle column.
+export async function figures(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById("screen");
+    const { data, width, height } = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+    const kMargin = 30;
+    const lit = [];
+    for (let y = kMargin; y < height - kMargin; ++y) {
+      for (let x = kMargin; x < width - kMargin; ++x) {
+        const at = (y * width + x) * 4;
+        if (data[at] || data[at + 1] || data[at + 2]) lit.push([x, y]);
+      }
+    }
+    const clusters = [];
+    for (const [x, y] of lit) {
+      const near = clusters.find((cluster) => cluster.some(([cx, cy]) => Math.abs(cx - x) <= 3 && Math.abs(cy - y) <= 3));
+      if (near) near.push([x, y]);
+      else clusters.push([[x, y]]);
+    }
+    return clusters.map((cluster) => ({
+      top: Math.min(...cluster.map(([, y]) => y)),
+      x: cluster.reduce((sum, [x]) => sum + x, 0) / cluster.length,
+      size: cluster.length,
+    }));
+  });
+}
+
+// A figure with its thrusters' marks lights fewer pixels than this; the announcement's texts more.
+export const kFigurePixelsAtMost = 200;
+
+// Once the bout is announced and counted down, the arena holds nothing but the two figures, and
+// they fall: the match is being played.
+export async function waitForPlay(page) {
+  const deadline = Date.now() + kPatienceMs;
+  let previous = [];
+  for (;;) {
+    const current = await figures(page);
+    const twoFigures = current.length === 2 && current.every((figure) => figure.size < kFigurePixelsAtMost);
+    if (twoFigures && previous.length === 2 && current.some((figure, index) => figure.top !== previous[index].top)) {
+      return current;
+    }
+    if (Date.now() > deadline) throw new Error("the two figures never moved in the arena");
+    previous = twoFigures ? current : [];
+    await page.waitForTimeout(100);
+  }
+}
+
+
+// A standard-layout game pad, the page's only one, whose buttons and axes the test sets.
+export async function withGamepad(context) {
+  await context.addInitScript(() => {
+    const kButtons = 17;
+    const pad = {
+      id: "test pad",
+      index: 0,
+      connected: true,
+      mapping: "standard",
+      timestamp: 0,
+      axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: kButtons }, () => ({ pressed: false, touched: false, value: 0 })),
+    };
+    window.zoomlingPad = {
+      press(button, pressed) {
+        pad.buttons[button] = { pressed, touched: pressed, value: pressed ? 1 : 0 };
+        pad.timestamp = performance.now();
+      },
+    };
+    navigator.getGamepads = () => [pad, null, null, null];
+    // A browser tells of a pad once it is there; the page asks the Gamepad API nothing before.
+    window.addEventListener("DOMContentLoaded", () => window.dispatchEvent(new Event("gamepadconnected")));
+  });
+}
+
+export const kSouthButton = 0;
+export const kDpadUpButton = 12;
+
+export async function holdPadButton(page, button, held_ms) {
+  await page.evaluate((index) => window.zoomlingPad.press(index, true), button);
+  await page.waitForTimeout(held_ms);
+  await page.evaluate((index) => window.zoomlingPad.press(index, false), button);
+}
+
+
+export const nativeZoomer = process.env.ZOOMLING_NATIVE_ZOOMER ?? path.join(sourceDir, "build/shell/zoomer");
+
+// Where a text screen's dump shows text (a native host's screen and shot): the cells' box on the
+// 720 x 400 screen and its RGB pixels.
+export function textBox(dump, shot, text) {
+  const row = dump.findIndex((line) => line.includes(text));
+  if (row < 0) throw new Error(`the native host never showed ${text}`);
+  const box = { x: dump[row].indexOf(text) * 9, y: row * 16, width: text.length * 9, height: 16 };
+  const rgb = [];
+  for (let y = box.y; y < box.y + box.height; ++y) {
+    for (let x = box.x; x < box.x + box.width; ++x) rgb.push(...shot.rgb.subarray((y * shot.width + x) * 3, (y * shot.width + x) * 3 + 3));
+  }
+  return { text, box, rgb };
+}
+
+// The native host's text screen where it shows text, a second after script's last keystroke,
+// with the game started with args.
+export function nativeText(args, script, text) {
+  const shown_ms = Math.max(...script.trim().split("\n").map((line) => Number(line.split(" ")[0]))) + 1000;
+  const reference = runHeadless(
+    [nativeZoomer, ...args],
+    `${script}${shown_ms} screen shown.txt\n${shown_ms} shot shown.png\n${shown_ms} quit\n`,
+  );
+  const dump = fs.readFileSync(path.join(reference.directory, "shown.txt"), "utf8").split("\n");
+  const shot = readPng(fs.readFileSync(path.join(reference.directory, "shown.png")));
+  fs.rmSync(reference.directory, { recursive: true });
+  return textBox(dump, shot, text);
+}
+
+// Until the canvas shows each text box (one or a list) as the native host draws it.
+export async function waitForText(page, expected) {
+  const boxes = [].concat(expected);
+  const deadline = Date.now() + kPatienceMs;
+  for (;;) {
+    const shown = await page.evaluate((areas) => {
+      const canvas = document.getElementById("screen");
+      if (canvas.width !== 720 || canvas.height !== 400) return null;
+      return areas.map((area) =>
+        Array.from(canvas.getContext("2d").getImageData(area.x, area.y, area.width, area.height).data.filter((_, index) => index % 4 !== 3)),
+      );
+    }, boxes.map(({ box }) => box));
+    if (shown && boxes.every(({ rgb }, at) => shown[at].every((value, index) => value === rgb[index]))) return;
+    if (Date.now() > deadline) {
+      throw new Error(`the canvas never showed ${boxes.map(({ text }) => text).join(", ")} as the native host draws it`);
+    }
+    await page.waitForTimeout(100);
+  }
 }

@@ -1,119 +1,72 @@
-// The page around the game: the start overlay, the picture on the canvas, fullscreen, and the
-// game's module (zoomling.js), whose host calls back into Module.page (browser_page.js).
+// The page around the game: its parts wired together. The program is downloaded while the start
+// overlay shows, and each game is a fresh instance of it, whose host calls back into
+// Module.page (browser_page.js); window.Module is the instance playing, or that last played.
 
 import { PageAudio } from "./audio.js";
 import { PageFiles } from "./files.js";
+import { Fullscreen } from "./fullscreen.js";
+import { gameArguments } from "./launch.js";
+import { keepPictureWhole } from "./layout.js";
+import { loadProgram } from "./loader.js";
+import { Overlay } from "./overlay.js";
+import { padSeen } from "./pads.js";
+import { PicturePresenter } from "./presenter.js";
+import { PageSettings } from "./settings.js";
+import { GameWaits } from "./waits.js";
 
-// A timer set from a timer's callback waits 4 ms at least (the browser's clamp on nested timers),
-// and the waits follow one another: a wait shorter than that first yields through a message, whose
-// callback sets an unclamped timer. A timer fires a little late, never early, and the game catches
-// up the lateness without waiting.
-const kShortestTimerMs = 4;
-const kAssumedFramePeriodMs = 1000 / 60;
-const kFramePeriodSmoothing = 0.1;
-
-class PicturePresenter {
-  constructor(canvas) {
-    this.canvas = canvas;
-    this.context = canvas.getContext("2d", { alpha: false });
-    this.image = null;
-    // The rows changed since the last frame, first and last; none: nothing to put.
-    this.firstChangedRow = Infinity;
-    this.lastChangedRow = -1;
-    this.framePeriodMs = kAssumedFramePeriodMs;
-    this.lastFrameMs = null;
-    requestAnimationFrame((time) => this.frame(time));
-  }
-
-  // The changed rows, copied, since the game's memory may move before the frame comes.
-  show(rows_rgba, width, height, firstRow, rows) {
-    if (!this.image || this.image.width !== width || this.image.height !== height) {
-      this.image = new ImageData(width, height);
-      this.firstChangedRow = 0;
-      this.lastChangedRow = height - 1;
-    }
-    this.image.data.set(rows_rgba, firstRow * width * 4);
-    this.firstChangedRow = Math.min(this.firstChangedRow, firstRow);
-    this.lastChangedRow = Math.max(this.lastChangedRow, firstRow + rows - 1);
-  }
-
-  // At most one picture an animation frame, and only a changed one.
-  frame(time) {
-    if (this.lastFrameMs !== null) {
-      const period = time - this.lastFrameMs;
-      if (period > 0 && period < 100) this.framePeriodMs += kFramePeriodSmoothing * (period - this.framePeriodMs);
-    }
-    this.lastFrameMs = time;
-    if (this.lastChangedRow >= this.firstChangedRow) {
-      if (this.canvas.width !== this.image.width || this.canvas.height !== this.image.height) {
-        this.canvas.width = this.image.width;
-        this.canvas.height = this.image.height;
-        this.firstChangedRow = 0;
-        this.lastChangedRow = this.image.height - 1;
-      }
-      const rows = this.lastChangedRow - this.firstChangedRow + 1;
-      this.context.putImageData(this.image, 0, 0, 0, this.firstChangedRow, this.image.width, rows);
-      this.firstChangedRow = Infinity;
-      this.lastChangedRow = -1;
-    }
-    requestAnimationFrame((next) => this.frame(next));
-  }
-}
-
-function yieldOnce(resume) {
-  const channel = new MessageChannel();
-  channel.port1.onmessage = () => {
-    channel.port1.close();
-    resume();
-  };
-  channel.port2.postMessage(null);
-}
-
-function sleep(wait_ms, resume) {
-  if (wait_ms >= kShortestTimerMs) {
-    setTimeout(resume, wait_ms);
-  } else {
-    yieldOnce(() => setTimeout(resume, wait_ms));
-  }
-}
+const kStartText = "Click, tap, press a key or a button to start";
+const kAgainText = "The game has ended. Click, tap, press a key or a button to play again.";
+const kNoticeShownMs = 6000;
+const kPlayingLock = `zoomling playing ${new URL(".", location.href).pathname}`;
 
 const stage = document.getElementById("stage");
-const overlay = document.getElementById("overlay");
+const notice = document.getElementById("notice");
+const overlay = new Overlay(document.getElementById("overlay"));
 const presenter = new PicturePresenter(document.getElementById("screen"));
+const settings = new PageSettings();
+const waits = new GameWaits(settings);
 const audio = new PageAudio();
 const files = new PageFiles();
 
 const touchScreen = navigator.maxTouchPoints > 0;
 if (touchScreen) document.documentElement.classList.add("touch");
+keepPictureWhole(document.documentElement);
+settings.bindPauseWhenHidden(document.getElementById("pause-when-hidden"));
 
-// On a touch screen the keypad goes fullscreen with the arena.
-function toggleFullscreen() {
-  if (document.fullscreenElement) {
-    document.exitFullscreen().catch(() => {});
-  } else {
-    const shown = touchScreen ? document.documentElement : stage;
-    shown.requestFullscreen().catch((error) => console.warn(`No fullscreen: ${error}`));
-  }
+let noticeTimer = null;
+function tell(text) {
+  notice.textContent = text;
+  notice.hidden = false;
+  clearTimeout(noticeTimer);
+  noticeTimer = setTimeout(() => (notice.hidden = true), kNoticeShownMs);
 }
 
+// On a touch screen the keypad goes fullscreen with the arena.
+const fullscreen = new Fullscreen(touchScreen ? document.documentElement : stage, tell);
 for (const button of document.querySelectorAll(".fullscreen")) {
   button.addEventListener("click", (event) => {
-    toggleFullscreen();
+    fullscreen.toggle();
     event.currentTarget.blur();
   });
 }
 
+waits.onHeld = () => audio.hold();
+waits.onGoingOn = () => audio.goOn();
+
 let playing = false;
 
 // Each key of the touch keypad goes to the game by its name, pressed and let go; a finger that
-// slides off its key still holds it until lifted.
+// slides off its key still holds it until lifted. Between games a tap starts the next.
 for (const button of document.querySelectorAll("#keypad [data-key]")) {
   const touch = (pressed) => {
-    if (!playing) return;
     window.Module.ccall("zoomling_touch", null, ["string", "number"], [button.dataset.key, pressed ? 1 : 0]);
   };
   button.addEventListener("pointerdown", (event) => {
     event.preventDefault();
+    if (!playing) {
+      overlay.go();
+      return;
+    }
     button.setPointerCapture(event.pointerId);
     button.classList.add("held");
     touch(true);
@@ -121,60 +74,114 @@ for (const button of document.querySelectorAll("#keypad [data-key]")) {
   const letGo = () => {
     if (!button.classList.contains("held")) return;
     button.classList.remove("held");
-    touch(false);
+    if (playing) touch(false);
   };
   for (const type of ["pointerup", "pointercancel", "lostpointercapture"]) button.addEventListener(type, letGo);
 }
 
-function showOverlay(text, onDismiss) {
-  overlay.textContent = text;
-  overlay.hidden = false;
-  const dismiss = (event) => {
-    if (event.type === "keydown" && ["Shift", "Control", "Alt", "Meta"].includes(event.key)) return;
-    event.preventDefault();
-    overlay.removeEventListener("click", dismiss);
-    document.removeEventListener("keydown", dismiss, true);
-    overlay.hidden = true;
-    onDismiss();
-  };
-  overlay.addEventListener("click", dismiss);
-  document.addEventListener("keydown", dismiss, true);
+let lastProgress = [0, null];
+function showProgress(received, total) {
+  lastProgress = [received, total];
+  overlay.loading(received, total);
 }
 
-function ended() {
+let program = null;
+let programReady = false;
+function load() {
+  programReady = false;
+  program = loadProgram(showProgress);
+  program.then(
+    () => {
+      programReady = true;
+      overlay.loaded();
+    },
+    () => {},
+  );
+  return program;
+}
+
+function failed(error) {
   playing = false;
-  files.settled().then(() => showOverlay("The game has ended. Click or press a key to play again.", () => location.reload()));
+  console.warn(`Zoomling could not start: ${error.message}`);
+  overlay.failed(error.message, () => {
+    overlay.show("Loading Zoomling\u2026");
+    load();
+    play();
+  });
 }
 
-let runtimeReady;
-const runtime = new Promise((resolve) => (runtimeReady = resolve));
+// Another tab of this page that plays at the same time writes its own zom.bat at its end: the
+// player is told, once a game, when one does.
+function holdPlayingLock(gameOver) {
+  if (!navigator.locks) return;
+  navigator.locks.request(kPlayingLock, { ifAvailable: true }, (lock) => {
+    if (!lock) {
+      tell("Zoomling plays in another tab of this page too: the game that ends last keeps its settings in zom.bat");
+      return undefined;
+    }
+    return gameOver;
+  });
+}
 
-window.Module = {
-  page: {
-    sleep,
+async function play() {
+  let loaded;
+  try {
+    [loaded] = await Promise.all([program, audio.start(), files.load()]);
+  } catch (error) {
+    failed(error);
+    return;
+  }
+  audio.restart();
+  let ended;
+  const gameOver = new Promise((resolve) => (ended = resolve));
+  const page = {
+    sleep: (wait_ms, virtual_ms, resume) => waits.sleep(wait_ms, virtual_ms, resume),
+    virtualMs: () => waits.virtualMs,
     showPicture: (rows_rgba, width, height, firstRow, rows) => presenter.show(rows_rgba, width, height, firstRow, rows),
     framePeriodMs: () => presenter.framePeriodMs,
+    padSeen,
     audio,
-    toggleFullscreen,
+    toggleFullscreen: () => fullscreen.toggle(),
     files,
-    ended,
-  },
-  noInitialRun: true,
-  preRun: [() => files.mount(window.Module)],
-  onRuntimeInitialized: () => runtimeReady(),
-  print: (text) => console.log(text),
-  printErr: (text) => console.warn(text),
-};
+    ended: () => {
+      playing = false;
+      audio.end();
+      ended();
+      files.settled().then(() => overlay.waitFor(kAgainText, play));
+    },
+  };
+  try {
+    const instance = await loaded.createInstance({
+      page,
+      noInitialRun: true,
+      preRun: [(module) => files.mount(module)],
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+      onLoadError: failed,
+    });
+    window.Module = instance;
+    overlay.hide();
+    holdPlayingLock(gameOver);
+    playing = true;
+    const decoder = new TextDecoder("latin1");
+    instance.callMain(
+      gameArguments(location.href, () => {
+        const path = "/zoomling/zom.bat";
+        return instance.FS.analyzePath(path).exists ? decoder.decode(instance.FS.readFile(path)) : null;
+      }),
+    );
+  } catch (error) {
+    failed(error);
+  }
+}
 
-const script = document.createElement("script");
-script.src = "zoomling.js";
-document.body.appendChild(script);
-
-showOverlay("Click or press a key to start", async () => {
-  await audio.start();
-  await runtime;
-  playing = true;
-  window.Module.callMain([]);
+load().catch(failed);
+overlay.waitFor(kStartText, () => {
+  if (!programReady) {
+    overlay.show("Loading Zoomling\u2026");
+    overlay.loading(...lastProgress);
+  }
+  play();
 });
 
 if ("serviceWorker" in navigator) {

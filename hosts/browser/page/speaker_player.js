@@ -17,12 +17,15 @@ export class SpeakerPlayer {
     }
     this.exports = new WebAssembly.Instance(module, imports).exports;
     this.exports._initialize?.();
+    this.volume = volume;
     this.exports.zoomling_speaker_start(volume);
     // Virtual time at context time 0; nothing until the page ties the clocks.
     this.virtualAtContextZeroMs = null;
   }
 
   handle(message) {
+    // A new program: its virtual time starts again at 0.
+    if (message.restart) this.exports.zoomling_speaker_start(this.volume);
     if (message.change) this.exports.zoomling_speaker_change(message.change[0], message.change[1]);
     if (message.virtualAtContextZeroMs !== undefined) this.virtualAtContextZeroMs = message.virtualAtContextZeroMs;
   }
