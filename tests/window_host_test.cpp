@@ -340,12 +340,17 @@ TEST_F(WindowHostTest, EveryDrawingCallShowsInTheWindow) {
   for (const Call& call : calls) {
     SCOPED_TRACE(call.name);
     call.draw();
-    pc.AdvanceBy(40'000);
+    // The window shows a picture when the wall clock says one is due, so a slow build may need a
+    // few more frames of virtual time before it shows this one; a row it never shows fails.
     const PixelColors colors = PixelColorsOf(pc.video);
     int wrong = 0;
-    for (int y = 0; y < 480; ++y) {
-      for (int x = 0; x < 640; ++x) {
-        if (ShownPixel(x, y) != colors[pc.video.pixels[static_cast<std::size_t>(y * 640 + x)]]) ++wrong;
+    for (int frame = 0; frame < 25 && (frame == 0 || wrong > 0); ++frame) {
+      pc.AdvanceBy(40'000);
+      wrong = 0;
+      for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+          if (ShownPixel(x, y) != colors[pc.video.pixels[static_cast<std::size_t>(y * 640 + x)]]) ++wrong;
+        }
       }
     }
     EXPECT_EQ(wrong, 0);
