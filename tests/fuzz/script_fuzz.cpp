@@ -47,6 +47,7 @@ std::string Rewritten(const Script& script) {
   if (script.machine) text += "0 machine " + std::string(zoomling::MachineName(*script.machine)) + "\n";
   std::size_t keystroke = 0;
   std::size_t file = 0;
+  std::size_t machine = 0;
   for (const zoomling::ScriptCommand& command : script.commands) {
     const std::string time = TimeText(command.time_us);
     switch (command.action) {
@@ -64,6 +65,9 @@ std::string Rewritten(const Script& script) {
       case ScriptAction::kScreen:
         text +=
             time + (command.action == ScriptAction::kShot ? " shot " : " screen ") + script.files[file++].path + "\n";
+        break;
+      case ScriptAction::kMachine:
+        text += time + " machine " + std::string(zoomling::MachineName(script.machines[machine++])) + "\n";
         break;
       case ScriptAction::kQuit:
         text += time + " quit\n";
@@ -91,6 +95,8 @@ Flat Flattened(const Script& script) {
     }
   }
   for (const zoomling::ScriptFile& file : script.files) flat.files += file.path + '\n';
+  for (const zoomling::Machine machine : script.machines)
+    flat.files += std::string(zoomling::MachineName(machine)) + '\n';
   return flat;
 }
 
