@@ -444,6 +444,8 @@ TEST_F(HeadlessHostTest, BadVariablesAndScriptsEndWithStatusTwoBeforeTheProgramS
        "ZOOMLING_SCRIPT=script.txt: line 1: sub/../../a.txt: goes up a folder with \"..\""},
       {"", "", std::string("10 shot a\0b.png\n", 15),
        "ZOOMLING_SCRIPT=script.txt: line 1: a\\x00b.png: holds a NUL byte, which no file name can\n"},
+      {"", "", "10 shot a.png\r \r\n",
+       "ZOOMLING_SCRIPT=script.txt: line 1: a.png\\x0D: holds a CR, a line end left inside the line\n"},
       {"ZOOMLING_REPLAY", "script.txt", "0 key y\n",
        "ZOOMLING_REPLAY=\"script.txt\" is not valid: expected no ZOOMLING_SCRIPT"},
   };

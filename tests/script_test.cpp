@@ -250,6 +250,9 @@ TEST_F(ScriptFolder, AScriptsFilesStayBelowTheCurrentFolder) {
       {"bashrc.png", "leads out of the current folder through the symbolic link bashrc.png"},
       {"pictures/up.png", "leads out of the current folder through the symbolic link pictures/up.png"},
       {std::string("a\0/../../x", 10), "holds a NUL byte, which no file name can"},
+      // Found by the fuzzer: a CR inside the line, before blanks or a tab, was kept in the name.
+      {"first.png\r", "holds a CR, a line end left inside the line"},
+      {"\r", "holds a CR, a line end left inside the line"},
   };
   for (const Case& c : cases) EXPECT_EQ(WhyNotBelowCurrentFolder(c.path), c.why_not) << c.path;
 }

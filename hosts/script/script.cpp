@@ -267,6 +267,8 @@ void RequireRecordingCommands(const Script& script) {
 std::string WhyNotBelowCurrentFolder(const std::string& path) {
   namespace fs = std::filesystem;
   if (path.find('\0') != std::string::npos) return "holds a NUL byte, which no file name can";
+  // A line end an editor left inside the line ("a.png\r \r\n") would end up in the file's name.
+  if (path.find('\r') != std::string::npos) return "holds a CR, a line end left inside the line";
   const fs::path relative(path);
   if (relative.is_absolute()) return "is an absolute path; a script's files go only below the current folder";
   for (const fs::path& part : relative) {
