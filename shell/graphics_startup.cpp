@@ -7,6 +7,7 @@
 
 #include "shell/platform/console.h"
 #include "shell/platform/dos.h"
+#include "shell/platform/exit_status.h"
 #include "shell/platform/graphics.h"
 #include "shell/state/messages.h"
 #include "shell/state/world_state.h"
@@ -37,7 +38,6 @@ int Register(const std::variant<BgiDriver, BgiFont>& item) {
   return RegisterBGIfont(std::get<BgiFont>(item));
 }
 
-constexpr int kFailureExitStatus = 1;
 constexpr int kPromptBackground = 7;  // light grey
 
 }  // namespace
@@ -58,7 +58,7 @@ void StartGraphics() {
     ShowAlert("Graphics error: " + GraphErrorMsg(result));
     TextBackground(kPromptBackground);
     world.lastKey = AskKey("Press any key to return to your operating system...");
-    Halt(kFailureExitStatus);
+    Halt(kGraphicsStartupFailedStatus);
   }
   SetGraphMode(world.graphMode);
 }

@@ -5,17 +5,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/file_contents.h"
 #include "tests/support/game_run.h"
 
 namespace zoomling {
 namespace {
 
-std::string ShippedFile() {
-  std::ifstream in(testing::SourceDir() / "file_id.diz", std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string ShippedFile() { return testing::ReadWholeFile(testing::SourceDir() / "file_id.diz"); }
 
 std::string ExpectedFile() {
   std::string bytes;

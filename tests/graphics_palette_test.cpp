@@ -189,16 +189,31 @@ TEST(GraphicsPalette, SetGraphModeRestoresEveryDefault) {
   EXPECT_EQ(machine.CountPixels(15), 1) << "the current position is back at 0,0";
 }
 
-// Retrace n starts at n / 70 s, in whole microseconds rounded up.
-TEST(GraphicsRetrace, WaitsForTheNextSeventiethOfASecond) {
-  TestMachine machine(Adapter::kVga, false);
-  WaitRetrace();
-  EXPECT_EQ(machine.pc.now_us, 14286u);
-  WaitRetrace();
-  EXPECT_EQ(machine.pc.now_us, 28572u);
-  machine.pc.AdvanceBy(1'000'000 - machine.pc.now_us);
-  WaitRetrace();
-  EXPECT_EQ(machine.pc.now_us, 1'014'286u) << "a wait at a retrace waits for the next one";
+// Retrace n starts at n / rate s, in whole microseconds rounded up, at the rate of the mode the
+// screen shows; a wait at a retrace waits for the next one.
+TEST(GraphicsRetrace, WaitsForTheNextRefreshOfTheModeShown) {
+  struct Case {
+    const char* shown;
+    Adapter adapter;
+    bool graphics;
+    std::uint64_t first_us, second_us;
+  };
+  const Case cases[] = {
+      {"text", Adapter::kVga, false, 1'014'286, 1'028'572},
+      {"VGA 640 x 480 at 60 Hz", Adapter::kVga, true, 1'016'667, 1'033'334},
+      {"EGA 640 x 350 at 70 Hz", Adapter::kEga, true, 1'014'286, 1'028'572},
+      {"CGA 320 x 200 at 70 Hz", Adapter::kCga4, true, 1'014'286, 1'028'572},
+      {"AT&T 640 x 400 at 70 Hz", Adapter::kAtt, true, 1'014'286, 1'028'572},
+      {"Hercules 720 x 348 at 50 Hz", Adapter::kHerc, true, 1'020'000, 1'040'000},
+  };
+  for (const Case& c : cases) {
+    TestMachine machine(c.adapter, c.graphics);
+    machine.pc.AdvanceBy(1'000'000 - machine.pc.now_us);
+    WaitRetrace();
+    EXPECT_EQ(machine.pc.now_us, c.first_us) << c.shown;
+    WaitRetrace();
+    EXPECT_EQ(machine.pc.now_us, c.second_us) << c.shown;
+  }
 }
 
 }  // namespace

@@ -27,6 +27,8 @@
 #include "shell/platform/pc.h"
 #include "shell/platform/speaker.h"
 #include "shell/platform/time_units.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/trace.h"
 
 extern char** environ;
@@ -65,9 +67,7 @@ class HeadlessHostTest : public ::testing::Test {
       if (entry.starts_with("ZOOMLING_")) names.push_back(entry.substr(0, entry.find('=')));
     }
     for (const std::string& name : names) unsetenv(name.c_str());
-    std::string pattern = (fs::temp_directory_path() / "zoomling-headless-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
+    directory_ = scratch_.path();
     previous_directory_ = fs::current_path();
     fs::current_path(directory_);
     setenv("ZOOMLING_HOST", "headless", 1);
@@ -75,10 +75,7 @@ class HeadlessHostTest : public ::testing::Test {
     observed = Observed{};
   }
 
-  void TearDown() override {
-    fs::current_path(previous_directory_);
-    fs::remove_all(directory_);
-  }
+  void TearDown() override { fs::current_path(previous_directory_); }
 
   int Run(void (*program)(), const std::string& script = {}, std::vector<std::string> arguments = {"zoomer"}) {
     if (!script.empty()) {
@@ -96,12 +93,7 @@ class HeadlessHostTest : public ::testing::Test {
     return status;
   }
 
-  static std::string Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
+  static std::string Read(const std::string& name) { return testing::ReadWholeFile(name); }
 
   static Lines ReadLines(const std::string& name) {
     std::istringstream text(Read(name));
@@ -134,6 +126,7 @@ class HeadlessHostTest : public ::testing::Test {
   }
 
   std::string stderr_;
+  testing::ScratchDirectory scratch_;
   fs::path directory_;
   fs::path previous_directory_;
 };

@@ -13,6 +13,7 @@
 #include "shell/platform/graphics.h"
 #include "shell/platform/machine.h"
 #include "shell/state/world_state.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/test_machine.h"
 
 namespace zoomling {
@@ -263,7 +264,8 @@ TEST(WriteHelpPageTest, EveryPageKeepsToTheLayout) {
 TEST(WriteHelpPageTest, WorkingDirectoryIsDossOwn) {
   HelpMachine machine;
   const std::filesystem::path start = std::filesystem::current_path();
-  std::filesystem::path deep = std::filesystem::temp_directory_path() / "zoomling-help-test";
+  const testing::ScratchDirectory scratch;
+  std::filesystem::path deep = scratch.path();
   for (int level = 0; level < 8; ++level) deep /= "a-rather-long-directory-name-" + std::to_string(level);
   std::filesystem::create_directories(deep);
   std::filesystem::current_path(deep);
@@ -271,7 +273,6 @@ TEST(WriteHelpPageTest, WorkingDirectoryIsDossOwn) {
   ClrScr();
   WriteHelpPage(6);
   std::filesystem::current_path(start);
-  std::filesystem::remove_all(std::filesystem::temp_directory_path() / "zoomling-help-test");
 
   const std::vector<std::string> body = machine.Body();
   EXPECT_EQ(body[7], "Working directory: C:\\ZOOMLING");

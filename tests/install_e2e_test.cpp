@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_contents.h"
 #include "tests/support/game_run.h"
 #include "tests/support/png_read.h"
+#include "tests/support/scratch_directory.h"
 
 namespace zoomling::testing {
 namespace {
@@ -28,23 +30,10 @@ const fs::path kProgram = kPrefix / "games" / "zoomer";
 constexpr char kAppId[] = "io.github.zoomling.Zoomling";
 constexpr std::array kIconSizes_px = {16, 32, 48, 64, 128, 256};
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 std::set<std::string> Entries(const fs::path& directory) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename().string());
   return names;
-}
-
-fs::path MakeTemporaryFolder(const char* name) {
-  std::string pattern = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-  return pattern;
 }
 
 // The current directory holds nothing but what the harness put there.
@@ -83,9 +72,9 @@ TEST(InstallTree, EveryFileIsInItsPlace) {
   }
   for (const fs::path& file : files) EXPECT_TRUE(fs::is_regular_file(kPrefix / file)) << file;
   EXPECT_EQ(access(kProgram.c_str(), X_OK), 0);
-  EXPECT_EQ(Slurp(kPrefix / "share/games/zoomling/file_id.diz"), Slurp(SourceDir() / "file_id.diz"));
+  EXPECT_EQ(ReadWholeFile(kPrefix / "share/games/zoomling/file_id.diz"), ReadWholeFile(SourceDir() / "file_id.diz"));
   for (const char* compressed : {"share/man/man6/zoomer.6.gz", "share/doc/zoomling/changelog.gz"}) {
-    EXPECT_EQ(Slurp(kPrefix / compressed).substr(0, 2), "\x1F\x8B") << compressed << " is gzip";
+    EXPECT_EQ(ReadWholeFile(kPrefix / compressed).substr(0, 2), "\x1F\x8B") << compressed << " is gzip";
   }
 }
 
@@ -142,7 +131,7 @@ TEST(InstallTree, IconsAreTheLogosEmblemAtEverySize) {
 // Each screenshot that the metainfo names is one the build took, at the size it states: the help
 // in text mode, the others in the graphics mode.
 TEST(InstallTree, TheMetainfosScreenshotsAreTheOnesTheGameTook) {
-  const std::string metainfo = Slurp(kPrefix / "share/metainfo" / (std::string(kAppId) + ".metainfo.xml"));
+  const std::string metainfo = ReadWholeFile(kPrefix / "share/metainfo" / (std::string(kAppId) + ".metainfo.xml"));
   const std::regex image(
       R"re(<image type="source" width="(\d+)" height="(\d+)">[^<]*/screenshots/([a-z]+\.png)</image>)re");
   std::set<std::string> names;
@@ -159,11 +148,7 @@ TEST(InstallTree, TheMetainfosScreenshotsAreTheOnesTheGameTook) {
 
 class InstalledGame : public ::testing::Test {
  protected:
-  void SetUp() override { home_ = MakeTemporaryFolder("zoomling-home"); }
-  void TearDown() override {
-    fs::permissions(home_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(home_);
-  }
+  void SetUp() override { home_ = scratch_.path(); }
 
   GameRunResult Run(const std::string& script, std::vector<std::pair<std::string, std::string>> environment) const {
     GameRunOptions options;
@@ -174,6 +159,7 @@ class InstalledGame : public ::testing::Test {
     return RunGame(options);
   }
 
+  ScratchDirectory scratch_;
   fs::path home_;
 };
 
@@ -184,8 +170,8 @@ TEST_F(InstalledGame, KeepsThePlayersFilesInTheirOwnFolder) {
   EXPECT_EQ(run.exit_status, 0) << run.stderr_text;
   EXPECT_EQ(run.stderr_text, "");
   const fs::path folder = home_ / ".local/share/zoomling";
-  EXPECT_EQ(Slurp(folder / "file_id.diz"), Slurp(SourceDir() / "file_id.diz"));
-  EXPECT_EQ(Slurp(folder / "zom.bat"), "zoomer 50 2.00\r\n");
+  EXPECT_EQ(ReadWholeFile(folder / "file_id.diz"), ReadWholeFile(SourceDir() / "file_id.diz"));
+  EXPECT_EQ(ReadWholeFile(folder / "zom.bat"), "zoomer 50 2.00\r\n");
   EXPECT_EQ(Entries(folder), (std::set<std::string>{"file_id.diz", "zom.bat"}));
   EXPECT_TRUE(OnlyHarnessFiles(run.directory));
   ASSERT_FALSE(run.Events("graphics").empty()) << "the description check let the game start";
@@ -195,7 +181,7 @@ TEST_F(InstalledGame, KeepsThePlayersFilesInTheirOwnFolder) {
   const GameRunResult again = Run("3000 key y\n", {{"HOME", home_.string()}});
   EXPECT_EQ(again.exit_status, 0) << again.stderr_text;
   EXPECT_TRUE(again.Events("graphics").empty());
-  EXPECT_EQ(Slurp(folder / "file_id.diz"), Slurp(SourceDir() / "file_id.diz"));
+  EXPECT_EQ(ReadWholeFile(folder / "file_id.diz"), ReadWholeFile(SourceDir() / "file_id.diz"));
   EXPECT_TRUE(OnlyHarnessFiles(again.directory));
 }
 
@@ -235,7 +221,7 @@ TEST_F(InstalledGame, WithoutAFolderItSaysWhyAndDoesNotStart) {
     EXPECT_TRUE(OnlyHarnessFiles(run.directory)) << c.what;
   }
   EXPECT_EQ(Entries(home_), std::set<std::string>{"share"});
-  EXPECT_EQ(Slurp(home_ / "share"), "a file where a folder should be");
+  EXPECT_EQ(ReadWholeFile(home_ / "share"), "a file where a folder should be");
 }
 
 TEST_F(InstalledGame, AReadOnlyHomeSaysWhyAndDoesNotStart) {

@@ -138,7 +138,7 @@ RgbImage PictureOf(const CoreFrame& frame) {
   return picture;
 }
 
-constexpr double kMatchUnderWay_s = 9.0;
+constexpr double kMatchUnderWay_s = 10.0;
 constexpr int kFramesAtSixtyHertz = 60;
 
 TEST_F(CoreTest, APadButtonAndAKeyPushZoomlingRight) {

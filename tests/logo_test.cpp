@@ -14,7 +14,8 @@
 namespace zoomling {
 namespace {
 
-constexpr std::uint64_t kRetracePeriod_us = kMicrosecondsPerSecond / 70;
+// The VGA shows its 640 x 480 at 60 Hz.
+constexpr std::uint64_t kRetracePeriod_us = kMicrosecondsPerSecond / 60;
 
 // The colour a pixel shows: its colour number through the palette map to a colour register.
 Rgb6 Shown(const Pc& pc, int x, int y) {

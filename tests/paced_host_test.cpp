@@ -1,13 +1,14 @@
 // The pacing every host with a wall clock shares: when it sleeps, and when a keystroke moves the
-// tie of virtual time to the wall clock, against the wall clock itself.
+// tie of virtual time to the wall clock, on a wall clock of the test's own that moves only while
+// the host sleeps, so that no load on the computer can make a host late.
 #include "hosts/pacing/paced_host.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
-#include <thread>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "shell/platform/console.h"
@@ -18,9 +19,14 @@
 namespace zoomling {
 namespace {
 
-// Sleeps as a host would, and can have a keystroke arrive in its next wait.
+struct TestWallClock {
+  std::int64_t now_us = 1'000'000;
+};
+
+// Sleeps as a host would, on its own wall clock, and can have a keystroke arrive in its next wait.
 class TestHost : public PacedHost {
  public:
+  TestHost() : TestHost(std::make_unique<TestWallClock>()) {}
   bool KeystrokesMayArrive(const Pc&) override { return true; }
   void KeyRead(const Pc&, std::uint8_t) override {}
   int Finish(const Pc&, int exit_status) override { return exit_status; }
@@ -37,10 +43,13 @@ class TestHost : public PacedHost {
   int reties() const { return reties_; }
   // How far virtual time is ahead of the wall clock.
   std::int64_t Lead_us(const Pc& pc) const {
-    return static_cast<std::int64_t>(pc.now_us) - pacer().VirtualOf(WallClock_us());
+    return static_cast<std::int64_t>(pc.now_us) - pacer().VirtualOf(clock_->now_us);
   }
 
  private:
+  explicit TestHost(std::unique_ptr<TestWallClock> clock)
+      : PacedHost([wall = clock.get()] { return wall->now_us; }), clock_(std::move(clock)) {}
+
   void ClocksRetied() override { ++reties_; }
   void Service(Pc&, std::int64_t) override {}
   void PresentIfDue(Pc& pc, std::int64_t wall_us) override {
@@ -50,13 +59,16 @@ class TestHost : public PacedHost {
   void WaitForEvents(Pc& pc, std::int64_t wall_us, std::int64_t wake_wall_us) override {
     ++waits_;
     if (key_in_next_wait_) {
+      // The key comes half way through the sleep.
       key_in_next_wait_ = false;
+      clock_->now_us = wall_us + (wake_wall_us - wall_us) / 2;
       pc.EnterKeystroke({.code = 'a'});
       return;
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(wake_wall_us - wall_us));
+    clock_->now_us = std::max(clock_->now_us, wake_wall_us);
   }
 
+  std::unique_ptr<TestWallClock> clock_;
   std::vector<Present> presents_;
   bool key_in_next_wait_ = false;
   int waits_ = 0;
@@ -142,8 +154,7 @@ TEST(PacedHost, BlinkPhasesAreShownOnTimeWhileTheGameRunsAheadPolling) {
                                     [&](const TestHost::Present& present) { return present.shown_us >= start_us; });
     ASSERT_NE(shown, host.presents().end());
     EXPECT_LT(shown->shown_us, start_us + kBlinkPhase_us);
-    // Within the millisecond a sleep is measured in, and a scheduler's delay.
-    EXPECT_LE(shown->wall_us - host.WallOf(start_us), 5000);
+    EXPECT_LE(shown->wall_us - host.WallOf(start_us), 0);
   }
 }
 

@@ -10,6 +10,9 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/file_contents.h"
+#include "tests/support/scratch_directory.h"
+
 namespace zoomling {
 namespace {
 
@@ -18,27 +21,16 @@ namespace fs = std::filesystem;
 class PlayerFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zoomling-player-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
+    directory_ = scratch_.path();
     // Where an install into directory_ puts the shipped files, the program being in games/.
     data_ = (directory_ / "games" / ZOOMLING_DATA_FROM_PROGRAM).lexically_normal();
     fs::create_directories(data_);
     Put(data_ / "file_id.diz", "shipped\r\n");
   }
-  void TearDown() override {
-    fs::permissions(directory_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(directory_);
-  }
-
   static void Put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-  static std::string Get(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
+  static std::string Get(const fs::path& path) { return testing::ReadWholeFile(path); }
 
+  testing::ScratchDirectory scratch_;
   fs::path directory_;
   fs::path data_;
 };

@@ -14,6 +14,7 @@
 
 #include "base/png/png_file.h"
 #include "shell/platform/graphics.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/test_machine.h"
 
 namespace zoomling::testing {
@@ -162,11 +163,8 @@ TEST_F(TextScreenImage, BlinkingCharactersAndTheCursorFollowTheMomentShown) {
 
 class PngFile : public ::testing::Test {
  protected:
-  PngFile() : directory(std::filesystem::temp_directory_path() / ("zoomling-png-" + std::to_string(getpid()))) {
-    std::filesystem::create_directories(directory);
-  }
-  ~PngFile() override { std::filesystem::remove_all(directory); }
-  std::filesystem::path directory;
+  testing::ScratchDirectory scratch;
+  const std::filesystem::path& directory = scratch.path();
 };
 
 TEST_F(PngFile, WritesTheImageAndReadsBackTheSame) {

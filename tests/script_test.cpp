@@ -153,7 +153,8 @@ TEST(Script, LinesAndScriptsHaveALimit) {
 
 TEST(Script, AScriptBeyond256MiBEndsWithTheLineWhereItPassedThem) {
   // Fed through a FIFO, as a process would, in comment lines of 64 KiB.
-  const auto path = std::filesystem::temp_directory_path() / ("zoomling-script-fifo-" + std::to_string(getpid()));
+  const testing::ScratchDirectory scratch;
+  const auto path = scratch.path() / "fifo";
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   signal(SIGPIPE, SIG_IGN);  // the writer learns that its reader is gone from a failed write
   auto writer = std::async(std::launch::async, [&] {
@@ -168,7 +169,6 @@ TEST(Script, AScriptBeyond256MiBEndsWithTheLineWhereItPassedThem) {
     EXPECT_EQ(std::string(error.what()), "line 4097: the script goes on past 256 MiB");
   }
   writer.wait();
-  std::filesystem::remove(path);
 }
 
 TEST(Script, AMissingFileIsAnErrorThatNamesIt) {
@@ -184,10 +184,9 @@ TEST(Script, AMissingFileIsAnErrorThatNamesIt) {
   } catch (const ScriptError& error) {
     EXPECT_EQ(std::string(error.what()), "cannot read /: is a directory");
   }
-  const auto path = std::filesystem::temp_directory_path() / "zoomling-script-test.txt";
-  std::ofstream(path) << "0 key Enter\n";
-  EXPECT_EQ(ReadScriptFile(path.string()).commands.size(), 1u);
-  std::filesystem::remove(path);
+  const testing::ScratchDirectory scratch;
+  scratch.Put("script.txt", "0 key Enter\n");
+  EXPECT_EQ(ReadScriptFile(scratch.PathOf("script.txt")).commands.size(), 1u);
 }
 
 // What a recording holds passes; a shot or a screen dump, which writes a file, is named by its line.

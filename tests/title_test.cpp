@@ -96,8 +96,8 @@ struct CheckPointCase {
 
 class TitleCheckPointTest : public TitleTest, public ::testing::WithParamInterface<CheckPointCase> {};
 
-// The sweeps take one retrace a step: the emblem's fade ends near 3.4 s, the title's four sweeps
-// near 8.6 s, the shadow's two near 10.1 s; the tones end near 15.4 s.
+// The sweeps take one retrace a step, 60 a second in 640 x 480: the emblem's fade ends near 3.55 s,
+// the title's four sweeps near 9.3 s, the shadow's two near 11.1 s; the tones end near 16.4 s.
 TEST_P(TitleCheckPointTest, KeyEndsTheTitleSilentlyWithTheKeyStillWaiting) {
   const CheckPointCase& param = GetParam();
   machine.PressAt(param.press_ms * 1000, "x");
@@ -119,10 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CheckPointCase{"DuringEmblemFade", 3000, kRed, kWhite, kBlack, kRampColor4, false, false},
                       CheckPointCase{"DuringEmblemPause", 4500, kRed, kWhite, kBlack, kRampColor4, false, false},
                       CheckPointCase{"DuringTitleToRed", 6000, kRed, kWhite, kRed, kRampColor4, false, false},
-                      CheckPointCase{"DuringTitleToBlue", 8000, kRed, kWhite, kBlue, kBlue, false, false},
-                      CheckPointCase{"DuringShadowToMagenta", 9900, kRed, kWhite, kBlue, kMagenta, false, false},
-                      CheckPointCase{"DuringLongTones", 11500, kRed, kWhite, kBlue, kMagenta, true, false},
-                      CheckPointCase{"DuringWarble", 14500, kRed, kWhite, kBlue, kMagenta, true, true}),
+                      CheckPointCase{"DuringTitleToBlue", 8800, kRed, kWhite, kBlue, kBlue, false, false},
+                      CheckPointCase{"DuringShadowToMagenta", 10800, kRed, kWhite, kBlue, kMagenta, false, false},
+                      CheckPointCase{"DuringLongTones", 12500, kRed, kWhite, kBlue, kMagenta, true, false},
+                      CheckPointCase{"DuringWarble", 15500, kRed, kWhite, kBlue, kMagenta, true, true}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(TitleTest, TitleEndsBlueOverMagentaWithTheExtrusionAndVersionLabel) {

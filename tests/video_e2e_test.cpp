@@ -26,6 +26,7 @@ extern "C" {
 #include "hosts/sound/speaker_renderer.h"
 #include "tests/support/game_run.h"
 #include "tests/support/png_read.h"
+#include "tests/support/scratch_directory.h"
 
 namespace zoomling::testing {
 namespace {
@@ -407,24 +408,30 @@ TEST(Video, AnMp4IntoAFifoFailsWithOneLineOfOurs) {
 }
 
 TEST(Video, BadSettingsStopTheRunBeforeItStarts) {
-  const std::filesystem::path taken =
-      std::filesystem::temp_directory_path() / ("zoomling-video-test-" + std::to_string(getpid()) + ".webm");
+  const ScratchDirectory scratch;
+  const std::filesystem::path taken = scratch.path() / "taken.webm";
   std::filesystem::create_directory(taken);
+  // A copy of the game alone, without the encoder module beside it.
+  const ScratchDirectory lone;
+  std::filesystem::copy_file(ZOOMER_PATH, lone.path() / "zoomer");
   const struct {
     const char* variable;
     std::string value;
     const char* says;
+    bool without_encoder = false;
   } cases[] = {
       {"ZOOMLING_VIDEO", "run.avi", "must end in .webm or .mp4"},
       {"ZOOMLING_VIDEO", "run", "must end in .webm or .mp4"},
       {"ZOOMLING_VIDEO", "no/such/folder/run.webm", "cannot write it: No such file or directory"},
       {"ZOOMLING_VIDEO", taken.string(), "is a directory"},
+      {"ZOOMLING_VIDEO", "run.webm", "zoomling-video.so is not installed", true},
       {"ZOOMLING_VIDEO_HEIGHT", "1080", "480 or 720"},
       {"ZOOMLING_VIDEO_HEIGHT", "48O", "480 or 720"},
   };
   for (const auto& bad : cases) {
     SCOPED_TRACE(bad.value);
     GameRunOptions options{.script = "100 quit\n", .record_trace = false};
+    if (bad.without_encoder) options.program = lone.path() / "zoomer";
     options.environment = {{bad.variable, bad.value}};
     if (std::string(bad.variable) != "ZOOMLING_VIDEO") options.environment.emplace_back("ZOOMLING_VIDEO", "run.mp4");
     const GameRunResult run = RunGame(options);
@@ -438,7 +445,6 @@ TEST(Video, BadSettingsStopTheRunBeforeItStarts) {
     }
   }
   EXPECT_TRUE(std::filesystem::is_empty(taken));
-  std::filesystem::remove(taken);
 }
 
 }  // namespace

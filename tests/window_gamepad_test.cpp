@@ -19,6 +19,8 @@
 #include "hosts/window/window_host.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/pc.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/scratch_directory.h"
 
 namespace zoomling {
 namespace {
@@ -121,9 +123,9 @@ TEST_F(WindowGamepadTest, EachButtonAndDirectionGivesItsKeystrokes) {
   // Plugged in before the game starts.
   SDL_InitSubSystem(SDL_INIT_JOYSTICK);
   VirtualPad pad;
-  const std::filesystem::path record =
-      std::filesystem::temp_directory_path() / ("window_gamepad_test_" + std::to_string(getpid()) + ".txt");
-  PadRun run(record.string());
+  const testing::ScratchDirectory scratch;
+  const std::string record = scratch.PathOf("session.txt");
+  PadRun run(record);
   ASSERT_TRUE(run.pc.video.graphics_mode);
   run.Settle();
 
@@ -212,12 +214,9 @@ TEST_F(WindowGamepadTest, EachButtonAndDirectionGivesItsKeystrokes) {
   }
 
   run.host->Finish(run.pc, 0);
-  std::ifstream file(record);
-  std::stringstream text;
-  text << file.rdbuf();
-  std::filesystem::remove(record);
+  const std::string text = testing::ReadWholeFile(record);
   for (const char* line : {" key Ins\n", " key ?\n", " key ,\n", " key Home\n", " key PgDn\n"}) {
-    EXPECT_NE(text.str().find(line), std::string::npos) << "the recording lacks" << line;
+    EXPECT_NE(text.find(line), std::string::npos) << "the recording lacks" << line;
   }
 }
 

@@ -25,6 +25,8 @@
 #include "shell/platform/program_exit.h"
 #include "shell/platform/screen_image.h"
 #include "shell/platform/time_units.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/scratch_directory.h"
 
 namespace zoomling {
 namespace {
@@ -34,19 +36,11 @@ class WindowHostTest : public ::testing::Test {
   void SetUp() override {
     setenv("ZOOMLING_TEST_DUMMY_VIDEO", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    directory_ =
-        std::filesystem::temp_directory_path() / ("window_host_test_" + std::to_string(getpid()) + "_" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(directory_);
-    std::filesystem::create_directories(directory_);
     previous_directory_ = std::filesystem::current_path();
-    std::filesystem::current_path(directory_);
+    std::filesystem::current_path(scratch_.path());
   }
 
-  void TearDown() override {
-    std::filesystem::current_path(previous_directory_);
-    std::filesystem::remove_all(directory_);
-  }
+  void TearDown() override { std::filesystem::current_path(previous_directory_); }
 
   std::unique_ptr<Host> MakeHost(const std::string& record_path = "", std::optional<Script> replay = std::nullopt) {
     WindowHostSettings settings;
@@ -75,12 +69,7 @@ class WindowHostTest : public ::testing::Test {
     SDL_PushEvent(&event);
   }
 
-  static std::string Read(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
+  static std::string Read(const std::string& path) { return testing::ReadWholeFile(path); }
 
   // The host's window as it shows now, one 0x00RRGGBB word a pixel.
   static std::uint32_t ShownPixel(int x, int y) {
@@ -99,7 +88,7 @@ class WindowHostTest : public ::testing::Test {
     return codes;
   }
 
-  std::filesystem::path directory_;
+  testing::ScratchDirectory scratch_;
   std::filesystem::path previous_directory_;
 };
 
@@ -221,16 +210,13 @@ TEST_F(WindowHostTest, TermSignalEndsTheRunAtOnce) {
 }
 
 TEST_F(WindowHostTest, VirtualTimeNeverRunsAheadOfTheWallClock) {
+  // Read before the host starts its own clock, so that however long a busy computer takes to start
+  // it, the lead seen here is never more than the host's.
+  const std::int64_t start_wall_us = WallClock_us();
   std::unique_ptr<Host> host = MakeHost();
   Pc pc(*host, PcSettings{});
   const PcBinding binding(pc);
-  const std::int64_t start_wall_us = WallClock_us();
-  // The host starts its own clock a moment before this test reads the wall clock; a slow build
-  // (sanitizers, a loaded machine) stretches that moment, and only in the direction of "ahead".
-  constexpr std::int64_t kMeasurementSlack_us = 2000;
-  auto ahead_us = [&] {
-    return static_cast<std::int64_t>(pc.now_us) - (WallClock_us() - start_wall_us) - kMeasurementSlack_us;
-  };
+  auto ahead_us = [&] { return static_cast<std::int64_t>(pc.now_us) - (WallClock_us() - start_wall_us); };
   // A game that draws between its pauses is held close to the wall clock, so every frame shows.
   for (int frame = 0; frame < 8; ++frame) {
     Write("*");

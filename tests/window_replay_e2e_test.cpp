@@ -77,9 +77,8 @@ int RecordSession(const std::filesystem::path& directory) {
 }
 
 TEST(WindowReplay, ARecordingReplaysInTheWindowAsHeadless) {
-  std::string directory = (std::filesystem::temp_directory_path() / "zoomling-session-XXXXXX").string();
-  ASSERT_NE(mkdtemp(directory.data()), nullptr);
-  const RunDirectory owned(directory);
+  const ScratchDirectory owned;
+  const std::string directory = owned.path().string();
   ASSERT_EQ(RecordSession(directory), 0);
   const GameRunResult session{.directory = directory};
   const std::string recording = session.ReadFile("session.txt");

@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <fstream>
 
+#include "tests/support/scratch_directory.h"
+
 namespace zoomling {
 namespace {
 
 TEST(WindowScreenshot, TakesTheFirstFreeNumber) {
-  const std::filesystem::path directory =
-      std::filesystem::temp_directory_path() / ("window_screenshot_test_" + std::to_string(getpid()));
-  std::filesystem::remove_all(directory);
-  std::filesystem::create_directories(directory);
+  const testing::ScratchDirectory scratch;
+  const std::filesystem::path& directory = scratch.path();
   EXPECT_EQ(NextScreenshotPath(directory), directory / "zoomling-001.png");
 
   std::ofstream(directory / "zoomling-001.png") << "x";
@@ -27,7 +27,6 @@ TEST(WindowScreenshot, TakesTheFirstFreeNumber) {
     std::ofstream(directory / name) << "x";
   }
   EXPECT_FALSE(NextScreenshotPath(directory).has_value());
-  std::filesystem::remove_all(directory);
 }
 
 }  // namespace

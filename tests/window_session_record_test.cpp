@@ -11,33 +11,19 @@
 
 #include "hosts/script/script.h"
 #include "shell/platform/time_units.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/scratch_directory.h"
 
 namespace zoomling {
 namespace {
 
 class WindowSessionRecord : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory_ =
-        std::filesystem::temp_directory_path() / ("window_record_test_" + std::to_string(getpid()) + "_" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(directory_);
-    std::filesystem::create_directories(directory_);
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
+  std::string PathOf(const std::string& name) const { return scratch_.PathOf(name); }
+  std::size_t FilesInDirectory() const { return scratch_.Entries().size(); }
+  static std::string Read(const std::string& path) { return testing::ReadWholeFile(path); }
 
-  std::string PathOf(const std::string& name) const { return (directory_ / name).string(); }
-  std::size_t FilesInDirectory() const {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(directory_), {}));
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
-
-  std::filesystem::path directory_;
+  testing::ScratchDirectory scratch_;
 };
 
 TEST_F(WindowSessionRecord, ReplaysAsTheSameMachineClockAndKeystrokesAtTheSameTimes) {

@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "base/terminal_text.h"
+#include "shell/platform/exit_status.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
 #include "shell/platform/time_units.h"
 
 namespace zoomling {
 namespace {
-constexpr int kTimeLimitStatus = 4;
-constexpr int kScriptExhaustedStatus = 3;
 // Sound is rendered and written a second at a time, however long a tone lasts.
 constexpr std::uint64_t kSoundStretch_us = kMicrosecondsPerSecond;
 // The WAV is written at a fixed level: the speaker at full volume.
@@ -100,7 +99,7 @@ void HeadlessHost::KeyRead(const Pc& pc, std::uint8_t code) { trace_.KeyRead(pc,
 int HeadlessHost::Finish(const Pc& pc, int exit_status) {
   if (finished_) return exit_status;
   finished_ = true;
-  if (exit_status == kScriptExhaustedStatus && script_exhausted_) {
+  if (exit_status == kNoKeystrokeCanArriveStatus && script_exhausted_) {
     SayOnStderr("headless: script exhausted while waiting for a key at ", Milliseconds(pc.now_us), " ms");
   }
   bool output_lost = player_.output_lost();

@@ -13,6 +13,7 @@
 #include "base/terminal_text.h"
 #include "hosts/environment/environment.h"
 #include "hosts/pacing/picture_scaling.h"
+#include "shell/platform/display_timing.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/screen_image.h"
 #include "shell/platform/time_units.h"
@@ -58,7 +59,15 @@ VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rat
   // The encoder writes the file by its name; this handle only syncs and renames it at the end.
   if (!placeholder_.Create(path)) Reject(path, "cannot write it: " + placeholder_.error());
 
+#if ZOOMLING_VIDEO_ENCODER_BUILT
   std::string reason = "the video encoder " + std::string(kVideoEncoderModule) + " is not installed";
+#elif defined(__EMSCRIPTEN__)
+  std::string reason = "the WebAssembly build makes no videos; the native game does";
+#else
+  std::string reason =
+      "this game was built without the video encoder: install FFmpeg's development files (the video "
+      "packages in script/dependencies) and build it again";
+#endif
   OpenVideoEncoderFunction open = nullptr;
   for (const std::filesystem::path& place : EncoderModulePlaces()) {
     RuntimeLibrary module(place.string());
@@ -114,7 +123,7 @@ void VideoRecorder::CatchUp(const Pc& pc) {
                                                      : encoder_->RepeatFrame(next_frame_ticks_);
       if (!added) Fail();
     }
-    next_frame_ticks_ += kVideoTicksPerSecond / RefreshRate_hz(pc.video.graphics_mode, pc.video.mode.height);
+    next_frame_ticks_ += kVideoTicksPerSecond / RefreshRate_hz(pc.video);
     next_frame_us_ = MicrosecondsOf(next_frame_ticks_);
   }
 }

@@ -1,7 +1,6 @@
 #pragma once
-// The run as a video (ZOOMLING_VIDEO): a frame at every refresh of the display the mode would
-// have (60 Hz for the 480-line modes, 50 Hz for the Hercules card's 348 lines, 70 Hz for the
-// others and the text mode, as a VGA or a monitor of the card would show them), each frame the
+// The run as a video (ZOOMLING_VIDEO): a frame at every refresh of the display in the mode it
+// shows (shell/platform/display_timing.h), each frame the
 // screen at that moment of virtual time at the 4:3 shape, scaled sharp to a standard height,
 // with the speaker's sound.
 

@@ -12,15 +12,11 @@
 #include "hosts/environment/local_time.h"
 #include "hosts/launcher/output_check.h"
 #include "hosts/script/script.h"
+#include "shell/platform/exit_status.h"
 #include "shell/platform/host.h"
 #include "shell/platform/pc.h"
 
 namespace zoomling {
-
-inline constexpr int kBadSetupStatus = 2;
-// A fault of the program itself (an exception no platform service expects, or no memory left)
-// ends it cleanly.
-inline constexpr int kInternalErrorStatus = 70;
 
 struct LaunchSetup {
   HostEnvironment environment;

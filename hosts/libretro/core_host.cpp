@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "hosts/pacing/display_refresh.h"
+#include "shell/platform/display_timing.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
 
@@ -52,7 +53,7 @@ void CoreHost::AdvanceTo(Pc& pc) {
   while (pc.now_us >= next_frame_us_) {
     frame_us_ = next_frame_us_;
     ++frames_;
-    next_frame_ticks_ += kVideoTicksPerSecond / RefreshRate_hz(pc.video.graphics_mode, pc.video.mode.height);
+    next_frame_ticks_ += kVideoTicksPerSecond / RefreshRate_hz(pc.video);
     next_frame_us_ = MicrosecondsOf(next_frame_ticks_);
     if (replay_) {
       if (frames_ < replay_->frames) continue;

@@ -10,6 +10,8 @@
 
 #include "base/terminal_text.h"
 #include "hosts/pacing/display_refresh.h"
+#include "shell/platform/display_timing.h"
+#include "shell/platform/exit_status.h"
 #include "shell/platform/host.h"
 #include "shell/platform/program_exit.h"
 #include "shell/platform/screen_image.h"
@@ -23,8 +25,6 @@ namespace {
 // As much stack as a program's main thread gets; only the pages it touches are taken.
 constexpr std::size_t kGameStackBytes = std::size_t{8} * 1024 * 1024;
 constexpr char kProgramName[] = "ZOOMER.EXE";
-// A fault of the program itself, as the other hosts report it.
-constexpr int kInternalErrorStatus = 70;
 
 // AddressSanitizer follows a change of stacks only when it is told (Debian's Boost.Context, on
 // its own assembly switches, does not tell it).
@@ -148,7 +148,7 @@ void CoreSession::Compose() {
   const Pc* pc = host_.pc();
   if (pc == nullptr) return;
   text_screen_ = !pc->video.graphics_mode;
-  frame_.refresh_rate_hz = RefreshRate_hz(pc->video.graphics_mode, pc->video.mode.height);
+  frame_.refresh_rate_hz = RefreshRate_hz(pc->video);
   if (pc->video.graphics_mode) {
     // Straight through the palette: the picture ComposeScreen would give, without its bytes.
     const PixelColors colors = PixelColorsOf(pc->video);

@@ -1,18 +1,16 @@
 #pragma once
-// The display's refresh in virtual time: 60 Hz for the 480-line modes, 50 Hz for the Hercules
-// card's 348 lines, 70 Hz for the others and the text mode (a VGA's rate for its 400-, 350- and
-// 200-line modes, and the card's own monitors' rates). A host that shows frames at the
-// display's pace (a video, the libretro core) counts them in ticks that every rate divides.
+// A host that shows frames at the display's pace (a video, the libretro core) counts them in ticks
+// that every refresh rate divides; each mode's rate is the emulated PC's
+// (shell/platform/display_timing.h).
 
 #include <cstdint>
 
 namespace zoomling {
 
 inline constexpr int kVideoTicksPerSecond = 2100;
-inline constexpr int kFirstRefreshRate_hz = 60;  // the VGA's mode, before any mode is set
-
-// The display's refresh rate while it shows this mode.
-int RefreshRate_hz(bool graphics_mode, int mode_height);
+// What a frontend or a video's container is first told: the VGA's 640 x 480, where runs spend
+// most of their time.
+inline constexpr int kFirstRefreshRate_hz = 60;
 
 // The virtual moment a frame time in those ticks stands for: the first microsecond at or after it.
 std::uint64_t MicrosecondsOf(std::int64_t ticks);

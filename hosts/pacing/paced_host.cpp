@@ -1,6 +1,7 @@
 #include "hosts/pacing/paced_host.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "shell/platform/pc.h"
 
@@ -23,7 +24,9 @@ std::int64_t SleepThreshold_us(bool only_waiting_for_keys) {
 
 }  // namespace
 
-PacedHost::PacedHost() { pacer_.Start(0, WallClock_us()); }
+PacedHost::PacedHost(std::function<std::int64_t()> wall_clock_us) : wall_clock_us_(std::move(wall_clock_us)) {
+  pacer_.Start(0, wall_clock_us_());
+}
 
 void PacedHost::AdvanceTo(Pc& pc) {
   if (pc.now_us - last_seen_now_us_ > kLongestPollStep_us && only_polled_since_sleeping_) {
@@ -34,7 +37,7 @@ void PacedHost::AdvanceTo(Pc& pc) {
   // A polling loop advances virtual time by microseconds a call; reading the wall clock at each
   // would cost more than the polls.
   if (pc.now_us < next_clock_check_us_ && pc.screen_generation == generation_at_clock_check_) return;
-  std::int64_t wall_us = WallClock_us();
+  std::int64_t wall_us = wall_clock_us_();
   if (pacer_.ForgetExcessLag(pc.now_us, wall_us)) ClocksRetied();
   bool only_waiting_for_keys = OnlyWaitingForKeys(pc);
   if (pacer_.ShouldSleep(pc.now_us, wall_us, SleepThreshold_us(only_waiting_for_keys))) {
@@ -44,7 +47,7 @@ void PacedHost::AdvanceTo(Pc& pc) {
     sounded_since_sleeping_ = false;
     last_seen_now_us_ = pc.now_us;
     only_waiting_for_keys = OnlyWaitingForKeys(pc);
-    wall_us = WallClock_us();
+    wall_us = wall_clock_us_();
   } else if (wall_us - last_service_wall_us_ >= kBusyServiceInterval_us) {
     ServiceAt(pc, wall_us);
   }
@@ -80,10 +83,10 @@ bool PacedHost::OnlyWaitingForKeys(const Pc& pc) const {
 
 void PacedHost::SleepUntilCaughtUp(Pc& pc, bool only_waiting_for_keys) {
   // The wait takes in the events; before it only the picture may be due.
-  PresentIfDue(pc, WallClock_us());
+  PresentIfDue(pc, wall_clock_us_());
   bool waited = false;
   for (;;) {
-    const std::int64_t wall_us = WallClock_us();
+    const std::int64_t wall_us = wall_clock_us_();
     const std::int64_t caught_up_wall_us = pacer_.WallOf(pc.now_us);
     if (wall_us + ShortestWait_us() >= caught_up_wall_us) break;
     const std::int64_t wake_wall_us =
@@ -93,17 +96,17 @@ void PacedHost::SleepUntilCaughtUp(Pc& pc, bool only_waiting_for_keys) {
     waited = true;
     if (only_waiting_for_keys && pc.keyboard.keystrokes.size() > keystrokes) {
       // The game has the key now, as if it had waited for it in step with the wall clock.
-      pacer_.Start(pc.now_us, WallClock_us());
+      pacer_.Start(pc.now_us, wall_clock_us_());
       ClocksRetied();
       break;
     }
-    PresentIfDue(pc, WallClock_us());
+    PresentIfDue(pc, wall_clock_us_());
   }
   // A picture that took all of the sleep to show leaves the events still to be read.
   if (waited) {
-    last_service_wall_us_ = WallClock_us();
+    last_service_wall_us_ = wall_clock_us_();
   } else {
-    ServiceAt(pc, WallClock_us());
+    ServiceAt(pc, wall_clock_us_());
   }
 }
 

@@ -8,6 +8,7 @@
 // time to the wall clock moving by the lead, which nothing seen or heard depended on.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "hosts/pacing/picture_schedule.h"
@@ -23,8 +24,9 @@ class PacedHost : public Host {
   void SpeakerChanged(const Pc& pc) override;
 
  protected:
-  // The machine starts at virtual time 0 now.
-  PacedHost();
+  // The machine starts at virtual time 0 now. Every reading of the wall clock comes from
+  // wall_clock_us; the host sleeps only in WaitForEvents.
+  explicit PacedHost(std::function<std::int64_t()> wall_clock_us = WallClock_us);
 
   // The tie of virtual time to the wall clock moved (pacer().wall_minus_virtual_us()).
   virtual void ClocksRetied() = 0;
@@ -53,6 +55,7 @@ class PacedHost : public Host {
   void SleepUntilCaughtUp(Pc& pc, bool only_waiting_for_keys);
   void ServiceAt(Pc& pc, std::int64_t wall_us);
 
+  std::function<std::int64_t()> wall_clock_us_;
   WallClockPacer pacer_;
   PictureSchedule schedule_;
   std::int64_t last_service_wall_us_ = 0;

@@ -2,26 +2,14 @@
 
 #include <algorithm>
 
+#include "shell/platform/display_timing.h"
 #include "shell/platform/time_units.h"
 
 namespace zoomling {
 namespace {
 
-// The text screen's blinking changes phase every 8 frames of the VGA's 70 Hz.
-constexpr std::uint64_t kBlinkStepsPerSecondNumerator = 70;
-constexpr std::uint64_t kBlinkStepsPerSecondDenominator = 8;
-
-std::uint64_t BlinkStepAt(std::uint64_t time_us) {
-  return time_us * kBlinkStepsPerSecondNumerator / (kBlinkStepsPerSecondDenominator * kMicrosecondsPerSecond);
-}
-
-std::uint64_t BlinkStepStart(std::uint64_t step) {
-  const std::uint64_t denominator = kBlinkStepsPerSecondNumerator;
-  return (step * kBlinkStepsPerSecondDenominator * kMicrosecondsPerSecond + denominator - 1) / denominator;
-}
-
 std::uint64_t BlinkStep(const Pc& pc, std::uint64_t shown_us) {
-  return pc.video.graphics_mode ? 0 : BlinkStepAt(shown_us);
+  return pc.video.graphics_mode ? 0 : TextBlinkStepAt(shown_us);
 }
 
 }  // namespace
@@ -56,7 +44,7 @@ std::int64_t PictureSchedule::NextPictureWall_us(const Pc& pc, const WallClockPa
     wake_wall_us = std::min(wake_wall_us, last_present_wall_us_ + refresh_period_us);
   }
   if (!pc.video.graphics_mode) {
-    const std::uint64_t next_step_us = BlinkStepStart(BlinkStepAt(ShownTime_us(pc, pacer, wall_us)) + 1);
+    const std::uint64_t next_step_us = TextBlinkStepStart_us(TextBlinkStepAt(ShownTime_us(pc, pacer, wall_us)) + 1);
     wake_wall_us = std::min(wake_wall_us, pacer.WallOf(next_step_us));
   }
   return wake_wall_us;

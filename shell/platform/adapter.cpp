@@ -23,15 +23,20 @@ constexpr std::array<AdapterEntry, 8> kAdapterNames = {{
     {"none", Adapter::kNone},
 }};
 
-// Each adapter offers the one mode the game is meant to run in on it.
+// Each adapter offers the one mode the game is meant to run in on it. A VGA shows its 480 lines at
+// 60 Hz and the older cards' modes (200 lines doubled, 350, 400) at 70 Hz; the Hercules card
+// drives a monochrome monitor at 50 Hz.
+constexpr int kVga480LineRefreshRate_hz = 60;
+constexpr int kVgaRefreshRate_hz = 70;
+constexpr int kHerculesRefreshRate_hz = 50;
 constexpr std::array<AdapterMode, 7> kModes = {{
-    {Adapter::kVga, kVgaDriver, 2, 640, 480, 15, true},
-    {Adapter::kEga, kEgaDriver, 1, 640, 350, 15, true},
-    {Adapter::kCga, kCgaDriver, 4, 640, 200, 1, false},
-    {Adapter::kCga4, kCgaDriver, 1, 320, 200, 3, false},
-    {Adapter::kHerc, kHercMonoDriver, 0, 720, 348, 1, false},
-    {Adapter::kAtt, kAtt400Driver, 5, 640, 400, 1, false},
-    {Adapter::kPc3270, kPc3270Driver, 0, 720, 350, 1, false},
+    {Adapter::kVga, kVgaDriver, 2, 640, 480, 15, true, kVga480LineRefreshRate_hz},
+    {Adapter::kEga, kEgaDriver, 1, 640, 350, 15, true, kVgaRefreshRate_hz},
+    {Adapter::kCga, kCgaDriver, 4, 640, 200, 1, false, kVgaRefreshRate_hz},
+    {Adapter::kCga4, kCgaDriver, 1, 320, 200, 3, false, kVgaRefreshRate_hz},
+    {Adapter::kHerc, kHercMonoDriver, 0, 720, 348, 1, false, kHerculesRefreshRate_hz},
+    {Adapter::kAtt, kAtt400Driver, 5, 640, 400, 1, false, kVgaRefreshRate_hz},
+    {Adapter::kPc3270, kPc3270Driver, 0, 720, 350, 1, false, kVgaRefreshRate_hz},
 }};
 
 }  // namespace

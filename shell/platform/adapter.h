@@ -17,6 +17,7 @@ struct AdapterMode {
   int height = 0;
   int max_color = 0;
   bool programmable_palette = false;
+  int refresh_rate_hz = 0;  // how often the display shows the mode anew (display_timing.h)
 };
 
 // The mode of an adapter; nothing for Adapter::kNone.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "shell/platform/bitmap_font.h"
+#include "shell/platform/display_timing.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/raster.h"
 #include "shell/platform/stroke_font.h"
@@ -21,7 +22,6 @@ constexpr int kRegisterMask = 0x3F;
 constexpr int kComponentMask = 0x3F;
 constexpr int kMinTextSize = 1;
 constexpr int kMaxTextSize = 10;
-constexpr std::uint64_t kRetracesPerSecond = 70;
 
 // Default palette: entry 6 shows brown (register 20), entries 8 to 15 the bright registers 56 to 63.
 constexpr std::array<std::uint8_t, kPaletteEntries> kDefaultPaletteMap = {0,  1,  2,  3,  4,  5,  20, 7,
@@ -531,10 +531,7 @@ int TextHeight(std::string_view text) {
 
 void WaitRetrace() {
   Pc& pc = ThePc();
-  const std::uint64_t next_retrace = pc.now_us * kRetracesPerSecond / kMicrosecondsPerSecond + 1;
-  const std::uint64_t retrace_us =
-      (next_retrace * kMicrosecondsPerSecond + kRetracesPerSecond - 1) / kRetracesPerSecond;
-  pc.AdvanceBy(retrace_us - pc.now_us);
+  pc.AdvanceBy(NextRetrace_us(pc.video, pc.now_us) - pc.now_us);
 }
 
 }  // namespace zoomling

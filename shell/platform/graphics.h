@@ -85,8 +85,9 @@ void OutTextXY(int x, int y, std::string_view text);  // code page 437 bytes
 int TextWidth(std::string_view text);
 int TextHeight(std::string_view text);
 
-// Waits for the start of the next vertical retrace (70 per second), as a PC program
-// pacing a colour animation would.
+// Waits for the start of the next vertical retrace, at the mode's refresh rate (60 a second in
+// the VGA's 480 lines, 70 in text and in the older cards' modes, 50 on the Hercules card), as a PC
+// program pacing a colour animation would.
 void WaitRetrace();
 
 }  // namespace zoomling

@@ -4,12 +4,11 @@
 
 #include <cstdint>
 
+#include "shell/platform/exit_status.h"
+
 namespace zoomling {
 
 class Pc;
-
-// The run ended, but an output file it was to write could not be written whole (a full disk).
-inline constexpr int kOutputLostStatus = 5;
 
 class Host {
  public:

@@ -1,15 +1,13 @@
 #include "shell/platform/keyboard.h"
 
 #include "shell/platform/clock.h"
+#include "shell/platform/exit_status.h"
 #include "shell/platform/invariant.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
 
 namespace zoomling {
 namespace {
-
-// The run ends this way when a key is awaited that can never come.
-constexpr int kNoKeystrokeCanArriveStatus = 3;
 
 bool CodeWaiting(const Pc& pc) {
   CheckInvariant(pc.keyboard.keystrokes.size() <= kKeyboardBufferSize, "the keyboard buffer holds more than 15 keys");

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "shell/platform/bitmap_font.h"
+#include "shell/platform/display_timing.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/invariant.h"
 #include "shell/platform/pc.h"
@@ -49,10 +50,6 @@ constexpr std::uint8_t kFirstLineDrawing = 0xC0;
 constexpr std::uint8_t kLastLineDrawing = 0xDF;
 constexpr std::uint8_t kBlinkBit = 0x80;
 constexpr int kCursorFirstRow = 14;
-// The VGA counts 70 frames a second: characters blink every 32 frames, the cursor every 16.
-constexpr std::uint64_t kFramesPerSecond = 70;
-constexpr std::uint64_t kCharacterBlinkHalfFrames = 16;
-constexpr std::uint64_t kCursorBlinkHalfFrames = 8;
 constexpr int kEightBitMax = 255;
 
 std::uint8_t EightBit(std::uint8_t six_bit) {
@@ -98,8 +95,8 @@ struct BlinkPhase {
 };
 
 BlinkPhase BlinkPhaseAt(std::uint64_t shown_us) {
-  const std::uint64_t frame = shown_us * kFramesPerSecond / kMicrosecondsPerSecond;
-  return {(frame / kCharacterBlinkHalfFrames) % 2 == 0, (frame / kCursorBlinkHalfFrames) % 2 == 0};
+  const std::uint64_t step = TextBlinkStepAt(shown_us);
+  return {(step / 2) % 2 == 0, step % 2 == 0};
 }
 
 const TextCell& CellAt(const TextScreen& text, int row, int column) {

@@ -11,7 +11,7 @@ import { after, before } from "node:test";
 import { chromium } from "playwright-core";
 
 export const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-export const webDir = process.env.ZOOMLING_WEB_DIR ?? path.join(sourceDir, "build/web");
+export const webDir = process.env.ZOOMLING_WEB_DIR ?? path.join(sourceDir, "build-web/web");
 // Debian's Chromium, found on PATH as a shell finds it.
 function onPath(program) {
   for (const directory of (process.env.PATH ?? "").split(path.delimiter)) {

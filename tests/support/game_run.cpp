@@ -12,23 +12,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/file_contents.h"
+
 namespace zoomling::testing {
-namespace {
-
-std::string Slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::filesystem::path MakeRunDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zoomling-run-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("game run: no temporary directory");
-  return pattern;
-}
-
-}  // namespace
 
 std::string ScriptLine(double time_ms, const std::string& command) {
   std::ostringstream line;
@@ -38,21 +24,15 @@ std::string ScriptLine(double time_ms, const std::string& command) {
 
 std::filesystem::path SourceDir() { return ZOOMLING_SOURCE_DIR; }
 
-RunDirectory::~RunDirectory() {
-  if (std::getenv("ZOOMLING_KEEP_TEST_RUNS") != nullptr) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string GameRunResult::ReadFile(const std::string& name) const { return Slurp(directory / name); }
+std::string GameRunResult::ReadFile(const std::string& name) const { return ReadWholeFile(directory / name); }
 
 bool GameRunResult::HasFile(const std::string& name) const { return std::filesystem::exists(directory / name); }
 
 GameRunResult RunGame(const GameRunOptions& options) {
   GameRunResult result;
   if (options.directory.empty()) {
-    result.directory = MakeRunDirectory();
-    result.owned_directory = std::make_shared<RunDirectory>(result.directory);
+    result.owned_directory = std::make_shared<ScratchDirectory>();
+    result.directory = result.owned_directory->path();
   } else {
     result.directory = options.directory;
   }
@@ -106,8 +86,8 @@ GameRunResult RunGame(const GameRunOptions& options) {
   result.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.peak_rss_kb = usage.ru_maxrss;
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.stderr_text = Slurp(result.directory / "stderr.txt");
-  if (options.record_trace) result.trace = ParseTrace(Slurp(result.directory / "trace.txt"));
+  result.stderr_text = ReadWholeFile(result.directory / "stderr.txt");
+  if (options.record_trace) result.trace = ParseTrace(ReadWholeFile(result.directory / "trace.txt"));
   return result;
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/scratch_directory.h"
 #include "tests/support/trace.h"
 
 namespace zoomling::testing {
@@ -29,19 +30,6 @@ struct GameRunOptions {
   unsigned wall_limit_s = 60;  // a run that hangs is ended by SIGALRM after this many seconds
 };
 
-// Removes a run's directory when the last result that owns it goes, unless
-// ZOOMLING_KEEP_TEST_RUNS is set (to look at what a failing test left).
-class RunDirectory {
- public:
-  explicit RunDirectory(std::filesystem::path path) : path_(std::move(path)) {}
-  RunDirectory(const RunDirectory&) = delete;
-  RunDirectory& operator=(const RunDirectory&) = delete;
-  ~RunDirectory();
-
- private:
-  std::filesystem::path path_;
-};
-
 struct GameRunResult {
   int exit_status = -1;
   std::string stderr_text;
@@ -49,7 +37,7 @@ struct GameRunResult {
   double wall_s = 0;     // from start to exit
   long peak_rss_kb = 0;  // the game process's largest resident set
   std::filesystem::path directory;
-  std::shared_ptr<RunDirectory> owned_directory;  // none when the run reused an earlier one's
+  std::shared_ptr<ScratchDirectory> owned_directory;  // none when the run reused an earlier one's
 
   std::string ReadFile(const std::string& name) const;  // "" when missing
   bool HasFile(const std::string& name) const;

@@ -1,5 +1,6 @@
 #pragma once
-// A fresh directory of a test's own, removed with everything in it when the test ends.
+// A fresh directory of a test's own, removed with everything in it when the test ends, unless
+// ZOOMLING_KEEP_TEST_RUNS is set (to look at what a failing test left).
 
 #include <filesystem>
 #include <string>
