@@ -22,6 +22,7 @@ constexpr double kMicrosecondsPerMillisecond = 1000.0;
 constexpr std::uint8_t kOpaque = 0xFF;
 constexpr int kRgbBytes = 3;
 constexpr int kRgbaBytes = 4;
+constexpr std::int64_t kShortestWait_us = 1000;
 
 class BrowserHost : public PacedHost {
  public:
@@ -93,10 +94,8 @@ class BrowserHost : public PacedHost {
     TakeInEvents(pc, WallClock_us());
   }
 
-  // Handing the thread to the browser and back costs more than running ahead: the game runs at
-  // most half a refresh ahead of the wall clock, so that the picture shows at most that early
-  // (its sound keeps its own time) and the title's short delays share one sleep.
-  std::int64_t ShortestWait_us() const override { return RefreshPeriod_us() / 2; }
+  // Handing the thread to the browser and back costs more than a millisecond's lead.
+  std::int64_t ShortestWait_us() const override { return kShortestWait_us; }
 
   std::int64_t RefreshPeriod_us() const override {
     return static_cast<std::int64_t>(zoomling_page_frame_period_ms() * kMicrosecondsPerMillisecond);
