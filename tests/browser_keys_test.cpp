@@ -25,7 +25,7 @@ TEST(BrowserKeys, KeysGiveTheWindowHostsCodesAndOnlyTheGamesKeysAreKeptFromTheBr
       {"Esc", {.code = "Escape", .key = "Escape"}, {"Esc"}},
       {"Enter", {.code = "Enter", .key = "Enter"}, {"Enter"}},
       {"keypad Enter", {.code = "NumpadEnter", .key = "Enter"}, {"Enter"}},
-      {"Backspace", {.code = "Backspace", .key = "Backspace"}, {"Backspace"}},
+      {"Backspace, a laptop's second Del", {.code = "Backspace", .key = "Backspace"}, {"Del"}},
       {"Tab", {.code = "Tab", .key = "Tab"}, {"Tab"}},
       {"grey Up", {.code = "ArrowUp", .key = "ArrowUp"}, {"Up"}},
       {"grey Down", {.code = "ArrowDown", .key = "ArrowDown"}, {"Down"}},
@@ -56,12 +56,12 @@ TEST(BrowserKeys, KeysGiveTheWindowHostsCodesAndOnlyTheGamesKeysAreKeptFromTheBr
       {"keypad divide", {.code = "NumpadDivide", .key = "/"}, {"/"}},
       {"F1", {.code = "F1", .key = "F1"}, {"F1"}},
       {"F5, not a reload", {.code = "F5", .key = "F5"}, {"F5"}},
-      {"F10", {.code = "F10", .key = "F10"}, {"F10"}},
+      {"F10 is the menu's", {.code = "F10", .key = "F10"}, {}, true, HostKeyAction::kMenu},
       // Printable keys by what the layout types.
       {"letter", {.code = "KeyS", .key = "s"}, {"s"}},
       {"Shift+letter", {.code = "KeyS", .key = "S"}, {"S"}},
       {"a letter elsewhere on the layout", {.code = "KeyA", .key = "q"}, {"q"}},
-      {"space, not a scroll", {.code = "Space", .key = " "}, {"Space"}},
+      {"space, a laptop's second Ins, not a scroll", {.code = "Space", .key = " "}, {"Ins"}},
       {"question mark", {.code = "Slash", .key = "?"}, {"?"}},
       {"AltGr types its character", {.code = "KeyQ", .key = "@", .ctrl = true, .alt = true}, {"@"}},
       // The browser's own keys.

@@ -45,14 +45,6 @@ bool OnlyHarnessFiles(const fs::path& directory) {
   return true;
 }
 
-// The key that skips the logo, then Esc until the match has ended and the goodbye is answered.
-std::string PlayAShortMatch() {
-  std::ostringstream script;
-  script << "1000 key x\n";
-  for (int attempt = 0; attempt < 300; ++attempt) script << 1500 + 700 * attempt << " key Esc\n";
-  return script.str();
-}
-
 TEST(InstallTree, EveryFileIsInItsPlace) {
   const std::string app_id = kAppId;
   std::vector<fs::path> files = {

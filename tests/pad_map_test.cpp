@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/input/key_bindings.h"
 #include "hosts/input/key_names.h"
 
 namespace zoomling {
@@ -47,9 +48,13 @@ TEST(PadMap, ButtonsGiveTheirKeys) {
       {PadButton::kNorth, "?"},          {PadButton::kStart, "Esc"},         {PadButton::kBack, "s"},
       {PadButton::kLeftShoulder, "["},   {PadButton::kRightShoulder, "]"},   {PadButton::kLeftTrigger, ","},
       {PadButton::kRightTrigger, "."},   {PadButton::kDpadUp, "nothing"},    {PadButton::kDpadDown, "nothing"},
-      {PadButton::kDpadLeft, "nothing"}, {PadButton::kDpadRight, "nothing"},
+      {PadButton::kDpadLeft, "nothing"}, {PadButton::kDpadRight, "nothing"}, {PadButton::kGuide, "nothing"},
   };
-  for (const auto& [button, name] : cases) EXPECT_EQ(NameOf(KeystrokeOfButton(button)), name) << int(button);
+  const PadBindings defaults;
+  for (const auto& [button, name] : cases) {
+    const std::optional<GameAction> action = defaults.ActionOf(button);
+    EXPECT_EQ(NameOf(action ? std::optional(KeystrokeOf(*action)) : std::nullopt), name) << int(button);
+  }
 }
 
 TEST(PadMap, DirectionsAreThrustersInGraphicsAndTurnPagesOnTheTextScreen) {

@@ -122,7 +122,7 @@ TEST(Script, ErrorsNameTheLineAndWhatIsWrong) {
       {"0 clock 24:00:00.00\n", "line 1: clock needs a time of day HH:MM:SS.cc"},
       {"0 clock 12:00\n", "line 1: clock needs a time of day"},
       {"0 clock 12:00:00.00\n0 clock 13:00:00.00\n", "line 2: the clock is set twice"},
-      {"5 machine 286\n", "line 1: machine is only allowed at time 0"},
+      {"5 machine 8086\n", "line 1: machine needs one of"},
       {"0 machine 586\n", "line 1: machine needs one of 286, 386, 486 or pentium"},
       {"0 machine 286\n0 machine 486\n", "line 2: the machine is set twice"},
   };

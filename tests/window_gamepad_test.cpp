@@ -21,55 +21,12 @@
 #include "shell/platform/pc.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/window_test_input.h"
 
 namespace zoomling {
 namespace {
 
-// A pad as SDL's game controller API sees it, plugged in while it lives.
-class VirtualPad {
- public:
-  VirtualPad() {
-    SDL_VirtualJoystickDesc description{};
-    description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    description.naxes = SDL_CONTROLLER_AXIS_MAX;
-    description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    description.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-    description.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-    description.name = "virtual pad";
-    const int device_index = SDL_JoystickAttachVirtualEx(&description);
-    EXPECT_GE(device_index, 0) << SDL_GetError();
-    joystick_ = SDL_JoystickOpen(device_index);
-    EXPECT_NE(joystick_, nullptr) << SDL_GetError();
-    // A trigger at rest lies at the bottom of the joystick's range.
-    Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_JOYSTICK_AXIS_MIN);
-    Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, SDL_JOYSTICK_AXIS_MIN);
-  }
-  VirtualPad(const VirtualPad&) = delete;
-  VirtualPad& operator=(const VirtualPad&) = delete;
-  ~VirtualPad() { Unplug(); }
-
-  void Button(SDL_GameControllerButton button, bool pressed) {
-    SDL_JoystickSetVirtualButton(joystick_, button, pressed ? SDL_PRESSED : SDL_RELEASED);
-  }
-  void Axis(SDL_GameControllerAxis axis, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick_, axis, value); }
-  SDL_JoystickID instance() const { return SDL_JoystickInstanceID(joystick_); }
-
-  void Unplug() {
-    // A host that has ended has taken SDL, and every pad with it, down.
-    if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0) joystick_ = nullptr;
-    if (joystick_ == nullptr) return;
-    const SDL_JoystickID instance = SDL_JoystickInstanceID(joystick_);
-    SDL_JoystickClose(joystick_);
-    joystick_ = nullptr;
-    for (int device_index = 0; device_index < SDL_NumJoysticks(); ++device_index) {
-      if (SDL_JoystickGetDeviceInstanceID(device_index) == instance) SDL_JoystickDetachVirtual(device_index);
-    }
-  }
-
- private:
-  SDL_Joystick* joystick_ = nullptr;
-};
+using testing::VirtualPad;
 
 class WindowGamepadTest : public ::testing::Test {
  protected:
@@ -136,7 +93,7 @@ TEST_F(WindowGamepadTest, EachButtonAndDirectionGivesItsKeystrokes) {
       {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "["}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "]"},
       {SDL_CONTROLLER_BUTTON_DPAD_UP, "Up"},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Down"},
       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "Left"}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "Right"},
-      {SDL_CONTROLLER_BUTTON_GUIDE, ""},         {SDL_CONTROLLER_BUTTON_LEFTSTICK, ""},
+      {SDL_CONTROLLER_BUTTON_LEFTSTICK, ""},  // Guide opens the host's menu (window_menu_test)
   };
   for (const auto& [button, name] : buttons) {
     pad.Button(button, true);

@@ -27,6 +27,7 @@
 #include "shell/platform/time_units.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/window_test_input.h"
 
 namespace zoomling {
 namespace {
@@ -59,6 +60,15 @@ class WindowHostTest : public ::testing::Test {
     event.key.keysym.scancode = scancode;
     event.key.keysym.sym = sym;
     event.key.keysym.mod = modifiers;
+    SDL_PushEvent(&event);
+  }
+
+  static void PushKeyUp(SDL_Scancode scancode, SDL_Keycode sym) {
+    SDL_Event event{};
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = sym;
     SDL_PushEvent(&event);
   }
 
@@ -149,12 +159,51 @@ TEST_F(WindowHostTest, EscTwiceWithinASecondStopsWatching) {
   }
 }
 
+TEST_F(WindowHostTest, TwoHeldArrowsFireTheDiagonalAndTheKeysOwnRepeatsAreLeftOut) {
+  std::unique_ptr<Host> host = MakeHost();
+  Pc pc(*host, PcSettings{});
+  const PcBinding binding(pc);
+  PushKeyDown(SDL_SCANCODE_UP, SDLK_UP);
+  PushKeyDown(SDL_SCANCODE_RIGHT, SDLK_RIGHT);
+  SDL_Event repeat{};
+  repeat.type = SDL_KEYDOWN;
+  repeat.key.repeat = 1;
+  repeat.key.keysym.scancode = SDL_SCANCODE_RIGHT;
+  repeat.key.keysym.sym = SDLK_RIGHT;
+  SDL_PushEvent(&repeat);
+  PushKeyUp(SDL_SCANCODE_UP, SDLK_UP);
+  pc.AdvanceBy(100);
+  const std::vector<std::uint8_t> expected = {72, 73, 77};  // Up, PgUp, Right
+  ASSERT_EQ(pc.keyboard.keystrokes.size(), expected.size());
+  for (std::size_t index = 0; index < expected.size(); ++index) {
+    EXPECT_EQ(pc.keyboard.keystrokes[index].code, expected[index]) << index;
+  }
+}
+
+TEST_F(WindowHostTest, ARemappedKeyActsAndItsOldKeyNoLongerDoes) {
+  WindowHostSettings settings;
+  settings.start_time_of_day_us = kDefaultStartTimeOfDay_us;
+  std::string why;
+  ASSERT_TRUE(settings.key_bindings.Bind(GameAction::kSound, "m", why)) << why;
+  std::unique_ptr<Host> host = MakeWindowHost(settings);
+  ASSERT_NE(host, nullptr);
+  Pc pc(*host, PcSettings{});
+  const PcBinding binding(pc);
+  PushKeyDown(SDL_SCANCODE_S, SDLK_s);
+  PushText("s");
+  PushKeyDown(SDL_SCANCODE_M, SDLK_m);
+  PushText("m");
+  pc.AdvanceBy(100);
+  EXPECT_EQ(Buffered(pc), "s");
+}
+
 TEST_F(WindowHostTest, KeysEnterTheBufferAndTheRecordingAtTheirVirtualTime) {
   std::unique_ptr<Host> host = MakeHost("session.txt");
   Pc pc(*host, PcSettings{});
   const PcBinding binding(pc);
 
   PushKeyDown(SDL_SCANCODE_UP, SDLK_UP);
+  PushKeyUp(SDL_SCANCODE_UP, SDLK_UP);
   // NumLock on: the keypad's digit arrives as text too, and must not.
   PushKeyDown(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM);
   PushText("8");
@@ -174,15 +223,7 @@ TEST_F(WindowHostTest, KeysEnterTheBufferAndTheRecordingAtTheirVirtualTime) {
   }
   EXPECT_TRUE(std::filesystem::exists("zoomling-001.png"));
 
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  SDL_PushEvent(&quit);
-  try {
-    pc.AdvanceBy(40'000);
-    ADD_FAILURE() << "closing the window did not end the run";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.exit_status, 0);
-  }
+  testing::CloseTheWindow(pc);
   host->Finish(pc, 0);
   EXPECT_EQ(Read("session.txt"),
             "# A Zoomling session: replay it with ZOOMLING_HOST=headless ZOOMLING_REPLAY=this-file\n"
@@ -340,12 +381,17 @@ TEST_F(WindowHostTest, EveryDrawingCallShowsInTheWindow) {
   for (const Call& call : calls) {
     SCOPED_TRACE(call.name);
     call.draw();
-    pc.AdvanceBy(40'000);
+    // The window shows a picture when the wall clock says one is due, so a slow build may need a
+    // few more frames of virtual time before it shows this one; a row it never shows fails.
     const PixelColors colors = PixelColorsOf(pc.video);
     int wrong = 0;
-    for (int y = 0; y < 480; ++y) {
-      for (int x = 0; x < 640; ++x) {
-        if (ShownPixel(x, y) != colors[pc.video.pixels[static_cast<std::size_t>(y * 640 + x)]]) ++wrong;
+    for (int frame = 0; frame < 25 && (frame == 0 || wrong > 0); ++frame) {
+      pc.AdvanceBy(40'000);
+      wrong = 0;
+      for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+          if (ShownPixel(x, y) != colors[pc.video.pixels[static_cast<std::size_t>(y * 640 + x)]]) ++wrong;
+        }
       }
     }
     EXPECT_EQ(wrong, 0);

@@ -31,7 +31,8 @@ TEST(WindowKeyMap, KeysGiveTheirBiosCodes) {
       {"Esc", Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), "Esc"},
       {"Enter", Key(SDL_SCANCODE_RETURN, SDLK_RETURN), "Enter"},
       {"keypad Enter", Key(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER), "Enter"},
-      {"Backspace", Key(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), "Backspace"},
+      // A laptop's second Del.
+      {"Backspace", Key(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), "Del"},
       {"Tab", Key(SDL_SCANCODE_TAB, SDLK_TAB), "Tab"},
       {"grey Up", Key(SDL_SCANCODE_UP, SDLK_UP), "Up"},
       {"grey Down", Key(SDL_SCANCODE_DOWN, SDLK_DOWN), "Down"},
@@ -64,7 +65,7 @@ TEST(WindowKeyMap, KeysGiveTheirBiosCodes) {
       {"keypad divide", Key(SDL_SCANCODE_KP_DIVIDE, SDLK_KP_DIVIDE), "/"},
       {"F1", Key(SDL_SCANCODE_F1, SDLK_F1), "F1"},
       {"F5", Key(SDL_SCANCODE_F5, SDLK_F5), "F5"},
-      {"F10", Key(SDL_SCANCODE_F10, SDLK_F10), "F10"},
+      {"F10 opens the host's menu", Key(SDL_SCANCODE_F10, SDLK_F10), "", HostKeyAction::kMenu},
       {"Ctrl+A", Key(SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL), "Ctrl+A"},
       {"Ctrl+Z with Shift", Key(SDL_SCANCODE_Z, SDLK_z, KMOD_RCTRL | KMOD_LSHIFT), "Ctrl+Z"},
       // A layout that puts the letter elsewhere: the letter counts, not the key's place.
@@ -72,7 +73,7 @@ TEST(WindowKeyMap, KeysGiveTheirBiosCodes) {
       // Printable keys come as text.
       {"letter", Key(SDL_SCANCODE_A, SDLK_a), "", HostKeyAction::kNone, false},
       {"Shift+letter", Key(SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT), "", HostKeyAction::kNone, false},
-      {"space", Key(SDL_SCANCODE_SPACE, SDLK_SPACE), "", HostKeyAction::kNone, false},
+      {"space, a laptop's second Ins", Key(SDL_SCANCODE_SPACE, SDLK_SPACE), "Ins"},
       {"AltGr (Ctrl+Alt) letter types its own character", Key(SDL_SCANCODE_Q, SDLK_q, KMOD_LCTRL | KMOD_RALT), "",
        HostKeyAction::kNone, false},
       {"F11 and F12 are not the PC's", Key(SDL_SCANCODE_F11, SDLK_F11), "", HostKeyAction::kToggleFullscreen},

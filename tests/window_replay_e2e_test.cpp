@@ -16,25 +16,13 @@
 #include "shell/main_program.h"
 #include "shell/platform/host.h"
 #include "tests/support/game_run.h"
+#include "tests/window_test_input.h"
 
 namespace zoomling::testing {
 namespace {
 
-void PushKey(SDL_Scancode scancode, SDL_Keycode sym, const char* text = nullptr) {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.state = SDL_PRESSED;
-  event.key.keysym.scancode = scancode;
-  event.key.keysym.sym = sym;
-  SDL_PushEvent(&event);
-  if (text == nullptr) return;
-  SDL_Event typed{};
-  typed.type = SDL_TEXTINPUT;
-  std::snprintf(typed.text.text, sizeof typed.text.text, "%s", text);
-  SDL_PushEvent(&typed);
-}
-
-// A player at the keyboard: a key that ends the logo, a few thrusts, then the window closed.
+// A player at the keyboard: a key that ends the logo, a few thrusts, the 386 chosen in the
+// settings menu mid-match, another thrust, then the window closed.
 void Play() {
   using std::chrono::milliseconds;
   while (SDL_WasInit(SDL_INIT_VIDEO) == 0) std::this_thread::sleep_for(milliseconds(5));
@@ -43,6 +31,11 @@ void Play() {
   std::this_thread::sleep_for(milliseconds(4400));
   PushKey(SDL_SCANCODE_UP, SDLK_UP);
   PushKey(SDL_SCANCODE_UP, SDLK_UP);
+  std::this_thread::sleep_for(milliseconds(300));
+  PushKey(SDL_SCANCODE_F10, SDLK_F10);
+  std::this_thread::sleep_for(milliseconds(200));
+  PushKey(SDL_SCANCODE_RIGHT, SDLK_RIGHT);
+  PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
   std::this_thread::sleep_for(milliseconds(300));
   PushKey(SDL_SCANCODE_LEFT, SDLK_LEFT);
   std::this_thread::sleep_for(milliseconds(700));
@@ -86,6 +79,10 @@ TEST(WindowReplay, ARecordingReplaysInTheWindowAsHeadless) {
   ASSERT_NE(recording.find(" key Up\n"), std::string::npos) << recording;
   ASSERT_NE(recording.find(" quit\n"), std::string::npos) << recording;
   ASSERT_NE(recording.find("0 machine 286\n"), std::string::npos) << recording;
+  // The menu's machine, at the moment it was chosen; none of the menu's keys.
+  ASSERT_NE(recording.find(" machine 386\n"), std::string::npos) << recording;
+  EXPECT_EQ(recording.find(" key Right\n"), std::string::npos) << recording;
+  EXPECT_EQ(recording.find(" key Esc\n"), std::string::npos) << recording;
   ASSERT_FALSE(EventsNamed(played, "key").empty());
 
   const GameRunResult headless = RunGame({.script = recording});

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "hosts/browser/browser_keys.h"
@@ -118,6 +119,7 @@ class BrowserHost : public PacedHost {
   }
 
   void ShowPicture(Pc& pc, std::uint64_t shown_us) {
+    MirrorText(pc);
     if (pc.video.graphics_mode) {
       const PixelColors colors = PixelColorsOf(pc.video);
       const bool whole = colors != shown_colors_;
@@ -130,6 +132,15 @@ class BrowserHost : public PacedHost {
     ShowChangedRows(image.width, image.height, image.rgb, kRgbBytes, false, [](const std::uint8_t* pixel) {
       return std::uint32_t{pixel[0]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[2];
     });
+  }
+
+  // A screen reader reads the text screens (the help, the description check, the goodbye) from
+  // the page's copy of them; a graphics screen has none.
+  void MirrorText(const Pc& pc) {
+    std::string text = pc.video.graphics_mode ? std::string() : TextOfScreen(pc.text);
+    if (text == mirrored_text_) return;
+    mirrored_text_ = std::move(text);
+    zoomling_page_show_text(mirrored_text_.c_str());
   }
 
   // Most frames of the game move two small figures: only the rows that changed since the last
@@ -171,6 +182,7 @@ class BrowserHost : public PacedHost {
   }
 
   TextPicture text_picture_;
+  std::string mirrored_text_;
   std::vector<Keystroke> arrived_;
   BrowserPads pads_;
   PixelColors shown_colors_{};

@@ -80,9 +80,12 @@ bool IsOneCharacter(std::string_view key) {
 
 }  // namespace
 
-PageKeyMeaning MeaningOfPageKey(const PageKeyEvent& event) {
+PageKeyMeaning MeaningOfPageKey(const PageKeyEvent& event, const KeyBindings& bindings) {
+  const std::optional<PcKey> key = KeyOfCode(event.code);
+  const char letter = LetterOf(event.key);
+  const char character = letter != 0 ? letter : event.key.size() == 1 && !key ? event.key.front() : '\0';
   const KeyDownMeaning meaning = MeaningOfKeyDown(
-      KeyDown{.key = KeyOfCode(event.code), .letter = LetterOf(event.key), .ctrl = event.ctrl, .alt = event.alt});
+      KeyDown{.key = key, .letter = letter, .character = character, .ctrl = event.ctrl, .alt = event.alt}, bindings);
   // Ctrl or Alt alone, or the system key, makes a browser's shortcut (Ctrl+W, Alt+Left): the
   // browser keeps it, so a player can always leave. Ctrl with Alt is AltGr, which types.
   const bool browser_shortcut = event.meta || event.ctrl != event.alt;
@@ -92,6 +95,10 @@ PageKeyMeaning MeaningOfPageKey(const PageKeyEvent& event) {
       page_meaning.host_action = HostKeyAction::kToggleFullscreen;
       page_meaning.prevent_default = true;
       return page_meaning;
+    case HostKeyAction::kMenu:
+      page_meaning.host_action = HostKeyAction::kMenu;
+      page_meaning.prevent_default = true;
+      return page_meaning;
     case HostKeyAction::kScreenshot:  // the browser's own tools are on F12
     case HostKeyAction::kNone:
       break;
@@ -99,7 +106,7 @@ PageKeyMeaning MeaningOfPageKey(const PageKeyEvent& event) {
   if (meaning.keystroke) {
     page_meaning.keystrokes.push_back(*meaning.keystroke);
   } else if (!meaning.owns_its_text && !browser_shortcut && IsOneCharacter(event.key)) {
-    page_meaning.keystrokes = KeystrokesOfText(event.key);
+    page_meaning.keystrokes = KeystrokesOfText(event.key, bindings);
   }
   page_meaning.prevent_default = !page_meaning.keystrokes.empty() && !browser_shortcut;
   return page_meaning;

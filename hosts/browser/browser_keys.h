@@ -25,6 +25,6 @@ struct PageKeyMeaning {
   bool prevent_default = false;
 };
 
-PageKeyMeaning MeaningOfPageKey(const PageKeyEvent& event);
+PageKeyMeaning MeaningOfPageKey(const PageKeyEvent& event, const KeyBindings& bindings = KeyBindings());
 
 }  // namespace zoomling

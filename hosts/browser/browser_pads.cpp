@@ -17,8 +17,8 @@ namespace {
 
 // Where each PadButton, in its order, sits in the standard gamepad's Gamepad.buttons: the face
 // buttons 0 to 3, the shoulders 4 and 5, the triggers 6 and 7, Back 8, Start 9, the d-pad 12 to
-// 15. Its left stick is axes 0 and 1.
-constexpr std::array<int, kPadButtons> kStandardButtonIndex = {0, 1, 2, 3, 8, 9, 4, 5, 6, 7, 12, 13, 14, 15};
+// 15, the centre (Guide) button 16. Its left stick is axes 0 and 1.
+constexpr std::array<int, kPadButtons> kStandardButtonIndex = {0, 1, 2, 3, 8, 9, 4, 5, 6, 7, 12, 13, 14, 15, 16};
 constexpr int kStickXAxis = 0;
 constexpr int kStickYAxis = 1;
 constexpr std::string_view kStandardMapping = "standard";

@@ -20,6 +20,8 @@ void zoomling_page_speaker_change(double time_ms, int requested_hz);
 // Virtual time 0 happens at the page's clock time wall_ms (performance.now()).
 void zoomling_page_tie_clocks(double wall_ms);
 void zoomling_page_toggle_fullscreen();
+// The text screen's characters, UTF-8, for screen readers; empty on a graphics screen.
+void zoomling_page_show_text(const char* utf8);
 // Writes the game's folder through to the browser's storage.
 void zoomling_page_persist_files();
 void zoomling_page_program_ended(int exit_status);

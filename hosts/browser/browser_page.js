@@ -25,6 +25,9 @@ mergeInto(LibraryManager.library, {
   zoomling_page_toggle_fullscreen: function () {
     Module["page"].toggleFullscreen();
   },
+  zoomling_page_show_text: function (utf8) {
+    Module["page"].showText(UTF8ToString(utf8));
+  },
   zoomling_page_persist_files: function () {
     Module["page"].files.persist();
   },

@@ -1,9 +1,12 @@
 #pragma once
 // The ZOOMLING_* variables that choose and set up the host, read and checked before anything runs.
+// Each has a command-line option of its own, and a few a key in the settings file; whichever
+// names a setting first (command line, environment, file) gives its value.
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,7 +43,28 @@ struct HostEnvironment {
   bool fullscreen = false;
   int volume_percent = kDefaultVolumePercent;
   std::string record_path;
+  std::string settings_path;  // ZOOMLING_SETTINGS: the settings file; empty: the host's own choice
 };
+
+// One setting as the command line, the environment and the settings file name it.
+struct HostSetting {
+  std::string_view variable;
+  std::string_view option;         // "--machine"
+  std::string_view value_name;     // "NAME" in the help; empty: a switch
+  std::string_view switch_value;   // what a switch sets its variable to
+  std::string_view file_key;       // its key in the settings file; empty: not kept there
+  std::string_view default_value;  // as the settings file's messages name it
+  std::string_view help;
+};
+std::span<const HostSetting> HostSettings();
+
+// A setting's value and where it was found, as a message names it: "ZOOMLING_MACHINE",
+// "--machine", "zoomling.ini line 3".
+struct SettingValue {
+  std::string value;
+  std::string origin;
+};
+using SettingLookup = std::function<std::optional<SettingValue>(std::string_view variable)>;
 
 // A variable with a value that cannot be used; what() names the variable and says what is wrong,
 // every control byte of a value or path in it escaped (see ForTerminal), ready for a terminal.
@@ -49,7 +73,10 @@ class EnvironmentError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads the variables through lookup (getenv by default); an empty value counts as unset.
+// Reads the settings through lookup; an empty value counts as unset. Throws EnvironmentError,
+// naming the value's origin, at the first value that cannot be used.
+HostEnvironment ReadHostEnvironment(const SettingLookup& lookup);
+// The variables alone, through lookup (getenv by default).
 HostEnvironment ReadHostEnvironment(const std::function<const char*(const char*)>& lookup);
 HostEnvironment ReadHostEnvironment();
 

@@ -1,12 +1,15 @@
 #pragma once
 // What a key of the real keyboard means to the emulated PC, whatever shows it: a BIOS keystroke,
-// a host action or nothing of its own (a printable key, whose character comes as text). A host
+// a host action or nothing of its own (a printable key, whose character comes as text), as the
+// player's key bindings have it. A host
 // names its keys as PcKey; the rest is the same for every host.
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "hosts/input/key_bindings.h"
 #include "shell/platform/pc.h"
 
 namespace zoomling {
@@ -61,11 +64,12 @@ enum class PcKey {
 struct KeyDown {
   std::optional<PcKey> key;  // nothing: a key that only types its character
   char letter = 0;           // 'a' ... 'z' where the layout puts a letter on the key, else 0
+  char character = 0;        // what the layout types on the key without Shift, when it is ASCII
   bool ctrl = false;
   bool alt = false;
 };
 
-enum class HostKeyAction { kNone, kToggleFullscreen, kScreenshot };
+enum class HostKeyAction { kNone, kToggleFullscreen, kScreenshot, kMenu };
 
 struct KeyDownMeaning {
   std::optional<Keystroke> keystroke;
@@ -73,12 +77,17 @@ struct KeyDownMeaning {
   // The text input that follows this key (the keypad's digits under NumLock, for one) belongs to
   // the key and is not delivered again.
   bool owns_its_text = false;
+  std::optional<GameAction> action;  // the game's action the keystroke presses, if any
 };
 
-KeyDownMeaning MeaningOfKeyDown(const KeyDown& key);
+// The key's name in the key map (key_bindings.h); empty for a key it cannot name.
+std::string NameOfKey(const KeyDown& key);
+
+KeyDownMeaning MeaningOfKeyDown(const KeyDown& key, const KeyBindings& bindings = KeyBindings());
 
 // The characters of a text input as code page 437 keystrokes; characters that code page 437
-// lacks (and malformed UTF-8) give nothing.
-std::vector<Keystroke> KeystrokesOfText(std::string_view utf8);
+// lacks (and malformed UTF-8) give nothing, and so does a character whose action the bindings
+// gave to another key.
+std::vector<Keystroke> KeystrokesOfText(std::string_view utf8, const KeyBindings& bindings = KeyBindings());
 
 }  // namespace zoomling

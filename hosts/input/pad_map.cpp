@@ -5,23 +5,11 @@
 #include <string_view>
 #include <utility>
 
+#include "hosts/input/key_bindings.h"
 #include "hosts/input/key_names.h"
 
 namespace zoomling {
 namespace {
-
-constexpr std::array<std::pair<PadButton, std::string_view>, 10> kButtonKeys = {{
-    {PadButton::kSouth, "Ins"},
-    {PadButton::kWest, "Del"},
-    {PadButton::kEast, "Esc"},
-    {PadButton::kNorth, "?"},
-    {PadButton::kStart, "Esc"},
-    {PadButton::kBack, "s"},
-    {PadButton::kLeftShoulder, "["},
-    {PadButton::kRightShoulder, "]"},
-    {PadButton::kLeftTrigger, ","},
-    {PadButton::kRightTrigger, "."},
-}};
 
 // By PadDirection, kNone first.
 constexpr std::array<std::string_view, 9> kThrusterKeys = {"",     "Up",  "PgUp", "Right", "PgDn",
@@ -31,20 +19,10 @@ constexpr std::array<std::string_view, 9> kPageKeys = {"",     "PgUp", "PgUp", "
 
 constexpr int kSectors = 8;
 
-bool Pressed(const PadState& state, PadButton button) {
-  return state.buttons[static_cast<std::size_t>(button)] >= kButtonPressedAt;
-}
-
 PadDirection DirectionOfDpad(const PadState& state) {
-  const int x = int{Pressed(state, PadButton::kDpadRight)} - int{Pressed(state, PadButton::kDpadLeft)};
-  const int y = int{Pressed(state, PadButton::kDpadDown)} - int{Pressed(state, PadButton::kDpadUp)};
-  // By x + 1 and y + 1.
-  static constexpr std::array<std::array<PadDirection, 3>, 3> kDirections = {{
-      {PadDirection::kUpLeft, PadDirection::kLeft, PadDirection::kDownLeft},
-      {PadDirection::kUp, PadDirection::kNone, PadDirection::kDown},
-      {PadDirection::kUpRight, PadDirection::kRight, PadDirection::kDownRight},
-  }};
-  return kDirections[static_cast<std::size_t>(x + 1)][static_cast<std::size_t>(y + 1)];
+  const int x = int{IsPressed(state, PadButton::kDpadRight)} - int{IsPressed(state, PadButton::kDpadLeft)};
+  const int y = int{IsPressed(state, PadButton::kDpadDown)} - int{IsPressed(state, PadButton::kDpadUp)};
+  return DirectionOfSteps(x, y);
 }
 
 PadDirection DirectionOfStick(const PadState& state) {
@@ -56,13 +34,6 @@ PadDirection DirectionOfStick(const PadState& state) {
 }
 
 }  // namespace
-
-std::optional<Keystroke> KeystrokeOfButton(PadButton button) {
-  for (const auto& [mapped, name] : kButtonKeys) {
-    if (mapped == button) return KeystrokeFromName(name);
-  }
-  return std::nullopt;
-}
 
 std::optional<Keystroke> KeystrokeOfDirection(PadDirection direction, bool text_screen) {
   const auto index = static_cast<std::size_t>(direction);
@@ -77,6 +48,20 @@ PadDirection DirectionOfThruster(Keystroke keystroke) {
     }
   }
   return PadDirection::kNone;
+}
+
+bool IsPressed(const PadState& state, PadButton button) {
+  return state.buttons[static_cast<std::size_t>(button)] >= kButtonPressedAt;
+}
+
+PadDirection DirectionOfSteps(int x, int y) {
+  // By x + 1 and y + 1.
+  static constexpr std::array<std::array<PadDirection, 3>, 3> kDirections = {{
+      {PadDirection::kUpLeft, PadDirection::kLeft, PadDirection::kDownLeft},
+      {PadDirection::kUp, PadDirection::kNone, PadDirection::kDown},
+      {PadDirection::kUpRight, PadDirection::kRight, PadDirection::kDownRight},
+  }};
+  return kDirections[static_cast<std::size_t>(x + 1)][static_cast<std::size_t>(y + 1)];
 }
 
 PadDirection DirectionOf(const PadState& state) {
@@ -112,12 +97,16 @@ std::optional<Keystroke> DirectionHold::Repeat(bool text_screen, std::int64_t no
   return KeystrokeOfDirection(direction_, text_screen);
 }
 
-std::vector<Keystroke> Pad::Change(const PadState& state, bool text_screen, std::int64_t now_us) {
+std::vector<Keystroke> Pad::Change(const PadState& state, bool text_screen, std::int64_t now_us,
+                                   const PadBindings* bindings) {
+  static const PadBindings kDefaults;
+  if (bindings == nullptr) bindings = &kDefaults;
   std::vector<Keystroke> keystrokes;
   for (std::size_t index = 0; index < kPadButtons; ++index) {
     const auto button = static_cast<PadButton>(index);
-    if (!Pressed(state_, button) && Pressed(state, button)) {
-      if (const std::optional<Keystroke> keystroke = KeystrokeOfButton(button)) keystrokes.push_back(*keystroke);
+    if (!IsPressed(state_, button) && IsPressed(state, button)) {
+      if (const std::optional<GameAction> action = bindings->ActionOf(button))
+        keystrokes.push_back(KeystrokeOf(*action));
     }
   }
   state_ = state;
@@ -130,7 +119,7 @@ std::vector<Keystroke> Pad::Change(const PadState& state, bool text_screen, std:
 PadMemory Pad::memory() const {
   PadMemory memory{.direction = hold_.direction(), .next_repeat_us = hold_.next_repeat_us()};
   for (std::size_t index = 0; index < kPadButtons; ++index) {
-    if (Pressed(state_, static_cast<PadButton>(index)))
+    if (IsPressed(state_, static_cast<PadButton>(index)))
       memory.pressed_buttons |= static_cast<std::uint16_t>(1U << index);
   }
   return memory;

@@ -31,8 +31,11 @@ enum class PadButton : std::uint8_t {
   kDpadDown,
   kDpadLeft,
   kDpadRight,
+  kGuide,  // the host's menu, never a key of the game's
 };
-inline constexpr std::size_t kPadButtons = 14;
+inline constexpr std::size_t kPadButtons = 15;
+
+class PadBindings;
 
 // The eight thrusters' directions, clockwise from up.
 enum class PadDirection : std::uint8_t { kNone, kUp, kUpRight, kRight, kDownRight, kDown, kDownLeft, kLeft, kUpLeft };
@@ -47,14 +50,13 @@ struct PadState {
 inline constexpr double kButtonPressedAt = 0.5;
 inline constexpr double kStickDeadZone = 0.4;
 
+bool IsPressed(const PadState& state, PadButton button);
+
 // A held key's repeat. A host cannot read the desktop's own setting (SDL and the browsers show
 // none), so this is the usual desktop default: the first repeat half a second after the press,
 // then thirty a second.
 inline constexpr std::int64_t kRepeatDelay_us = 500 * kMicrosecondsPerMillisecond;
 inline constexpr std::int64_t kRepeatPeriod_us = kMicrosecondsPerSecond / 30;
-
-// The keystroke of a button; nothing for the d-pad's buttons, which are a direction.
-std::optional<Keystroke> KeystrokeOfButton(PadButton button);
 
 // The thruster of a direction. On the text screen (the help pager and the prompts) the upper and
 // lower halves turn pages instead: PgUp and PgDn.
@@ -62,6 +64,9 @@ std::optional<Keystroke> KeystrokeOfDirection(PadDirection direction, bool text_
 
 // The direction of a thruster's keystroke (Up, PgUp, ... Home); kNone for any other keystroke.
 PadDirection DirectionOfThruster(Keystroke keystroke);
+
+// The direction of a step of -1, 0 or 1 on each axis (y down).
+PadDirection DirectionOfSteps(int x, int y);
 
 // The d-pad's buttons win over the stick, whose eight sectors of 45 degrees start at its dead zone.
 PadDirection DirectionOf(const PadState& state);
@@ -111,8 +116,10 @@ struct PadMemory {
 // One pad: the keystrokes of its changes and of its held direction's repeats.
 class Pad {
  public:
-  // The keystrokes of a new state: each button newly pressed, then a newly held direction.
-  std::vector<Keystroke> Change(const PadState& state, bool text_screen, std::int64_t now_us);
+  // The keystrokes of a new state: each button newly pressed, by the bindings (nothing: the
+  // defaults), then a newly held direction.
+  std::vector<Keystroke> Change(const PadState& state, bool text_screen, std::int64_t now_us,
+                                const PadBindings* bindings = nullptr);
   std::optional<Keystroke> Repeat(bool text_screen, std::int64_t now_us) { return hold_.Repeat(text_screen, now_us); }
   std::optional<std::int64_t> next_repeat_us() const { return hold_.next_repeat_us(); }
   const PadState& state() const { return state_; }

@@ -23,6 +23,7 @@
 #include "hosts/launcher/output_check.h"
 #include "hosts/launcher/program_run.h"
 #include "hosts/script/script.h"
+#include "hosts/window/settings_file.h"
 #include "hosts/window/window_host.h"
 #include "shell/platform/host.h"
 #include "shell/platform/pc.h"
@@ -120,17 +121,52 @@ bool ChoosePlayerFolder(PcSettings& settings) {
   }
 }
 
+// The run's settings file: the one named, else the window's own (the headless host reads none
+// unless told), with the key map it holds; its bad lines are told on stderr.
+struct PlayerSettings {
+  SettingsFile file;
+  KeyBindings keys;
+  PadBindings pad;
+  bool sound_cues = false;
+};
+
+std::optional<PlayerSettings> ReadSettingsFile(const HostEnvironment& environment) {
+  std::optional<std::filesystem::path> path;
+  if (!environment.settings_path.empty()) {
+    path = environment.settings_path;
+  } else if (environment.host == HostKind::kWindow) {
+    path = DefaultSettingsPath([](const char* variable) { return std::getenv(variable); });
+  }
+  if (!path) return std::nullopt;
+  PlayerSettings settings{SettingsFile::Read(*path), {}, {}, false};
+  CheckHostSettings(settings.file);
+  settings.sound_cues = ReadWindowSettings(settings.file).sound_cues;
+  ReadBindings(settings.file, settings.keys, settings.pad);
+  for (const std::string& problem : settings.file.problems()) {
+    SayOnStderr("zoomer: ", ForTerminal(problem));
+  }
+  return settings;
+}
+
 // SDL ends the window's run on SIGINT and SIGTERM as if the window were closed; a closed terminal
 // ends it the same way, with its recording and trace whole.
 void EndWindowedRunOnHangUp(int) { kill(getpid(), SIGTERM); }
 
-int RunWindowed(const HostEnvironment& environment, PcSettings settings, void (*program)()) {
+int RunWindowed(const HostEnvironment& environment, PcSettings settings, PlayerSettings* player_settings,
+                void (*program)()) {
   signal(SIGHUP, EndWindowedRunOnHangUp);
   WindowHostSettings window{.fullscreen = environment.fullscreen,
                             .volume_percent = environment.volume_percent,
                             .record_path = environment.record_path,
                             .trace_path = environment.trace_path,
                             .machine = settings.machine};
+  window.adapter = settings.adapter;
+  if (player_settings != nullptr) {
+    window.key_bindings = player_settings->keys;
+    window.pad_bindings = player_settings->pad;
+    window.sound_cues = player_settings->sound_cues;
+    window.settings_file = &player_settings->file;
+  }
   if (!environment.script_path.empty()) {
     if (!ReadScript(environment, true, window.replay.emplace())) return kBadSetupStatus;
   }
@@ -146,7 +182,15 @@ int RunWindowed(const HostEnvironment& environment, PcSettings settings, void (*
   if (window.replay && window.replay->machine) settings.machine = window.machine = *window.replay->machine;
   std::unique_ptr<Host> host = MakeWindowHost(window);
   if (host == nullptr) return kBadSetupStatus;
-  return RunProgram(*host, std::move(settings), program);
+  for (;;) {
+    try {
+      return RunProgram(*host, settings, program);
+    } catch (const RestartRequested& restart) {
+      settings.adapter = restart.adapter;
+      settings.machine = restart.machine;
+      settings.start_time_of_day_us = LocalTimeOfDay_us();
+    }
+  }
 }
 
 }  // namespace
@@ -156,11 +200,19 @@ int RunOnHost(int argc, char** argv, void (*program)()) {
   // A reader that goes away is a write that fails, reported as a lost output, not the end.
   signal(SIGPIPE, SIG_IGN);
   try {
-    std::optional<LaunchSetup> setup = ReadLaunchSetup(argc, argv);
-    if (!setup || !ChoosePlayerFolder(setup->settings)) return kBadSetupStatus;
+    int exit_status = 0;
+    std::optional<PlayerSettings> player_settings;
+    std::optional<LaunchSetup> setup =
+        ReadLaunchSetup(argc, argv, exit_status, [&](const HostEnvironment& environment) -> SettingLookup {
+          player_settings = ReadSettingsFile(environment);
+          return player_settings ? HostSettingsOf(player_settings->file) : SettingLookup();
+        });
+    if (!setup) return exit_status;
+    if (!ChoosePlayerFolder(setup->settings)) return kBadSetupStatus;
     return setup->environment.host == HostKind::kHeadless
                ? RunHeadlessUntilSignalled(setup->environment, std::move(setup->settings), program)
-               : RunWindowed(setup->environment, std::move(setup->settings), program);
+               : RunWindowed(setup->environment, std::move(setup->settings),
+                             player_settings ? &*player_settings : nullptr, program);
   } catch (const std::bad_alloc&) {
     WriteToStderr("zoomer: internal error: out of memory\n");
   } catch (const std::exception& error) {

@@ -34,8 +34,9 @@ int RunOnHost(int argc, char** argv, void (*program)()) {
   // could be opened by nobody; the process's real mask is Node's.
   umask(static_cast<mode_t>(EM_ASM_INT({ return process.umask(); })));
   SetWriterProcess(static_cast<pid_t>(EM_ASM_INT({ return process.pid; })), NodeProcessRunning);
-  std::optional<LaunchSetup> setup = ReadLaunchSetup(argc, argv);
-  if (!setup) return kBadSetupStatus;
+  int exit_status = 0;
+  std::optional<LaunchSetup> setup = ReadLaunchSetup(argc, argv, exit_status);
+  if (!setup) return exit_status;
   if (setup->environment.host != HostKind::kHeadless) {
     SayOnStderr("zoomer: this build has only the headless host: set ZOOMLING_HOST=headless");
     return kBadSetupStatus;
@@ -43,6 +44,10 @@ int RunOnHost(int argc, char** argv, void (*program)()) {
   if (!setup->environment.video_path.empty()) {
     SayOnStderr("zoomer: ZOOMLING_VIDEO=", ForTerminal(setup->environment.video_path),
                 ": this build makes no video (FFmpeg's libraries are the native program's); the native zoomer does");
+    return kBadSetupStatus;
+  }
+  if (!setup->environment.settings_path.empty()) {
+    SayOnStderr("zoomer: this build reads no settings file (ZOOMLING_SETTINGS)");
     return kBadSetupStatus;
   }
   return RunHeadless(setup->environment, std::move(setup->settings), program, nullptr);

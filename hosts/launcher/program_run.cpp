@@ -1,6 +1,8 @@
 #include "hosts/launcher/program_run.h"
 
+#include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <new>
 #include <string>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "base/terminal_text.h"
+#include "hosts/environment/command_line.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/launcher/output_check.h"
 #include "shell/platform/program_exit.h"
@@ -15,17 +18,48 @@
 
 namespace zoomling {
 
-std::optional<LaunchSetup> ReadLaunchSetup(int argc, char** argv) {
+std::optional<LaunchSetup> ReadLaunchSetup(int argc, char** argv, int& exit_status, const FileLayer& file_layer) {
+  exit_status = kBadSetupStatus;
+  CommandLine line;
+  try {
+    line = ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+  } catch (const CommandLineError& error) {
+    SayOnStderr("zoomer: ", ForTerminal(error.what()), "\n\n", CommandLineHelp());
+    return std::nullopt;
+  }
+  if (line.help || line.version) {
+    std::cout << (line.help ? CommandLineHelp() : VersionText()) << std::flush;
+    exit_status = std::cout ? 0 : kBadSetupStatus;
+    return std::nullopt;
+  }
+  const SettingLookup given = [&](std::string_view variable) -> std::optional<SettingValue> {
+    if (const auto option = line.values.find(variable); option != line.values.end()) {
+      for (const HostSetting& setting : HostSettings()) {
+        if (setting.variable == variable) return SettingValue{option->second, std::string(setting.option)};
+      }
+    }
+    const std::string name(variable);
+    if (const char* value = std::getenv(name.c_str())) return SettingValue{value, name};
+    return std::nullopt;
+  };
   LaunchSetup setup;
   try {
-    setup.environment = ReadHostEnvironment();
+    setup.environment = ReadHostEnvironment(given);
   } catch (const EnvironmentError& error) {
     SayOnStderr("zoomer: ", error.what());
+    if (std::string_view(error.what()).starts_with(kOptionPrefix)) SayOnStderr("\n", CommandLineHelp());
     return std::nullopt;
+  }
+  // The file's values were checked as it was read: they are taken as they are.
+  if (const SettingLookup from_file = file_layer ? file_layer(setup.environment) : SettingLookup()) {
+    setup.environment = ReadHostEnvironment([&](std::string_view variable) {
+      std::optional<SettingValue> value = given(variable);
+      return value && !value->value.empty() ? value : from_file(variable);
+    });
   }
   setup.settings = PcSettings{.machine = setup.environment.machine.value_or(kDefaultMachine),
                               .adapter = setup.environment.adapter,
-                              .arguments = std::vector<std::string>(argv, argv + argc)};
+                              .arguments = std::move(line.game_arguments)};
   return setup;
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,9 +24,13 @@ struct LaunchSetup {
   PcSettings settings;
 };
 
-// The host's variables and the machine they ask for; nothing, after a line on stderr, when a
-// variable is bad.
-std::optional<LaunchSetup> ReadLaunchSetup(int argc, char** argv);
+// The host's settings from the command line and the variables, and the machine they ask for.
+// Nothing, with the status to end with set, when the run ends here: after --help or --version
+// (status 0, printed on stdout), or after a line on stderr when an option or a variable is bad.
+// The settings file's values come after both: file_layer, given the settings without them,
+// returns their lookup (nothing: no file).
+using FileLayer = std::function<SettingLookup(const HostEnvironment&)>;
+std::optional<LaunchSetup> ReadLaunchSetup(int argc, char** argv, int& exit_status, const FileLayer& file_layer = {});
 
 // Returns the run's exit status, as the host finishes it.
 int RunProgram(Host& host, PcSettings settings, void (*program)());

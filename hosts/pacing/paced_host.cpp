@@ -71,6 +71,15 @@ std::optional<PresentStep> PacedHost::PictureDue(const Pc& pc, std::int64_t wall
   return schedule_.Due(pc, pacer_, wall_us, RefreshPeriod_us());
 }
 
+void PacedHost::RetieClocks(std::uint64_t now_us) {
+  pacer_.Start(now_us, WallClock_us());
+  last_seen_now_us_ = now_us;
+  next_clock_check_us_ = 0;
+  schedule_.RedrawNeeded();
+  schedule_.PictureChanged();
+  ClocksRetied();
+}
+
 void PacedHost::HeldStill(std::int64_t paused_us) {
   pacer_.Postpone(paused_us);
   ClocksRetied();

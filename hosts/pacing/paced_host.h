@@ -42,6 +42,10 @@ class PacedHost : public Host {
   virtual std::int64_t ShortestWait_us() const { return 0; }
 
   std::optional<PresentStep> PictureDue(const Pc& pc, std::int64_t wall_us);
+  // Virtual time now_us happens now: after the host held the machine still, or (at 0) for a
+  // machine started afresh.
+  void RetieClocks(std::uint64_t now_us);
+
   // The host held the game still for paused_us of wall time (a hidden page): virtual time goes on
   // from where it stood, nothing skipped and nothing to catch up.
   void HeldStill(std::int64_t paused_us);

@@ -111,9 +111,13 @@ class LineParser {
     } else if (command == "clock") {
       ParseClock(line, *time_us);
       return;
-    } else if (command == "machine") {
-      ParseMachine(line, *time_us);
+    } else if (command == "machine" && *time_us == 0) {
+      ParseMachine(line);
       return;
+    } else if (command == "machine") {
+      // A machine chosen mid-run, as a recording holds it.
+      parsed.action = ScriptAction::kMachine;
+      script_.machines.push_back(MachineOf(line));
     } else if (command == "quit") {
       if (!TrimBlanks(line).empty()) Fail("quit takes nothing after it");
       parsed.action = ScriptAction::kQuit;
@@ -162,11 +166,15 @@ class LineParser {
     if (!script_.start_time_of_day_us) Fail("clock needs a time of day HH:MM:SS.cc");
   }
 
-  void ParseMachine(std::string_view text, std::uint64_t time_us) {
-    if (time_us != 0) Fail("machine is only allowed at time 0");
+  void ParseMachine(std::string_view text) {
     if (script_.machine) Fail("the machine is set twice");
-    script_.machine = ParseMachineName(TrimBlanks(text));
-    if (!script_.machine) Fail("machine needs one of " + std::string(kMachineNames));
+    script_.machine = MachineOf(text);
+  }
+
+  Machine MachineOf(std::string_view text) const {
+    const std::optional<Machine> machine = ParseMachineName(TrimBlanks(text));
+    if (!machine) Fail("machine needs one of " + std::string(kMachineNames));
+    return *machine;
   }
 
   Script& script_;

@@ -14,7 +14,7 @@
 
 namespace zoomling {
 
-enum class ScriptAction : std::uint8_t { kKeys, kShot, kScreen, kQuit };
+enum class ScriptAction : std::uint8_t { kKeys, kShot, kScreen, kMachine, kQuit };
 
 // Kept small, and its keystrokes and files apart in the order the commands use them, so that a
 // script of a day's play takes little more memory than its text.
@@ -33,8 +33,9 @@ struct Script {
   std::deque<ScriptCommand> commands;                 // in time order, ties in file order
   std::deque<Keystroke> keystrokes;                   // every kKeys command's, in command order
   std::vector<ScriptFile> files;                      // every kShot and kScreen command's, in order
+  std::vector<Machine> machines;                      // every kMachine command's (a mid-run change), in order
   std::optional<std::uint64_t> start_time_of_day_us;  // from "0 clock"
-  std::optional<Machine> machine;                     // from "0 machine"
+  std::optional<Machine> machine;                     // from "0 machine"; later ones are commands
 };
 
 // What is wrong with a script; what() gives the line number and the line, every control byte

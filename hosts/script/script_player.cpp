@@ -31,18 +31,7 @@ bool TakeShot(const Pc& pc, std::uint64_t time_us, const ScriptFile& file, const
 
 bool DumpScreen(const Pc& pc, const ScriptFile& file, const char* host_name) {
   if (Refused(file, "screen", host_name)) return false;
-  std::string dump;
-  if (!pc.video.graphics_mode) {
-    for (int row = 0; row < kTextRows; ++row) {
-      std::string bytes(kTextColumns, ' ');
-      for (int column = 0; column < kTextColumns; ++column) {
-        bytes[static_cast<std::size_t>(column)] =
-            static_cast<char>(pc.text.cells[static_cast<std::size_t>(row * kTextColumns + column)].character);
-      }
-      dump += Cp437ToUtf8(bytes);
-      dump += '\n';
-    }
-  }
+  const std::string dump = pc.video.graphics_mode ? std::string() : TextOfScreen(pc.text);
   std::string error;
   if (ReplaceFile(file.path, dump, error)) return true;
   SayOnStderr(host_name, ": cannot write the screen ", ForTerminal(file.path), ": ", ForTerminal(error));
@@ -71,6 +60,9 @@ void ScriptPlayer::PlayUntil(Pc& pc, std::uint64_t until_us) {
         break;
       case ScriptAction::kScreen:
         if (!DumpScreen(pc, script_.files[next_file_++], host_name_)) output_lost_ = true;
+        break;
+      case ScriptAction::kMachine:
+        pc.SwitchMachine(script_.machines[next_machine_++]);
         break;
       case ScriptAction::kQuit:
         throw ProgramExit{.exit_status = 0, .at_us = command.time_us};

@@ -43,6 +43,7 @@ class ScriptPlayer {
   std::size_t next_command_ = 0;
   std::size_t next_keystroke_ = 0;
   std::size_t next_file_ = 0;
+  std::size_t next_machine_ = 0;
   bool output_lost_ = false;
 };
 

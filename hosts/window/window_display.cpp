@@ -23,6 +23,9 @@ constexpr int kScreenShareDenominator = 4;
 constexpr int kAssumedRefreshRate_hz = 60;
 constexpr std::uint32_t kOpaque = 0xFF000000;
 constexpr int kRgbBytes = 3;
+// The sound cue's margin on each side, as a share of the window's width, and its bar's colour.
+constexpr int kCueMarginDivisor = 16;
+constexpr std::uint32_t kCueColor = 0x55FF55;
 // Changed rows this close together travel to the screen as one rectangle.
 constexpr int kRowRunMergeGap = 8;
 
@@ -164,7 +167,11 @@ void WindowDisplay::LayOut(SDL_Surface* surface) {
   surface_height_ = surface->h;
   laid_out_source_width_ = source_width_;
   laid_out_source_height_ = source_height_;
-  picture_ = FitPicture(surface->w, surface->h);
+  const int cue_margin = sound_cue_ ? surface->w / kCueMarginDivisor : 0;
+  picture_ = FitPicture(surface->w - 2 * cue_margin, surface->h);
+  picture_.x += cue_margin;
+  // The bar stands in the middle half of the left margin, as tall as the picture.
+  cue_rect_ = {std::max(0, picture_.x / 4), picture_.y, std::max(1, picture_.x / 2), picture_.height};
   source_column_of_ = NearestSourceIndices(source_width_, picture_.width);
   source_row_of_ = NearestSourceIndices(source_height_, picture_.height);
   if (converting_surface_ != nullptr) SDL_FreeSurface(converting_surface_);
@@ -236,8 +243,38 @@ void WindowDisplay::Redraw() {
   if (target_ == nullptr) return;
   SDL_FillRect(target_, nullptr, SDL_MapRGB(target_->format, 0, 0, 0));
   if (!source_.empty() && picture_.height > 0) DrawRows(0, picture_.height - 1);
+  if (sound_cue_) DrawCue();
   if (converting_surface_ != nullptr) SDL_BlitSurface(converting_surface_, nullptr, surface_, nullptr);
   SDL_UpdateWindowSurface(window_);
+}
+
+void WindowDisplay::SetSoundCue(bool on) {
+  sound_cue_ = on;
+  Redraw();
+}
+
+void WindowDisplay::ShowCueLevel(double level) {
+  if (!sound_cue_ || level == cue_level_) return;
+  cue_level_ = level;
+  if (!SurfaceIsCurrent()) {
+    Redraw();
+    return;
+  }
+  DrawCue();
+  SDL_Rect rectangle = cue_rect_;
+  if (converting_surface_ != nullptr) SDL_BlitSurface(converting_surface_, &rectangle, surface_, &rectangle);
+  SDL_UpdateWindowSurfaceRects(window_, &rectangle, 1);
+}
+
+void WindowDisplay::DrawCue() {
+  if (target_ == nullptr) return;
+  SDL_Rect empty = cue_rect_;
+  const int bar_height = static_cast<int>(cue_level_ * cue_rect_.h + 0.5);
+  empty.h = cue_rect_.h - bar_height;
+  SDL_FillRect(target_, &empty, SDL_MapRGB(target_->format, 0, 0, 0));
+  SDL_Rect bar{cue_rect_.x, cue_rect_.y + empty.h, cue_rect_.w, bar_height};
+  SDL_FillRect(target_, &bar,
+               SDL_MapRGB(target_->format, kCueColor >> 16 & 0xFF, kCueColor >> 8 & 0xFF, kCueColor & 0xFF));
 }
 
 void WindowDisplay::ToggleFullscreen() {

@@ -37,6 +37,10 @@ class WindowDisplay {
   // Draws the whole window again (uncovered, resized, fullscreen toggled).
   void Redraw();
   void ToggleFullscreen();
+  // The sound cue: with it on, the picture leaves a margin on each side, and the left one shows
+  // a bar of the level given (CueLevelOf), 0 for none.
+  void SetSoundCue(bool on);
+  void ShowCueLevel(double level);
   void SetTitle(const char* title);
   // The display the window is on may have changed: its refresh rate with it.
   void ReadRefreshRate();
@@ -57,6 +61,7 @@ class WindowDisplay {
   bool SurfaceIsCurrent();
   void LayOut(SDL_Surface* surface);
   void DrawRows(int first_target_row, int last_target_row);
+  void DrawCue();
   void Present(const RowRuns& runs);
 
   SDL_Window* window_ = nullptr;
@@ -81,6 +86,9 @@ class WindowDisplay {
   int laid_out_source_width_ = 0;
   int laid_out_source_height_ = 0;
   PictureRect picture_;
+  bool sound_cue_ = false;
+  double cue_level_ = 0;
+  SDL_Rect cue_rect_{};
   std::vector<int> source_column_of_;
   std::vector<int> source_row_of_;
 };

@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kFullAxis = SDL_JOYSTICK_AXIS_MAX;
 
-constexpr std::array<std::pair<SDL_GameControllerButton, PadButton>, 12> kButtons = {
+constexpr std::array<std::pair<SDL_GameControllerButton, PadButton>, 13> kButtons = {
     {{SDL_CONTROLLER_BUTTON_A, PadButton::kSouth},
      {SDL_CONTROLLER_BUTTON_B, PadButton::kEast},
      {SDL_CONTROLLER_BUTTON_X, PadButton::kWest},
@@ -25,7 +25,8 @@ constexpr std::array<std::pair<SDL_GameControllerButton, PadButton>, 12> kButton
      {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::kDpadUp},
      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::kDpadDown},
      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::kDpadLeft},
-     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::kDpadRight}}};
+     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::kDpadRight},
+     {SDL_CONTROLLER_BUTTON_GUIDE, PadButton::kGuide}}};
 
 double AxisFraction(Sint16 value) { return std::clamp(value / kFullAxis, -1.0, 1.0); }
 
@@ -114,14 +115,34 @@ std::vector<Keystroke> WindowGamepads::Keystrokes(bool text_screen, std::int64_t
     keystrokes.insert(keystrokes.end(), more.begin(), more.end());
   };
   for (auto& [instance, open_pad] : pads_) {
-    add(open_pad.pad.Change(open_pad.furthest, text_screen, wall_us));
-    if (open_pad.furthest.buttons != open_pad.now.buttons) add(open_pad.pad.Change(open_pad.now, text_screen, wall_us));
+    const PadState& before = open_pad.pad.state();
+    const PadState& now = open_pad.furthest;
+    const bool chord = IsPressed(now, PadButton::kBack) && IsPressed(now, PadButton::kStart) &&
+                       !(IsPressed(before, PadButton::kBack) && IsPressed(before, PadButton::kStart));
+    if (chord || (IsPressed(now, PadButton::kGuide) && !IsPressed(before, PadButton::kGuide))) {
+      menu_requested_ = true;
+    }
+    add(open_pad.pad.Change(open_pad.furthest, text_screen, wall_us, bindings_));
+    if (open_pad.furthest.buttons != open_pad.now.buttons) {
+      add(open_pad.pad.Change(open_pad.now, text_screen, wall_us, bindings_));
+    }
     open_pad.furthest = open_pad.now;
     if (const std::optional<Keystroke> keystroke = open_pad.pad.Repeat(text_screen, wall_us)) {
       keystrokes.push_back(*keystroke);
     }
   }
   return keystrokes;
+}
+
+std::vector<PadButton> WindowGamepads::PressedButtons() const {
+  std::vector<PadButton> pressed;
+  for (const auto& [instance, open_pad] : pads_) {
+    for (std::size_t index = 0; index < kPadButtons; ++index) {
+      const auto button = static_cast<PadButton>(index);
+      if (IsPressed(open_pad.furthest, button) && !IsPressed(open_pad.pad.state(), button)) pressed.push_back(button);
+    }
+  }
+  return pressed;
 }
 
 std::optional<std::int64_t> WindowGamepads::NextRepeatWall_us() const {

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "hosts/input/pad_map.h"
@@ -33,6 +34,13 @@ class WindowGamepads {
   std::vector<Keystroke> Keystrokes(bool text_screen, std::int64_t wall_us);
   std::optional<std::int64_t> NextRepeatWall_us() const;
   bool any_plugged_in() const { return !pads_.empty(); }
+  // The buttons newly pressed since the last Keystrokes, for the menu to give an action.
+  std::vector<PadButton> PressedButtons() const;
+  // Whether a pad asked for the menu (its Guide button, or Back and Start together) since the
+  // last call.
+  bool TakeMenuRequest() { return std::exchange(menu_requested_, false); }
+  // The buttons' actions from now on (nothing: the defaults); the bindings outlive their use.
+  void UseBindings(const PadBindings* bindings) { bindings_ = bindings; }
 
  private:
   WindowGamepads() = default;
@@ -49,6 +57,8 @@ class WindowGamepads {
   void Remove(SDL_JoystickID instance);
 
   std::map<SDL_JoystickID, OpenPad> pads_;
+  const PadBindings* bindings_ = nullptr;
+  bool menu_requested_ = false;
 };
 
 }  // namespace zoomling

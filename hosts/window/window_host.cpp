@@ -12,11 +12,17 @@
 
 #include "base/png/png_file.h"
 #include "base/terminal_text.h"
+#include "hosts/input/held_thrusters.h"
+#include "hosts/input/key_names.h"
+#include "hosts/menu/menu_picture.h"
+#include "hosts/menu/settings_menu.h"
+#include "hosts/menu/sound_cue.h"
 #include "hosts/pacing/paced_host.h"
 #include "hosts/pacing/picture_schedule.h"
 #include "hosts/script/event_trace.h"
 #include "hosts/script/script_player.h"
 #include "hosts/window/sdl_library.h"
+#include "hosts/window/settings_file.h"
 #include "hosts/window/window_audio.h"
 #include "hosts/window/window_display.h"
 #include "hosts/window/window_display_loss.h"
@@ -40,13 +46,24 @@ constexpr std::int64_t kPadReadInterval_us = 5000;
 constexpr std::uint8_t kEscape = 27;
 constexpr char kReplayTitle[] = "Zoomling (replay: Esc twice stops it)";
 constexpr char kTitle[] = "Zoomling";
+// The menu waits for its events this long at most, so that a lost window is still noticed.
+constexpr int kMenuWait_ms = 100;
 
 class WindowHost : public PacedHost {
  public:
-  WindowHost(std::unique_ptr<WindowDisplay> display, std::unique_ptr<WindowAudio> audio,
-             std::unique_ptr<WindowGamepads> gamepads, std::unique_ptr<SessionRecord> record,
-             std::unique_ptr<EventTrace> trace, std::optional<Script> replay)
-      : display_(std::move(display)),
+  WindowHost(const WindowHostSettings& settings, std::unique_ptr<WindowDisplay> display,
+             std::unique_ptr<WindowAudio> audio, std::unique_ptr<WindowGamepads> gamepads,
+             std::unique_ptr<SessionRecord> record, std::unique_ptr<EventTrace> trace, std::optional<Script> replay)
+      : menu_settings_{.machine = settings.machine,
+                       .adapter = settings.adapter,
+                       .volume_percent = settings.volume_percent,
+                       .fullscreen = settings.fullscreen,
+                       .sound_cues = settings.sound_cues,
+                       .keys = settings.key_bindings,
+                       .pad = settings.pad_bindings},
+        settings_file_(settings.settings_file),
+        audio_observer_(settings.audio_observer),
+        display_(std::move(display)),
         audio_(std::move(audio)),
         gamepads_(std::move(gamepads)),
         record_(std::move(record)),
@@ -55,7 +72,9 @@ class WindowHost : public PacedHost {
         player_(std::move(replay).value_or(Script{}), "window",
                 [this](Pc& pc, Keystroke keystroke) { Deliver(pc, keystroke); }) {
     if (replaying_) display_->SetTitle(kReplayTitle);
+    if (menu_settings_.sound_cues) display_->SetSoundCue(true);
     if (audio_) audio_->Play(pacer().wall_minus_virtual_us());
+    if (gamepads_) gamepads_->UseBindings(&menu_settings_.pad);
   }
 
   WindowHost(const WindowHost&) = delete;
@@ -83,6 +102,7 @@ class WindowHost : public PacedHost {
     PacedHost::SpeakerChanged(pc);
     if (trace_) trace_->SpeakerChanged(pc);
     if (audio_) audio_->Change(pc.now_us, pc.speaker_hz);
+    if (menu_settings_.sound_cues) display_->ShowCueLevel(CueLevelOf(pc.speaker_hz));
   }
 
   void ModeEntered(const Pc& pc) override {
@@ -159,6 +179,8 @@ class WindowHost : public PacedHost {
     if (const auto repeat_wall_us = gamepads_ ? gamepads_->NextRepeatWall_us() : std::nullopt) {
       wake_wall_us = std::min(wake_wall_us, *repeat_wall_us);
     }
+    if (const auto repeat_wall_us = held_thrusters_.next_repeat_us())
+      wake_wall_us = std::min(wake_wall_us, *repeat_wall_us);
     // SDL reads the pads only when it reads its events.
     if (gamepads_ && gamepads_->any_plugged_in()) wake_wall_us = std::min(wake_wall_us, wall_us + kPadReadInterval_us);
     if (audio_) audio_->WriteAhead(wake_wall_us);
@@ -210,11 +232,15 @@ class WindowHost : public PacedHost {
   }
 
   void TakePadKeystrokes(Pc& pc, std::int64_t wall_us) {
+    if (const std::optional<Keystroke> keystroke = held_thrusters_.Repeat(wall_us)) {
+      if (!replaying_) Deliver(pc, *keystroke);
+    }
     if (!gamepads_) return;
     // A replay has the machine's keyboard to itself: meanwhile the pads' keystrokes go nowhere.
     for (const Keystroke keystroke : gamepads_->Keystrokes(TextScreen(pc), wall_us)) {
       if (!replaying_) Deliver(pc, keystroke);
     }
+    if (gamepads_->TakeMenuRequest() && !replaying_) RunMenu(pc);
   }
 
   void HandleEvent(Pc& pc, const SDL_Event& event) {
@@ -225,13 +251,19 @@ class WindowHost : public PacedHost {
         quit_time_us_ = pc.now_us;
         throw ProgramExit{0};
       case SDL_KEYDOWN:
-        HandleKeyDown(pc, event.key.keysym);
+        HandleKeyDown(pc, event.key);
+        break;
+      case SDL_KEYUP:
+        if (const auto keystroke = held_thrusters_.Release(NameOfKey(KeyDownOf(event.key.keysym)), WallClock_us())) {
+          if (!replaying_) Deliver(pc, *keystroke);
+        }
         break;
       case SDL_TEXTINPUT:
         if (text_is_owned || replaying_) break;
-        for (const Keystroke keystroke : KeystrokesOfText(event.text.text)) Deliver(pc, keystroke);
+        for (const Keystroke keystroke : KeystrokesOfText(event.text.text, menu_settings_.keys)) Deliver(pc, keystroke);
         break;
       case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_thrusters_.Clear();
         if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) display_->ReadRefreshRate();
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           schedule().RedrawNeeded();
@@ -246,12 +278,20 @@ class WindowHost : public PacedHost {
   // The help pager and the prompts: a pad's up and down turn pages there.
   static bool TextScreen(const Pc& pc) { return !pc.video.graphics_mode; }
 
-  void HandleKeyDown(Pc& pc, const SDL_Keysym& key) {
-    const KeyDownMeaning meaning = MeaningOfKeyDown(key);
+  void HandleKeyDown(Pc& pc, const SDL_KeyboardEvent& event) {
+    const KeyDown key = KeyDownOf(event.keysym);
+    const KeyDownMeaning meaning = MeaningOfKeyDown(key, menu_settings_.keys);
     text_is_owned_ = meaning.owns_its_text;
+    const PadDirection thruster = meaning.action ? DirectionOfAction(*meaning.action) : PadDirection::kNone;
     if (replaying_) {
       if (meaning.keystroke && meaning.keystroke->code == kEscape && !meaning.keystroke->extended)
         StopWatchingOnSecondEscape(pc);
+    } else if (IsStraight(thruster)) {
+      // The held keys repeat by themselves; the key's own repeats are left out.
+      if (event.repeat != 0) return;
+      if (const auto keystroke = held_thrusters_.Press(NameOfKey(key), thruster, WallClock_us())) {
+        Deliver(pc, *keystroke);
+      }
     } else if (meaning.keystroke) {
       Deliver(pc, *meaning.keystroke);
     }
@@ -262,9 +302,166 @@ class WindowHost : public PacedHost {
       case HostKeyAction::kScreenshot:
         TakeScreenshot(pc);
         break;
+      case HostKeyAction::kMenu:
+        // A replay keeps the machine as it was recorded.
+        if (!replaying_) RunMenu(pc);
+        break;
       case HostKeyAction::kNone:
         break;
     }
+  }
+
+  // The menu holds the machine still while it is open: this runs inside one step of virtual
+  // time, and the game sees nothing of it but what the player changed.
+  void RunMenu(Pc& pc) {
+    held_thrusters_.Clear();
+    if (audio_) audio_->Change(pc.now_us, 0);
+    if (gamepads_) gamepads_->UseBindings(nullptr);
+    const RgbImage picture = ComposeScreen(pc, PictureSchedule::ShownTime_us(pc, pacer(), WallClock_us()));
+    SettingsMenu menu(menu_settings_);
+    const int volume_before = menu_settings_.volume_percent;
+    bool open = true;
+    while (open) {
+      display_->ShowImage(MenuPicture(picture, menu.Lines()));
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, kMenuWait_ms) != 1) continue;
+      do {
+        const MenuEffect effect = MenuEffectOf(menu, event);
+        open = open && Apply(pc, menu, effect);
+      } while (open && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1);
+    }
+    KeepSettings(volume_before);
+    if (gamepads_) gamepads_->UseBindings(&menu_settings_.pad);
+    RetieClocks(pc.now_us);
+    if (audio_) audio_->Change(pc.now_us, pc.speaker_hz);
+  }
+
+  // What an event does in the menu.
+  MenuEffect MenuEffectOf(SettingsMenu& menu, const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        return MenuEffect::kQuit;
+      case SDL_KEYDOWN: {
+        const KeyDown key = KeyDownOf(event.key.keysym);
+        if (key.key == PcKey::kF10) return MenuEffect::kClosed;
+        if (menu.waiting_for_key()) return event.key.repeat != 0 ? MenuEffect::kNone : menu.TakeKey(NameOfKey(key));
+        const KeyDownMeaning meaning = MeaningOfKeyDown(key, KeyBindings());
+        if (meaning.host_action == HostKeyAction::kToggleFullscreen) return menu.Input(MenuInput::kChoose);
+        return meaning.keystroke ? InputOfKeystroke(menu, *meaning.keystroke) : MenuEffect::kNone;
+      }
+      case SDL_WINDOWEVENT:
+        return MenuEffect::kNone;
+      default:
+        break;
+    }
+    if (!gamepads_) return MenuEffect::kNone;
+    gamepads_->Handle(event);
+    const std::vector<PadButton> pressed = gamepads_->PressedButtons();
+    const std::vector<Keystroke> keystrokes = gamepads_->Keystrokes(false, WallClock_us());
+    if (gamepads_->TakeMenuRequest()) return MenuEffect::kClosed;
+    if (menu.waiting_for_key()) return pressed.empty() ? MenuEffect::kNone : menu.TakeButton(pressed.front());
+    MenuEffect effect = MenuEffect::kNone;
+    for (const Keystroke keystroke : keystrokes) effect = InputOfKeystroke(menu, keystroke);
+    return effect;
+  }
+
+  // The keyboard's and the pad's keys as the menu takes them, by the keys' own meanings.
+  static MenuEffect InputOfKeystroke(SettingsMenu& menu, Keystroke keystroke) {
+    const std::string name = NameOfKeystroke(keystroke);
+    if (name == "Up" || name == "Home" || name == "PgUp") return menu.Input(MenuInput::kUp);
+    if (name == "Down" || name == "End" || name == "PgDn") return menu.Input(MenuInput::kDown);
+    if (name == "Left") return menu.Input(MenuInput::kLeft);
+    if (name == "Right") return menu.Input(MenuInput::kRight);
+    if (name == "Enter" || name == "Ins" || name == "Space") return menu.Input(MenuInput::kChoose);
+    if (name == "Esc" || name == "Del") return menu.Input(MenuInput::kBack);
+    return MenuEffect::kNone;
+  }
+
+  // Carries out what the menu changed; false once the menu is to close.
+  bool Apply(Pc& pc, const SettingsMenu& menu, MenuEffect effect) {
+    const MenuSettings& chosen = menu.settings();
+    switch (effect) {
+      case MenuEffect::kNone:
+      case MenuEffect::kLook:
+        return true;
+      case MenuEffect::kClosed:
+        return false;
+      case MenuEffect::kMachine:
+        pc.SwitchMachine(chosen.machine);
+        if (record_) record_->AddMachine(pc.now_us, chosen.machine);
+        Keep("machine", MachineName(chosen.machine));
+        break;
+      case MenuEffect::kAdapter:
+        Keep("adapter", AdapterName(chosen.adapter));
+        break;
+      case MenuEffect::kVolume:
+        Keep("volume", std::to_string(chosen.volume_percent));
+        break;
+      case MenuEffect::kFullscreen:
+        display_->ToggleFullscreen();
+        Keep("fullscreen", chosen.fullscreen ? "1" : "0");
+        break;
+      case MenuEffect::kSoundCues:
+        display_->SetSoundCue(chosen.sound_cues);
+        Keep("sound_cues", chosen.sound_cues ? "1" : "0");
+        break;
+      case MenuEffect::kKeys:
+        if (settings_file_) SetBindings(*settings_file_, chosen.keys, chosen.pad);
+        settings_changed_ = true;
+        break;
+      case MenuEffect::kRestart:
+        menu_settings_ = chosen;
+        KeepSettings(menu_settings_.volume_percent);
+        StartAfresh(pc);
+        throw RestartRequested{chosen.adapter, chosen.machine};
+      case MenuEffect::kQuit:
+        menu_settings_ = chosen;
+        KeepSettings(menu_settings_.volume_percent);
+        quit_time_us_ = pc.now_us;
+        throw ProgramExit{0};
+    }
+    menu_settings_ = chosen;
+    return true;
+  }
+
+  void Keep(std::string_view key, std::string_view value) {
+    if (settings_file_) settings_file_->Set(kSettingsSection, key, value);
+    settings_changed_ = true;
+  }
+
+  // Writes what the player changed into the settings file, and opens the sound again at a new
+  // volume.
+  void KeepSettings(int volume_before) {
+    if (settings_file_ && std::exchange(settings_changed_, false)) {
+      std::string error;
+      if (!settings_file_->Write(error)) {
+        SayOnStderr("window: the settings are not kept: ", ForTerminal(error));
+      }
+    }
+    if (audio_ && menu_settings_.volume_percent != volume_before) {
+      audio_.reset();
+      audio_ = WindowAudio::Open(menu_settings_.volume_percent / kFullVolumePercent, audio_observer_);
+    }
+  }
+
+  // The machine goes; the next starts at virtual time 0 in this window, with a fresh sound
+  // stream. The trace and the recording end here: a replay cannot restart.
+  void StartAfresh(Pc& pc) {
+    if (trace_ && !trace_->Exit(pc, 0)) {
+      SayOnStderr("window: cannot write the trace (ZOOMLING_TRACE): ", trace_->error());
+    }
+    trace_.reset();
+    quit_time_us_ = pc.now_us;
+    FinishRecording();
+    quit_time_us_.reset();
+    audio_.reset();
+    audio_ = WindowAudio::Open(menu_settings_.volume_percent / kFullVolumePercent, audio_observer_);
+    RetieClocks(0);
+  }
+
+  static bool IsStraight(PadDirection direction) {
+    return direction == PadDirection::kUp || direction == PadDirection::kDown || direction == PadDirection::kLeft ||
+           direction == PadDirection::kRight;
   }
 
   // While a replay plays, the real keyboard only has the host keys, and Esc twice to stop watching.
@@ -314,6 +511,11 @@ class WindowHost : public PacedHost {
     }
   }
 
+  MenuSettings menu_settings_;
+  SettingsFile* settings_file_ = nullptr;
+  bool settings_changed_ = false;
+  AudioObserver* audio_observer_ = nullptr;
+  HeldThrusters held_thrusters_;
   std::unique_ptr<WindowDisplay> display_;
   std::unique_ptr<WindowAudio> audio_;
   std::unique_ptr<WindowGamepads> gamepads_;
@@ -397,8 +599,8 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
       WindowAudio::Open(settings.volume_percent / kFullVolumePercent, settings.audio_observer);
   std::unique_ptr<WindowGamepads> gamepads = WindowGamepads::Open();
   SDL_StartTextInput();
-  auto host = std::make_unique<WindowHost>(std::move(display), std::move(audio), std::move(gamepads), std::move(record),
-                                           std::move(trace), settings.replay);
+  auto host = std::make_unique<WindowHost>(settings, std::move(display), std::move(audio), std::move(gamepads),
+                                           std::move(record), std::move(trace), settings.replay);
   WindowHost::host_with_display = host.get();
   EndRunWhenDisplayIsLost([] {
     if (WindowHost::host_with_display != nullptr) WindowHost::host_with_display->FinishOnDisplayLoss();

@@ -6,13 +6,16 @@
 #include <optional>
 #include <string>
 
+#include "hosts/input/key_bindings.h"
 #include "hosts/script/script.h"
+#include "shell/platform/adapter.h"
 #include "shell/platform/host.h"
 #include "shell/platform/machine.h"
 
 namespace zoomling {
 
 class AudioObserver;
+class SettingsFile;
 
 struct WindowHostSettings {
   bool fullscreen = false;
@@ -24,6 +27,19 @@ struct WindowHostSettings {
   std::optional<Script> replay;
   Machine machine = kDefaultMachine;
   AudioObserver* audio_observer = nullptr;  // the benchmarks watch the sound's lag through it
+  KeyBindings key_bindings;
+  PadBindings pad_bindings;
+  Adapter adapter = Adapter::kVga;
+  bool sound_cues = false;
+  // Where the menu keeps what the player changed; nothing: it keeps nothing.
+  SettingsFile* settings_file = nullptr;
+};
+
+// Thrown out of the program when the player asks the menu to start the game afresh: the launcher
+// runs it again, on the adapter chosen, in the same window.
+struct RestartRequested {
+  Adapter adapter = Adapter::kVga;
+  Machine machine = kDefaultMachine;
 };
 
 // Opens the window and the audio device; nullptr, with a line on stderr, when no window can be had.

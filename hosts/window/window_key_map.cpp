@@ -53,14 +53,20 @@ std::optional<PcKey> SymbolKey(SDL_Keycode sym) {
 
 }  // namespace
 
-KeyDownMeaning MeaningOfKeyDown(const SDL_Keysym& key) {
+KeyDown KeyDownOf(const SDL_Keysym& key) {
   KeyDown down;
   down.key = KeypadKey(key.scancode);
   if (!down.key) down.key = SymbolKey(key.sym);
   if (key.sym >= SDLK_a && key.sym <= SDLK_z) down.letter = static_cast<char>('a' + (key.sym - SDLK_a));
+  // SDL names a printable key by what it types unshifted.
+  if (!down.key && key.sym >= SDLK_SPACE && key.sym < SDLK_DELETE) down.character = static_cast<char>(key.sym);
   down.ctrl = (key.mod & KMOD_CTRL) != 0;
   down.alt = (key.mod & KMOD_ALT) != 0;
-  return MeaningOfKeyDown(down);
+  return down;
+}
+
+KeyDownMeaning MeaningOfKeyDown(const SDL_Keysym& key, const KeyBindings& bindings) {
+  return MeaningOfKeyDown(KeyDownOf(key), bindings);
 }
 
 }  // namespace zoomling

@@ -7,6 +7,7 @@
 
 namespace zoomling {
 
-KeyDownMeaning MeaningOfKeyDown(const SDL_Keysym& key);
+KeyDown KeyDownOf(const SDL_Keysym& key);
+KeyDownMeaning MeaningOfKeyDown(const SDL_Keysym& key, const KeyBindings& bindings = KeyBindings());
 
 }  // namespace zoomling

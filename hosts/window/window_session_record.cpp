@@ -48,6 +48,10 @@ void SessionRecord::AddKeystroke(std::uint64_t time_us, Keystroke keystroke) {
   }
 }
 
+void SessionRecord::AddMachine(std::uint64_t time_us, Machine machine) {
+  WriteLine(time_us, "machine " + std::string(MachineName(machine)));
+}
+
 void SessionRecord::AddQuit(std::uint64_t time_us) { WriteLine(time_us, "quit"); }
 
 void SessionRecord::WriteLine(std::uint64_t time_us, const std::string& command) {

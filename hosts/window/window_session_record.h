@@ -25,6 +25,8 @@ class SessionRecord {
   // An unfinished recording leaves nothing behind.
 
   void AddKeystroke(std::uint64_t time_us, Keystroke keystroke);
+  // The player chose another machine at this time.
+  void AddMachine(std::uint64_t time_us, Machine machine);
   // The run was ended from outside (window closed, signal) at this time.
   void AddQuit(std::uint64_t time_us);
   // Puts the lines not yet on the disk there, once a second at most (wall_us: a steady clock's

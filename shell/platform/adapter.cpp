@@ -55,4 +55,11 @@ std::optional<Adapter> ParseAdapterName(std::string_view name) {
   return std::nullopt;
 }
 
+std::string_view AdapterName(Adapter adapter) {
+  for (const AdapterEntry& entry : kAdapterNames) {
+    if (entry.adapter == adapter) return entry.name;
+  }
+  return "";
+}
+
 }  // namespace zoomling

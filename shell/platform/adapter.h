@@ -25,5 +25,6 @@ std::optional<AdapterMode> ModeOf(Adapter adapter);
 
 // ZOOMLING_ADAPTER's spelling: vga, ega, cga, cga4, herc, att, pc3270, none.
 std::optional<Adapter> ParseAdapterName(std::string_view name);
+std::string_view AdapterName(Adapter adapter);
 
 }  // namespace zoomling

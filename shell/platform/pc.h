@@ -119,7 +119,7 @@ class Pc {
     if (spent_us > now_us) Reach(spent_us);
   }
   std::uint64_t CostOf_ns(Cost cost, std::uint64_t count = 1) const {
-    return costs_[static_cast<std::size_t>(cost)] * count;
+    return (*costs_)[static_cast<std::size_t>(cost)] * count;
   }
   // The run ended at this moment of the step under way: the clock goes back to it, so that what
   // the outputs hold ends there too. Nothing runs on the machine afterwards.
@@ -130,6 +130,8 @@ class Pc {
   }
   // Offers a keystroke to the buffer; dropped when the buffer is full.
   void EnterKeystroke(Keystroke keystroke);
+  // From now on the work costs what it costs on another machine (the player chose it mid-run).
+  void SwitchMachine(Machine machine);
 
  private:
   void Reach(std::uint64_t time_us) {
@@ -137,7 +139,7 @@ class Pc {
     if (now_us >= host_idle_until_us) host.AdvanceTo(*this);
   }
 
-  const CostTable_ns& costs_;
+  const CostTable_ns* costs_;
   // All the time the machine has taken, to the nanosecond: now_us is its whole microseconds. The
   // next charge depends on this sum alone, not on a division.
   std::uint64_t spent_ns_ = 0;

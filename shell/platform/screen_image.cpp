@@ -3,6 +3,7 @@
 #include <array>
 
 #include "shell/platform/bitmap_font.h"
+#include "shell/platform/cp437.h"
 #include "shell/platform/display_timing.h"
 #include "shell/platform/graphics.h"
 #include "shell/platform/invariant.h"
@@ -164,6 +165,20 @@ void RecomposeBlinkingCells(const TextScreen& text, std::uint64_t shown_us, RgbI
       if (blinks || HasCursor(text, row, column)) ComposeCell(text, row, column, phase, image);
     }
   }
+}
+
+std::string TextOfScreen(const TextScreen& text) {
+  std::string dump;
+  for (int row = 0; row < kTextRows; ++row) {
+    std::string bytes(kTextColumns, ' ');
+    for (int column = 0; column < kTextColumns; ++column) {
+      bytes[static_cast<std::size_t>(column)] =
+          static_cast<char>(text.cells[static_cast<std::size_t>(row * kTextColumns + column)].character);
+    }
+    dump += Cp437ToUtf8(bytes);
+    dump += '\n';
+  }
+  return dump;
 }
 
 }  // namespace zoomling

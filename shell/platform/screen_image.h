@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "base/rgb_image.h"
 
@@ -24,5 +25,8 @@ PixelColors PixelColorsOf(const VideoMemory& video);
 // Brings an image that ComposeScreen made of this text screen at another moment to the moment
 // shown_us, recomposing only what a blink phase changes: the blinking characters and the cursor.
 void RecomposeBlinkingCells(const TextScreen& text, std::uint64_t shown_us, RgbImage& image);
+
+// The text screen's characters as UTF-8, its 25 rows of 80 each ended by a newline.
+std::string TextOfScreen(const TextScreen& text);
 
 }  // namespace zoomling

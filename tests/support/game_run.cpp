@@ -91,4 +91,11 @@ GameRunResult RunGame(const GameRunOptions& options) {
   return result;
 }
 
+std::string PlayAShortMatch() {
+  std::ostringstream script;
+  script << "1000 key x\n";
+  for (int attempt = 0; attempt < 300; ++attempt) script << 1500 + 700 * attempt << " key Esc\n";
+  return script.str();
+}
+
 }  // namespace zoomling::testing

@@ -52,4 +52,8 @@ std::string ScriptLine(double time_ms, const std::string& command);
 
 std::filesystem::path SourceDir();
 
+// A script that skips the logo, then presses Esc until the match has ended and the goodbye is
+// answered: a whole short run, which writes zom.bat.
+std::string PlayAShortMatch();
+
 }  // namespace zoomling::testing

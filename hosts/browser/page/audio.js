@@ -9,7 +9,6 @@
 import { SpeakerPlayer } from "./speaker_player.js";
 
 const kSampleRate_hz = 48000;
-const kVolume = 0.4;
 // The speaker's timeline is played this far behind the game: its pacing slack, the message to the
 // audio thread and a quantum fit in it.
 const kPlaybackDelayMs = 10;
@@ -22,7 +21,9 @@ const kClockSamplesKept = 8;
 const kSilenceBeforeSuspendMs = 1000;
 
 export class PageAudio {
-  constructor() {
+  // volume: 0 to 1 of full scale.
+  constructor(volume) {
+    this.volume = volume;
     this.context = null;
     this.node = null;
     this.send = () => {};
@@ -51,11 +52,11 @@ export class PageAudio {
         this.node = new AudioWorkletNode(this.context, "zoomling-speaker", {
           numberOfInputs: 0,
           outputChannelCount: [1],
-          processorOptions: { wasm, volume: kVolume },
+          processorOptions: { wasm, volume: this.volume },
         });
         this.send = (message) => this.node.port.postMessage(message);
       } else {
-        const player = new SpeakerPlayer(wasm, kVolume);
+        const player = new SpeakerPlayer(wasm, this.volume);
         this.node = this.context.createScriptProcessor(kScriptProcessorFrames, 0, 1);
         this.node.onaudioprocess = (event) =>
           player.fill(event.outputBuffer.getChannelData(0), event.playbackTime);

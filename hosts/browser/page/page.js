@@ -14,6 +14,8 @@ import { padSeen } from "./pads.js";
 import { PicturePresenter } from "./presenter.js";
 import { PageSettings } from "./settings.js";
 import { GameWaits } from "./waits.js";
+import { readAddressSettings } from "./address_settings.js";
+import { mirrorText } from "./text_mirror.js";
 
 const kStartText = "Click, tap, press a key or a button to start";
 const kAgainText = "The game has ended. Click, tap, press a key or a button to play again.";
@@ -26,7 +28,8 @@ const overlay = new Overlay(document.getElementById("overlay"));
 const presenter = new PicturePresenter(document.getElementById("screen"));
 const settings = new PageSettings();
 const waits = new GameWaits(settings);
-const audio = new PageAudio();
+const addressSettings = readAddressSettings(location.search);
+const audio = new PageAudio(addressSettings.volume);
 const files = new PageFiles();
 
 const touchScreen = navigator.maxTouchPoints > 0;
@@ -143,6 +146,7 @@ async function play() {
     padSeen,
     audio,
     toggleFullscreen: () => fullscreen.toggle(),
+    showText: (text) => mirrorText(document.getElementById("screen-text"), text),
     files,
     ended: () => {
       playing = false;
@@ -165,19 +169,22 @@ async function play() {
     holdPlayingLock(gameOver);
     playing = true;
     const decoder = new TextDecoder("latin1");
-    instance.callMain(
+    const gameNumbers =
+      addressSettings.gameNumbers ??
       gameArguments(location.href, () => {
         const path = "/zoomling/zom.bat";
         return instance.FS.analyzePath(path).exists ? decoder.decode(instance.FS.readFile(path)) : null;
-      }),
-    );
+      });
+    instance.callMain([...addressSettings.options, "--", ...gameNumbers]);
   } catch (error) {
     failed(error);
   }
 }
 
+if (addressSettings.problems.length > 0) tell(`Left out of the address: ${addressSettings.problems.join("; ")}.`);
 load().catch(failed);
 overlay.waitFor(kStartText, () => {
+  if (addressSettings.fullscreen) fullscreen.toggle();
   if (!programReady) {
     overlay.show("Loading Zoomling\u2026");
     overlay.loading(...lastProgress);

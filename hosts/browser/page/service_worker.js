@@ -27,6 +27,8 @@ const kFiles = [
   "presenter.js",
   "settings.js",
   "waits.js",
+  "address_settings.js",
+  "text_mirror.js",
   "speaker_player.js",
   "speaker_worklet.js",
   "speaker.wasm",
