@@ -85,12 +85,12 @@ test("the browser is asked to keep the saved settings at the first gesture, and 
   });
   const { page, errors } = await openPage(context, pageUrl());
   const shown = page.locator("#storage-kept");
-  assert.match(await shown.textContent(), /not been asked/);
+  assert.match(await shown.textContent(), /not yet asked/);
   assert.equal(await page.evaluate(() => window.zoomlingPersistAsked), 0, "not asked before a gesture");
   await start(page);
-  await page.waitForFunction(() => !/not been asked/.test(document.getElementById("storage-kept").textContent));
+  await page.waitForFunction(() => !/not yet asked/.test(document.getElementById("storage-kept").textContent));
   const kept = await page.evaluate(() => navigator.storage.persisted());
-  assert.equal(await shown.textContent(), kept ? "Saved settings: the browser keeps them for good" : "Saved settings: the browser may clear them when short of room");
+  assert.equal(await shown.textContent(), kept ? "Saves: kept for good" : "Saves: cleared if room runs short");
   await page.keyboard.press("Space");
   assert.equal(await page.evaluate(() => window.zoomlingPersistAsked), 1, "asked once");
   assert.deepEqual(errors, []);

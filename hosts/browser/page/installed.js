@@ -5,12 +5,12 @@
 const kGestures = ["pointerdown", "keydown"];
 
 function keptText(kept) {
-  return kept ? "Saved settings: the browser keeps them for good" : "Saved settings: the browser may clear them when short of room";
+  return kept ? "Saves: kept for good" : "Saves: cleared if room runs short";
 }
 
 export function askToKeepStorage(shown) {
   if (!navigator.storage?.persist) {
-    shown.textContent = "Saved settings: this browser keeps them as it sees fit";
+    shown.textContent = "Saves: kept as the browser sees fit";
     return;
   }
   navigator.storage.persisted().then((kept) => kept && (shown.textContent = keptText(true)), () => {});
