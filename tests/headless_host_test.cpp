@@ -709,7 +709,7 @@ TEST_F(HeadlessHostTest, AReplayRefusesWhatARecordingNeverHolds) {
     if (c.refused) {
       EXPECT_EQ(stderr_, "zoomer: " + std::string(c.variable) +
                              "=recording.txt: line 3: a replay takes only the commands a recording holds (clock, "
-                             "machine, key, type and quit), not a shot or a screen dump of \"seen.txt\"\n");
+                             "machine, arguments, key, type and quit), not a shot or a screen dump of \"seen.txt\"\n");
     }
     EXPECT_EQ(fs::exists("seen.txt"), !c.refused);
     fs::remove("seen.txt");

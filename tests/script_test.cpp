@@ -135,7 +135,7 @@ TEST(Script, ErrorsShowTheWholeLineWithEveryControlByteEscaped) {
   EXPECT_EQ(ErrorOf(std::string("5 key y\0z\x1B[2J\n", 14)),
             "line 1: no key is named \"y\\x00z\\x1B[2J\" (in \"5 key y\\x00z\\x1B[2J\")");
   EXPECT_EQ(ErrorOf("0 key y\n7\t hop  \r\n"),
-            "line 2: unknown command \"hop\" (key, type, shot, screen, clock, machine or quit) "
+            "line 2: unknown command \"hop\" (key, type, shot, screen, clock, machine, arguments or quit) "
             "(in \"7\\x09 hop  \")");
 }
 
@@ -199,10 +199,12 @@ TEST(Script, AReplayTakesOnlyTheCommandsOfARecording) {
   };
   const Case cases[] = {
       {"0 key y\n10 shot /root/.bashrc\n",
-       "line 2: a replay takes only the commands a recording holds (clock, machine, key, type and quit), not a "
+       "line 2: a replay takes only the commands a recording holds (clock, machine, arguments, key, type and quit), "
+       "not a "
        "shot or a screen dump of \"/root/.bashrc\""},
       {"0 key y\n# a comment\n10 screen ../../.ssh/authorized_keys\n20 shot a.png\n",
-       "line 3: a replay takes only the commands a recording holds (clock, machine, key, type and quit), not a "
+       "line 3: a replay takes only the commands a recording holds (clock, machine, arguments, key, type and quit), "
+       "not a "
        "shot or a screen dump of \"../../.ssh/authorized_keys\""},
   };
   for (const Case& c : cases) {

@@ -325,6 +325,38 @@ TEST(Video, HasTheRunsLengthFramesPicturesAndSound) {
   }
 }
 
+// ZOOMLING_VIDEO_FROM_MS and _TO_MS: the frames of that stretch of the run, from time 0, with the
+// pictures of their moments.
+TEST(Video, AStretchOfTheRunHasItsFramesAndPictures) {
+  constexpr double kFrom_s = 4.0, kTo_s = 9.0;
+  const GameRunResult run = RunGame({.script = std::string(kAttractClock) + kAttractEnd,
+                                     .environment = {{"ZOOMLING_VIDEO", "run.webm"},
+                                                     {"ZOOMLING_VIDEO_FROM_MS", "4000"},
+                                                     {"ZOOMLING_VIDEO_TO_MS", "9000"}},
+                                     .wall_limit_s = kVideoRunWallLimit_s});
+  ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
+  std::vector<double> in_stretch_s;
+  for (const double time_s : ExpectedFrameTimes(run.trace, kTo_s)) {
+    if (time_s >= kFrom_s - 1e-9 && time_s < kTo_s - 1e-9) in_stretch_s.push_back(time_s);
+  }
+  ASSERT_FALSE(in_stretch_s.empty());
+  const std::size_t wanted = in_stretch_s.size() / 2;
+  const GameRunResult shot_run = RunGame(
+      {.script = std::string(kAttractClock) + ScriptTimeOf(in_stretch_s[wanted]) + " shot middle.png\n" + kAttractEnd});
+  ASSERT_EQ(shot_run.exit_status, 0) << shot_run.stderr_text;
+  const DecodedVideo video = Decode((run.directory / "run.webm").string(), {wanted});
+  ASSERT_TRUE(video.ok) << video.error;
+  std::vector<double> expected_s;
+  for (const double time_s : in_stretch_s) expected_s.push_back(time_s - in_stretch_s.front());
+  ExpectFramesAt(video, expected_s);
+  EXPECT_NEAR(video.duration_s, kTo_s - in_stretch_s.front(), 1.0 / 60);
+  const std::optional<RgbImage> shot = ReadPng(shot_run.directory / "middle.png");
+  ASSERT_TRUE(shot);
+  ASSERT_EQ(video.frames.size(), 1u);
+  EXPECT_GT(Psnr_db(AsVideoShowsIt(*shot, video.frames[0].width, video.frames[0].height), video.frames[0]),
+            kLeastPsnr_db);
+}
+
 TEST(Video, FramesComeAtTheRefreshRateOfTheModeOnTheScreen) {
   // The help is in the text mode, which a VGA shows at 70 Hz; the match at 60 Hz.
   const GameRunResult run = RunGame({.script = "500 key x\n8000 key ?\n10000 quit\n",
@@ -427,6 +459,8 @@ TEST(Video, BadSettingsStopTheRunBeforeItStarts) {
       {"ZOOMLING_VIDEO", "run.webm", "zoomling-video.so is not installed", true},
       {"ZOOMLING_VIDEO_HEIGHT", "1080", "480 or 720"},
       {"ZOOMLING_VIDEO_HEIGHT", "48O", "480 or 720"},
+      {"ZOOMLING_VIDEO_FROM_MS", "4s", "a whole number of milliseconds"},
+      {"ZOOMLING_VIDEO_TO_MS", "0", "after ZOOMLING_VIDEO_FROM_MS"},
   };
   for (const auto& bad : cases) {
     SCOPED_TRACE(bad.value);

@@ -1,7 +1,5 @@
 // The built game in a window on a display that goes away while it plays.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,27 +9,15 @@
 #include <thread>
 
 #include "tests/support/game_run.h"
+#include "tests/support/xvfb_display.h"
 
 namespace zoomling::testing {
 namespace {
 
-constexpr char kXvfb[] = "/usr/bin/Xvfb";
-
 TEST(WindowDisplayLoss, ALostDisplayEndsTheRunWithItsOwnStatusAndKeepsTheRecordingAndTheTrace) {
-  if (access(kXvfb, X_OK) != 0) GTEST_SKIP() << "no Xvfb";
-  const int display_number = 100 + getpid() % 800;
-  const std::string display = std::string(":").append(std::to_string(display_number));
-  const pid_t server = fork();
-  ASSERT_GE(server, 0);
-  if (server == 0) {
-    execl(kXvfb, kXvfb, display.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display_number);
-  for (int wait = 0; wait < 100 && !std::filesystem::exists(socket); ++wait) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_TRUE(std::filesystem::exists(socket)) << "Xvfb did not start";
+  XvfbDisplay server;
+  if (!server.started()) GTEST_SKIP() << "no Xvfb";
+  const std::string display = server.name();
 
   auto run = std::async(std::launch::async, [&] {
     return RunGame({.environment = {{"ZOOMLING_HOST", "window"},
@@ -42,8 +28,7 @@ TEST(WindowDisplayLoss, ALostDisplayEndsTheRunWithItsOwnStatusAndKeepsTheRecordi
   });
   // The game is well into its logo after a second and a half of wall time.
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  kill(server, SIGTERM);
-  waitpid(server, nullptr, 0);
+  server.Stop();
   const GameRunResult result = run.get();
   EXPECT_EQ(result.exit_status, 6) << result.stderr_text;
   EXPECT_NE(result.stderr_text.find("window: the connection to the display was lost; the run ends"), std::string::npos)

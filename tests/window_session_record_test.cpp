@@ -30,7 +30,7 @@ TEST_F(WindowSessionRecord, ReplaysAsTheSameMachineClockAndKeystrokesAtTheSameTi
   std::string error;
   constexpr std::uint64_t kStart_us =
       13 * kMicrosecondsPerHour + 5 * kMicrosecondsPerMinute + 9 * kMicrosecondsPerSecond + 470000;  // 13:05:09.47
-  auto record = SessionRecord::Create(PathOf("session.txt"), kStart_us, Machine::k286, error);
+  auto record = SessionRecord::Create(PathOf("session.txt"), kStart_us, Machine::k286, {"30", "1.5"}, error);
   ASSERT_NE(record, nullptr) << error;
   const std::vector<std::pair<std::uint64_t, Keystroke>> keystrokes = {
       {1'400'000, {' ', false}},  {1'400'000, {72, true}},  {2'345'678, {76, true}},  {2'400'100, {'#', false}},
@@ -45,6 +45,7 @@ TEST_F(WindowSessionRecord, ReplaysAsTheSameMachineClockAndKeystrokesAtTheSameTi
   ASSERT_TRUE(script.start_time_of_day_us.has_value());
   EXPECT_EQ(*script.start_time_of_day_us, kStart_us);
   EXPECT_EQ(script.machine, Machine::k286);
+  EXPECT_EQ(script.arguments, (std::vector<std::string>{"30", "1.5"}));
   std::vector<std::pair<std::uint64_t, Keystroke>> replayed;
   std::size_t next_keystroke = 0;
   for (const ScriptCommand& command : script.commands) {
@@ -70,7 +71,7 @@ TEST_F(WindowSessionRecord, ReplaysAsTheSameMachineClockAndKeystrokesAtTheSameTi
 TEST_F(WindowSessionRecord, AppearsOnlyWhenFinished) {
   std::string error;
   {
-    auto record = SessionRecord::Create(PathOf("session.txt"), 0, kDefaultMachine, error);
+    auto record = SessionRecord::Create(PathOf("session.txt"), 0, kDefaultMachine, {}, error);
     ASSERT_NE(record, nullptr) << error;
     record->AddKeystroke(1000, {'y', false});
     EXPECT_FALSE(std::filesystem::exists(PathOf("session.txt")));
@@ -79,7 +80,7 @@ TEST_F(WindowSessionRecord, AppearsOnlyWhenFinished) {
   EXPECT_EQ(FilesInDirectory(), 0u);
 
   std::ofstream(PathOf("session.txt")) << "an older recording\n";
-  auto record = SessionRecord::Create(PathOf("session.txt"), 0, kDefaultMachine, error);
+  auto record = SessionRecord::Create(PathOf("session.txt"), 0, kDefaultMachine, {}, error);
   ASSERT_NE(record, nullptr) << error;
   EXPECT_EQ(Read(PathOf("session.txt")), "an older recording\n");
   ASSERT_TRUE(record->Finish(error)) << error;
@@ -94,7 +95,7 @@ TEST_F(WindowSessionRecord, ASessionKilledMidWayLeavesItsKeystrokesForTheNextSta
   ASSERT_GE(session, 0);
   if (session == 0) {
     std::string error;
-    auto record = SessionRecord::Create(PathOf("session.txt"), 0, Machine::k486, error);
+    auto record = SessionRecord::Create(PathOf("session.txt"), 0, Machine::k486, {}, error);
     if (!record) _exit(1);
     record->AddKeystroke(1000, {'y', false});
     record->AddKeystroke(2500, {72, true});
@@ -104,7 +105,7 @@ TEST_F(WindowSessionRecord, ASessionKilledMidWayLeavesItsKeystrokesForTheNextSta
   waitpid(session, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));
   std::string error;
-  auto next = SessionRecord::Create(PathOf("session.txt"), 0, kDefaultMachine, error);
+  auto next = SessionRecord::Create(PathOf("session.txt"), 0, kDefaultMachine, {}, error);
   ASSERT_NE(next, nullptr) << error;
   const std::string unfinished = Read(PathOf("session.txt.unfinished-" + std::to_string(session)));
   EXPECT_TRUE(unfinished.ends_with("0 machine 486\n1.000 key y\n2.500 key Up\n")) << unfinished;
@@ -116,13 +117,13 @@ TEST_F(WindowSessionRecord, ASessionKilledMidWayLeavesItsKeystrokesForTheNextSta
 
 TEST_F(WindowSessionRecord, AnImpossiblePlaceIsToldAtTheStart) {
   std::string error;
-  EXPECT_EQ(SessionRecord::Create(PathOf("no/such/directory/session.txt"), 0, kDefaultMachine, error), nullptr);
+  EXPECT_EQ(SessionRecord::Create(PathOf("no/such/directory/session.txt"), 0, kDefaultMachine, {}, error), nullptr);
   EXPECT_NE(error.find("no/such/directory/session.txt"), std::string::npos) << error;
 
   // A directory in the way is told at the start too, and stays as it was.
   std::filesystem::create_directory(PathOf("taken"));
   std::filesystem::create_directory(PathOf("taken/inside"));
-  EXPECT_EQ(SessionRecord::Create(PathOf("taken"), 0, kDefaultMachine, error), nullptr);
+  EXPECT_EQ(SessionRecord::Create(PathOf("taken"), 0, kDefaultMachine, {}, error), nullptr);
   EXPECT_NE(error.find("taken: is a directory"), std::string::npos) << error;
   EXPECT_EQ(FilesInDirectory(), 1u);
   EXPECT_TRUE(std::filesystem::is_directory(PathOf("taken/inside")));

@@ -125,6 +125,17 @@ HostEnvironment ReadHostEnvironment(const SettingLookup& lookup) {
     if (height->value != "480" && height->value != "720") Reject(*height, "480 or 720");
     environment.video_height = height->value == "480" ? 480 : 720;
   }
+  if (auto from = value_of("ZOOMLING_VIDEO_FROM_MS")) {
+    const auto parsed = ParseWholeNumber(from->value);
+    if (!parsed) Reject(*from, "a whole number of milliseconds");
+    environment.video_from_ms = *parsed;
+  }
+  if (auto to = value_of("ZOOMLING_VIDEO_TO_MS")) {
+    environment.video_to_ms = ParseWholeNumber(to->value);
+    if (!environment.video_to_ms || *environment.video_to_ms <= environment.video_from_ms) {
+      Reject(*to, "a whole number of milliseconds after ZOOMLING_VIDEO_FROM_MS");
+    }
+  }
   if (auto clock = value_of("ZOOMLING_CLOCK")) {
     environment.start_time_of_day_us = ParseTimeOfDay(clock->value);
     if (!environment.start_time_of_day_us) Reject(*clock, "a time of day HH:MM:SS.cc");

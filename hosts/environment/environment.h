@@ -35,8 +35,11 @@ struct HostEnvironment {
   const char* script_variable() const { return script_is_replay ? "ZOOMLING_REPLAY" : "ZOOMLING_SCRIPT"; }
   std::string trace_path;
   std::string wav_path;
-  std::string video_path;                             // ZOOMLING_VIDEO
-  int video_height = kDefaultVideoHeight;             // ZOOMLING_VIDEO_HEIGHT
+  std::string video_path;                  // ZOOMLING_VIDEO
+  int video_height = kDefaultVideoHeight;  // ZOOMLING_VIDEO_HEIGHT
+  // ZOOMLING_VIDEO_FROM_MS and ZOOMLING_VIDEO_TO_MS: the stretch of virtual time the video shows.
+  std::uint64_t video_from_ms = 0;
+  std::optional<std::uint64_t> video_to_ms;
   std::optional<std::uint64_t> start_time_of_day_us;  // ZOOMLING_CLOCK
   std::uint64_t time_limit_ms = kDefaultTimeLimit_ms;
   // Window.

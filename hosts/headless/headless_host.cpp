@@ -35,7 +35,8 @@ HeadlessHost::HeadlessHost(HeadlessSettings settings)
     recording_wav_ = true;
   }
   if (!settings_.video_path.empty()) {
-    video_ = std::make_unique<VideoRecorder>(settings_.video_path, settings_.video_height, kSampleRate_hz);
+    video_ = std::make_unique<VideoRecorder>(settings_.video_path, settings_.video_height, kSampleRate_hz,
+                                             settings_.video_from_us, settings_.video_to_us);
   }
   recording_sound_ = recording_wav_ || video_;
   if (recording_sound_) samples_.reserve(static_cast<std::size_t>(kSampleRate_hz));

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct HeadlessSettings {
   std::string wav_path;    // empty: no sound file
   std::string video_path;  // empty: no video
   int video_height = kDefaultVideoHeight;
+  std::uint64_t video_from_us = 0;  // the stretch of the run the video shows
+  std::uint64_t video_to_us = std::numeric_limits<std::uint64_t>::max();
   std::uint64_t time_limit_ms = kDefaultTimeLimit_ms;
   // Set from outside (a signal) to end the run at the next step of virtual time; the host clears
   // it to say that it has taken the request.

@@ -51,8 +51,15 @@ std::optional<VideoContainer> VideoContainerOf(const std::string& path) {
   return std::nullopt;
 }
 
-VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rate_hz)
-    : path_(path), width_(height * kAspectWidth / kAspectHeight), height_(height) {
+VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rate_hz, std::uint64_t from_us,
+                             std::uint64_t to_us)
+    : path_(path),
+      width_(height * kAspectWidth / kAspectHeight),
+      height_(height),
+      from_us_(from_us),
+      to_us_(to_us),
+      from_ticks_(TicksOf(from_us)),
+      sample_rate_hz_(sample_rate_hz) {
   const std::optional<VideoContainer> container = VideoContainerOf(path);
   if (!container) Reject(path, "the name must end in .webm or .mp4");
   if (std::filesystem::is_directory(path)) Reject(path, "it is a directory");
@@ -118,9 +125,11 @@ void VideoRecorder::Fail() {
 
 void VideoRecorder::CatchUp(const Pc& pc) {
   while (next_frame_us_ <= pc.now_us) {
-    if (!failed_) {
-      const bool added = Compose(pc, next_frame_us_) ? encoder_->AddFrame(frame_, next_frame_ticks_)
-                                                     : encoder_->RepeatFrame(next_frame_ticks_);
+    // Frames outside the stretch keep the display's schedule, unseen; those inside start at 0.
+    if (!failed_ && next_frame_us_ >= from_us_ && next_frame_us_ < to_us_) {
+      const std::int64_t shown_ticks = next_frame_ticks_ - from_ticks_;
+      const bool added =
+          Compose(pc, next_frame_us_) ? encoder_->AddFrame(frame_, shown_ticks) : encoder_->RepeatFrame(shown_ticks);
       if (!added) Fail();
     }
     next_frame_ticks_ += kVideoTicksPerSecond / RefreshRate_hz(pc.video);
@@ -166,12 +175,23 @@ bool VideoRecorder::Compose(const Pc& pc, std::uint64_t shown_us) {
 }
 
 void VideoRecorder::AddSamples(std::span<const std::int16_t> samples) {
-  if (!failed_ && !encoder_->AddSamples(samples)) Fail();
+  const auto sample_at = [&](std::uint64_t time_us) {
+    return time_us == std::numeric_limits<std::uint64_t>::max()
+               ? time_us
+               : time_us * static_cast<std::uint64_t>(sample_rate_hz_) / kMicrosecondsPerSecond;
+  };
+  const std::uint64_t first = samples_seen_;
+  samples_seen_ += samples.size();
+  const std::uint64_t begin = std::clamp(sample_at(from_us_), first, samples_seen_) - first;
+  const std::uint64_t end = std::clamp(sample_at(to_us_), first, samples_seen_) - first;
+  if (begin >= end) return;
+  if (!failed_ && !encoder_->AddSamples(samples.subspan(begin, end - begin))) Fail();
 }
 
 bool VideoRecorder::Finish(const Pc& pc) {
   CatchUp(pc);
-  if (!failed_ && !encoder_->Finish(TicksOf(pc.now_us))) Fail();
+  const std::uint64_t end_us = std::max(std::min(pc.now_us, to_us_), from_us_);
+  if (!failed_ && !encoder_->Finish(TicksOf(end_us) - from_ticks_)) Fail();
   encoder_.reset();
   if (failed_) return false;
   if (!placeholder_.Commit()) {

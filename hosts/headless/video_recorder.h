@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -28,7 +29,9 @@ class VideoRecorder {
  public:
   // The encoder loaded and the file begun. Throws EnvironmentError, naming ZOOMLING_VIDEO, when
   // either cannot be had.
-  VideoRecorder(const std::string& path, int height, int sample_rate_hz);
+  // It shows the run's stretch from from_us to to_us of virtual time (its sound too), from time 0.
+  VideoRecorder(const std::string& path, int height, int sample_rate_hz, std::uint64_t from_us = 0,
+                std::uint64_t to_us = std::numeric_limits<std::uint64_t>::max());
   VideoRecorder(const VideoRecorder&) = delete;
   VideoRecorder& operator=(const VideoRecorder&) = delete;
   // Unfinished, it leaves nothing behind.
@@ -57,6 +60,11 @@ class VideoRecorder {
   int width_ = 0;
   int height_ = 0;
   std::int64_t next_frame_ticks_ = 0;
+  std::uint64_t from_us_ = 0;
+  std::uint64_t to_us_ = 0;
+  std::int64_t from_ticks_ = 0;
+  int sample_rate_hz_ = 0;
+  std::uint64_t samples_seen_ = 0;  // of the whole run, in and out of the stretch
   std::uint64_t next_frame_us_ = 0;
 
   // What the last composed frame shows, so that an unchanged screen is not composed again.

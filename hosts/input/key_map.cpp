@@ -88,6 +88,7 @@ KeyDownMeaning MeaningOfKeyDown(const KeyDown& key, const KeyBindings& bindings)
     if ((key.alt && enter) || pc_key == PcKey::kF11) return HostAction(HostKeyAction::kToggleFullscreen);
     if (pc_key == PcKey::kF12) return HostAction(HostKeyAction::kScreenshot);
     if (pc_key == PcKey::kF10) return HostAction(HostKeyAction::kMenu);
+    if (pc_key == PcKey::kF9) return HostAction(HostKeyAction::kShare);
   }
   // Ctrl with Alt is AltGr on some systems, which types a character of its own.
   if (key.ctrl && !key.alt && key.letter >= 'a' && key.letter <= 'z') {

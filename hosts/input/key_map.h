@@ -69,7 +69,7 @@ struct KeyDown {
   bool alt = false;
 };
 
-enum class HostKeyAction { kNone, kToggleFullscreen, kScreenshot, kMenu };
+enum class HostKeyAction { kNone, kToggleFullscreen, kScreenshot, kMenu, kShare };
 
 struct KeyDownMeaning {
   std::optional<Keystroke> keystroke;

@@ -20,8 +20,10 @@
 #include "base/terminal_text.h"
 #include "hosts/environment/environment.h"
 #include "hosts/environment/player_folder.h"
+#include "hosts/launcher/match_verify.h"
 #include "hosts/launcher/output_check.h"
 #include "hosts/launcher/program_run.h"
+#include "hosts/launcher/shared_recording.h"
 #include "hosts/script/script.h"
 #include "hosts/window/settings_file.h"
 #include "hosts/window/window_host.h"
@@ -98,9 +100,10 @@ class SignalWatch {
   _exit(kInternalErrorStatus);
 }
 
-int RunHeadlessUntilSignalled(const HostEnvironment& environment, PcSettings settings, void (*program)()) {
+int RunHeadlessUntilSignalled(const HostEnvironment& environment, PcSettings settings, void (*program)(),
+                              std::optional<Script> shared) {
   SignalWatch signal_watch;
-  return RunHeadless(environment, std::move(settings), program, &signal_watch.stop_requested());
+  return RunHeadless(environment, std::move(settings), program, &signal_watch.stop_requested(), std::move(shared));
 }
 
 // Installed, the game keeps the player's files in a folder of the player's own, which DOS sees as
@@ -153,7 +156,7 @@ std::optional<PlayerSettings> ReadSettingsFile(const HostEnvironment& environmen
 void EndWindowedRunOnHangUp(int) { kill(getpid(), SIGTERM); }
 
 int RunWindowed(const HostEnvironment& environment, PcSettings settings, PlayerSettings* player_settings,
-                void (*program)()) {
+                void (*program)(), std::optional<Script> shared) {
   signal(SIGHUP, EndWindowedRunOnHangUp);
   WindowHostSettings window{.fullscreen = environment.fullscreen,
                             .volume_percent = environment.volume_percent,
@@ -167,7 +170,9 @@ int RunWindowed(const HostEnvironment& environment, PcSettings settings, PlayerS
     window.sound_cues = player_settings->sound_cues;
     window.settings_file = &player_settings->file;
   }
-  if (!environment.script_path.empty()) {
+  if (shared) {
+    window.replay = std::move(shared);
+  } else if (!environment.script_path.empty()) {
     if (!ReadScript(environment, true, window.replay.emplace())) return kBadSetupStatus;
   }
   if (!OutputsCanBeWritten({{"ZOOMLING_RECORD", environment.record_path, StaleTemporaries::kKeepAsUnfinished},
@@ -180,6 +185,8 @@ int RunWindowed(const HostEnvironment& environment, PcSettings settings, PlayerS
       window.replay && window.replay->start_time_of_day_us ? *window.replay->start_time_of_day_us : LocalTimeOfDay_us();
   window.start_time_of_day_us = settings.start_time_of_day_us;
   if (window.replay && window.replay->machine) settings.machine = window.machine = *window.replay->machine;
+  if (window.replay) settings.arguments = CommandLineOf(*window.replay, std::move(settings.arguments));
+  window.arguments.assign(settings.arguments.begin() + (settings.arguments.empty() ? 0 : 1), settings.arguments.end());
   std::unique_ptr<Host> host = MakeWindowHost(window);
   if (host == nullptr) return kBadSetupStatus;
   for (;;) {
@@ -193,26 +200,79 @@ int RunWindowed(const HostEnvironment& environment, PcSettings settings, PlayerS
   }
 }
 
+// The program's own options come first on its command line; the game's follow.
+struct LauncherOptions {
+  std::optional<std::string> replay;  // --replay LINK-OR-FILE
+  std::optional<std::string> verify;  // --verify LINK-OR-FILE
+  bool json = false;                  // --json, with --verify
+  int taken = 0;                      // arguments after the program's name that were options
+};
+
+std::optional<LauncherOptions> ReadLauncherOptions(int argc, char** argv) {
+  LauncherOptions options;
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (first != "--replay" && first != "--verify") return options;
+  if (argc < 3) {
+    SayOnStderr("zoomer: ", first, " needs a replay link or a recording's file");
+    return std::nullopt;
+  }
+  (first == "--replay" ? options.replay : options.verify) = argv[2];
+  options.taken = 2;
+  if (options.verify && argc > 3 && std::string(argv[3]) == "--json") {
+    options.json = true;
+    options.taken = 3;
+  }
+  if (argc > 1 + options.taken) {
+    SayOnStderr("zoomer: ", first, " takes its link or file", options.verify ? " (and --json)" : "",
+                " and nothing more: the recording holds the game's command line");
+    return std::nullopt;
+  }
+  return options;
+}
+
 }  // namespace
 
-int RunOnHost(int argc, char** argv, void (*program)()) {
+int RunOnHost(int argc, char** argv, void (*program)(), MatchReading (*read_match)()) {
   std::set_terminate(EndOnUncaughtException);
   // A reader that goes away is a write that fails, reported as a lost output, not the end.
   signal(SIGPIPE, SIG_IGN);
   try {
+    const std::optional<LauncherOptions> options = ReadLauncherOptions(argc, argv);
+    if (!options) return kBadSetupStatus;
+    // The setup reads what follows the launcher's own first options.
+    std::vector<char*> rest(argv, argv + argc);
+    rest.erase(rest.begin() + 1, rest.begin() + 1 + options->taken);
     int exit_status = 0;
     std::optional<PlayerSettings> player_settings;
     std::optional<LaunchSetup> setup =
-        ReadLaunchSetup(argc, argv, exit_status, [&](const HostEnvironment& environment) -> SettingLookup {
-          player_settings = ReadSettingsFile(environment);
-          return player_settings ? HostSettingsOf(player_settings->file) : SettingLookup();
-        });
+        ReadLaunchSetup(static_cast<int>(rest.size()), rest.data(), exit_status,
+                        [&](const HostEnvironment& environment) -> SettingLookup {
+                          player_settings = ReadSettingsFile(environment);
+                          return player_settings ? HostSettingsOf(player_settings->file) : SettingLookup();
+                        });
     if (!setup) return exit_status;
+    if (options->verify) {
+      if (read_match == nullptr) {
+        SayOnStderr("zoomer: --verify: this program plays no match to verify");
+        return kBadSetupStatus;
+      }
+      return VerifyRecording(*options->verify, options->json, std::move(setup->settings), program, read_match);
+    }
+    std::optional<Script> shared;
+    if (options->replay) {
+      if (!setup->environment.script_path.empty()) {
+        SayOnStderr("zoomer: --replay and ", setup->environment.script_variable(),
+                    " name two sessions to play; give one of them");
+        return kBadSetupStatus;
+      }
+      shared = ReadSharedRecording("--replay", *options->replay);
+      if (!shared) return kBadSetupStatus;
+    }
     if (!ChoosePlayerFolder(setup->settings)) return kBadSetupStatus;
     return setup->environment.host == HostKind::kHeadless
-               ? RunHeadlessUntilSignalled(setup->environment, std::move(setup->settings), program)
+               ? RunHeadlessUntilSignalled(setup->environment, std::move(setup->settings), program, std::move(shared))
                : RunWindowed(setup->environment, std::move(setup->settings),
-                             player_settings ? &*player_settings : nullptr, program);
+                             player_settings ? &*player_settings : nullptr, program, std::move(shared));
   } catch (const std::bad_alloc&) {
     WriteToStderr("zoomer: internal error: out of memory\n");
   } catch (const std::exception& error) {

@@ -29,7 +29,7 @@ bool NodeProcessRunning(pid_t process) { return NodeProcessAlive(process) != 0; 
 
 // The WebAssembly build under Node has no window: only the headless host, and no signal to watch
 // (Node ends the process on SIGINT, SIGTERM and SIGHUP; what it leaves, the next start removes).
-int RunOnHost(int argc, char** argv, void (*program)()) {
+int RunOnHost(int argc, char** argv, void (*program)(), MatchReading (*)()) {
   // This toolchain starts a program with every permission masked, so that the files it makes
   // could be opened by nobody; the process's real mask is Node's.
   umask(static_cast<mode_t>(EM_ASM_INT({ return process.umask(); })));

@@ -15,7 +15,7 @@ namespace zoomling {
 
 // The page has no environment to read: the local time, and the arguments the page passes from
 // its address, the machine and the adapter as the command line's options before the game's own.
-int RunOnHost(int argc, char** argv, void (*program)()) {
+int RunOnHost(int argc, char** argv, void (*program)(), MatchReading (*)()) {
   // This toolchain starts a program with every permission masked, so that a file the game makes
   // (zom.bat, a rebuilt file_id.diz) could not be read again; a shell's mask instead.
   constexpr mode_t kUsualMask = 022;

@@ -13,6 +13,7 @@
 #include "hosts/environment/command_line.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/launcher/output_check.h"
+#include "hosts/script/script.h"
 #include "shell/platform/program_exit.h"
 #include "shell/platform/time_units.h"
 
@@ -61,6 +62,13 @@ std::optional<LaunchSetup> ReadLaunchSetup(int argc, char** argv, int& exit_stat
                               .adapter = setup.environment.adapter,
                               .arguments = std::move(line.game_arguments)};
   return setup;
+}
+
+std::vector<std::string> CommandLineOf(const Script& recording, std::vector<std::string> given) {
+  if (!recording.arguments) return given;
+  std::vector<std::string> command_line{given.empty() ? std::string("zoomer") : given.front()};
+  command_line.insert(command_line.end(), recording.arguments->begin(), recording.arguments->end());
+  return command_line;
 }
 
 bool ReadScript(const HostEnvironment& environment, bool replay, Script& script) {
@@ -115,14 +123,19 @@ int RunProgram(Host& host, PcSettings settings, void (*program)()) {
 }
 
 int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*program)(),
-                std::atomic<bool>* stop_requested) {
+                std::atomic<bool>* stop_requested, std::optional<Script> shared) {
   HeadlessSettings headless;
   headless.trace_path = environment.trace_path;
   headless.wav_path = environment.wav_path;
   headless.video_path = environment.video_path;
   headless.video_height = environment.video_height;
+  headless.video_from_us = environment.video_from_ms * kMicrosecondsPerMillisecond;
+  if (environment.video_to_ms) headless.video_to_us = *environment.video_to_ms * kMicrosecondsPerMillisecond;
   headless.time_limit_ms = environment.time_limit_ms;
-  if (!environment.script_path.empty() && !ReadScript(environment, environment.script_is_replay, headless.script)) {
+  if (shared) {
+    headless.script = std::move(*shared);
+  } else if (!environment.script_path.empty() &&
+             !ReadScript(environment, environment.script_is_replay, headless.script)) {
     return kBadSetupStatus;
   }
   if (!OutputsCanBeWritten({{"ZOOMLING_TRACE", environment.trace_path},
@@ -135,6 +148,7 @@ int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*
   settings.start_time_of_day_us = headless.script.start_time_of_day_us.value_or(
       environment.start_time_of_day_us.value_or(kDefaultStartTimeOfDay_us));
   settings.machine = headless.script.machine.value_or(settings.machine);
+  settings.arguments = CommandLineOf(headless.script, std::move(settings.arguments));
   headless.stop_requested = stop_requested;
   std::unique_ptr<HeadlessHost> host;
   try {

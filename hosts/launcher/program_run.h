@@ -36,9 +36,14 @@ std::optional<LaunchSetup> ReadLaunchSetup(int argc, char** argv, int& exit_stat
 int RunProgram(Host& host, PcSettings settings, void (*program)());
 
 // The headless host as the environment sets it up; stop_requested (nothing: never) ends the run
-// at the next step of virtual time.
+// at the next step of virtual time. A shared recording (`--replay`) is its replay, in place of a
+// script of the environment's.
 int RunHeadless(const HostEnvironment& environment, PcSettings settings, void (*program)(),
-                std::atomic<bool>* stop_requested);
+                std::atomic<bool>* stop_requested, std::optional<Script> shared = std::nullopt);
+
+// The program's command line as a recording started it: its own name, then the recording's
+// arguments when it holds them, else those it was given.
+std::vector<std::string> CommandLineOf(const Script& recording, std::vector<std::string> given);
 
 // False, after a line on stderr, when the script cannot be read or is not valid, or when a replay
 // holds more than a recording may (see RequireRecordingCommands).

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -118,11 +119,14 @@ class LineParser {
       // A machine chosen mid-run, as a recording holds it.
       parsed.action = ScriptAction::kMachine;
       script_.machines.push_back(MachineOf(line));
+    } else if (command == "arguments") {
+      ParseArguments(line, *time_us);
+      return;
     } else if (command == "quit") {
       if (!TrimBlanks(line).empty()) Fail("quit takes nothing after it");
       parsed.action = ScriptAction::kQuit;
     } else {
-      Fail("unknown command " + Quoted(command) + " (key, type, shot, screen, clock, machine or quit)");
+      Fail("unknown command " + Quoted(command) + " (key, type, shot, screen, clock, machine, arguments or quit)");
     }
     script_.commands.push_back(std::move(parsed));
   }
@@ -175,6 +179,14 @@ class LineParser {
     const std::optional<Machine> machine = ParseMachineName(TrimBlanks(text));
     if (!machine) Fail("machine needs one of " + std::string(kMachineNames));
     return *machine;
+  }
+
+  // The words the game was started with; none at all is a command line too.
+  void ParseArguments(std::string_view words, std::uint64_t time_us) {
+    if (time_us != 0) Fail("arguments are only allowed at time 0");
+    if (script_.arguments) Fail("the arguments are set twice");
+    auto& arguments = script_.arguments.emplace();
+    while (!TrimBlanks(words).empty()) arguments.emplace_back(TakeWord(words));
   }
 
   Script& script_;
@@ -245,10 +257,11 @@ class ScriptReader {
 void RequireRecordingCommands(const Script& script) {
   if (script.files.empty()) return;
   const ScriptFile& file = script.files.front();
-  throw ScriptError("line " + std::to_string(file.line_number) +
-                    ": a replay takes only the commands a recording holds (clock, machine, key, type and quit), "
-                    "not a shot or a screen dump of " +
-                    Quoted(file.path));
+  throw ScriptError(
+      "line " + std::to_string(file.line_number) +
+      ": a replay takes only the commands a recording holds (clock, machine, arguments, key, type and quit), "
+      "not a shot or a screen dump of " +
+      Quoted(file.path));
 }
 
 std::string WhyNotBelowCurrentFolder(const std::string& path) {
@@ -281,6 +294,54 @@ std::string WhyNotBelowCurrentFolder(const std::string& path) {
     }
   }
   return "";
+}
+
+std::string ScriptLine(std::uint64_t time_us, std::string_view command) {
+  char time[32];
+  std::snprintf(time, sizeof time, "%" PRIu64 ".%03" PRIu64 " ", time_us / kMicrosecondsPerMillisecond,
+                time_us % kMicrosecondsPerMillisecond);
+  return time + std::string(command) + "\n";
+}
+
+std::string StartLine(std::string_view command) { return "0 " + std::string(command) + "\n"; }
+
+std::string ClockCommand(std::uint64_t time_of_day_us) {
+  const std::uint64_t us = time_of_day_us % kMicrosecondsPerDay;
+  char command[48];
+  std::snprintf(command, sizeof command, "clock %02" PRIu64 ":%02" PRIu64 ":%02" PRIu64 ".%02" PRIu64,
+                us / kMicrosecondsPerHour, us % kMicrosecondsPerHour / kMicrosecondsPerMinute,
+                us % kMicrosecondsPerMinute / kMicrosecondsPerSecond,
+                us % kMicrosecondsPerSecond / kMicrosecondsPerHundredth);
+  return command;
+}
+
+std::string KeystrokeCommand(Keystroke keystroke) {
+  const std::string name = NameOfKeystroke(keystroke);
+  // A character beyond ASCII: the script types it as its Unicode character.
+  if (name.empty()) return "type " + Cp437ToUtf8(std::string(1, static_cast<char>(keystroke.code)));
+  return "key " + name;
+}
+
+std::string ArgumentsCommand(const std::vector<std::string>& arguments) {
+  std::string command = "arguments";
+  for (const std::string& argument : arguments) command += " " + argument;
+  return command;
+}
+
+std::string ScriptText(const Script& recording) {
+  RequireRecordingCommands(recording);
+  std::string text(kRecordingHeading);
+  if (recording.start_time_of_day_us) text += StartLine(ClockCommand(*recording.start_time_of_day_us));
+  if (recording.machine) text += StartLine("machine " + std::string(MachineName(*recording.machine)));
+  if (recording.arguments) text += StartLine(ArgumentsCommand(*recording.arguments));
+  std::size_t next_keystroke = 0;
+  for (const ScriptCommand& command : recording.commands) {
+    if (command.action == ScriptAction::kQuit) text += ScriptLine(command.time_us, "quit");
+    for (std::uint32_t count = 0; count < command.keystroke_count; ++count) {
+      text += ScriptLine(command.time_us, KeystrokeCommand(recording.keystrokes[next_keystroke++]));
+    }
+  }
+  return text;
 }
 
 Script ParseScript(std::string_view text) {

@@ -38,6 +38,7 @@
   X(OpenAudioDevice)              \
   X(PauseAudioDevice)             \
   X(PeepEvents)                   \
+  X(SetClipboardText)             \
   X(PumpEvents)                   \
   X(Quit)                         \
   X(QuitSubSystem)                \
@@ -96,6 +97,7 @@ const SdlFunctions& Sdl();
 #define SDL_OpenAudioDevice ::zoomling::Sdl().OpenAudioDevice
 #define SDL_PauseAudioDevice ::zoomling::Sdl().PauseAudioDevice
 #define SDL_PeepEvents ::zoomling::Sdl().PeepEvents
+#define SDL_SetClipboardText ::zoomling::Sdl().SetClipboardText
 #define SDL_PumpEvents ::zoomling::Sdl().PumpEvents
 #define SDL_Quit ::zoomling::Sdl().Quit
 #define SDL_QuitSubSystem ::zoomling::Sdl().QuitSubSystem

@@ -20,6 +20,7 @@
 #include "hosts/pacing/paced_host.h"
 #include "hosts/pacing/picture_schedule.h"
 #include "hosts/script/event_trace.h"
+#include "hosts/script/recording_link.h"
 #include "hosts/script/script_player.h"
 #include "hosts/window/sdl_library.h"
 #include "hosts/window/settings_file.h"
@@ -53,7 +54,8 @@ class WindowHost : public PacedHost {
  public:
   WindowHost(const WindowHostSettings& settings, std::unique_ptr<WindowDisplay> display,
              std::unique_ptr<WindowAudio> audio, std::unique_ptr<WindowGamepads> gamepads,
-             std::unique_ptr<SessionRecord> record, std::unique_ptr<EventTrace> trace, std::optional<Script> replay)
+             std::unique_ptr<SessionRecord> record, std::unique_ptr<EventTrace> trace, std::optional<Script> replay,
+             SessionLog session)
       : menu_settings_{.machine = settings.machine,
                        .adapter = settings.adapter,
                        .volume_percent = settings.volume_percent,
@@ -68,7 +70,9 @@ class WindowHost : public PacedHost {
         gamepads_(std::move(gamepads)),
         record_(std::move(record)),
         trace_(std::move(trace)),
-        replaying_(replay.has_value()),
+        session_(std::move(session)),
+        // A replay with nothing in it is used up from the start: the player has the keyboard.
+        replaying_(replay.has_value() && !replay->commands.empty()),
         player_(std::move(replay).value_or(Script{}), "window",
                 [this](Pc& pc, Keystroke keystroke) { Deliver(pc, keystroke); }) {
     if (replaying_) display_->SetTitle(kReplayTitle);
@@ -306,6 +310,9 @@ class WindowHost : public PacedHost {
         // A replay keeps the machine as it was recorded.
         if (!replaying_) RunMenu(pc);
         break;
+      case HostKeyAction::kShare:
+        Share(pc);
+        break;
       case HostKeyAction::kNone:
         break;
     }
@@ -478,6 +485,33 @@ class WindowHost : public PacedHost {
   void Deliver(Pc& pc, Keystroke keystroke) {
     pc.EnterKeystroke(keystroke);
     if (record_) record_->AddKeystroke(pc.now_us, keystroke);
+    session_.AddKeystroke(pc.now_us, keystroke);
+    if (session_.full() && !said_session_full_) {
+      said_session_full_ = true;
+      WriteToStderr("window: the session is longer than a day of play; F9 shares it up to here\n");
+    }
+  }
+
+  // F9: the session so far saved as a recording in the player's folder, and its link put on the
+  // clipboard. The window's title says what happened, outside the game's picture.
+  void Share(Pc& pc) {
+    const std::string packed = session_.Packed();
+    const std::filesystem::path folder =
+        std::filesystem::path(pc.settings.current_directory.empty() ? "." : pc.settings.current_directory) /
+        "recordings";
+    std::string saved;
+    std::string error;
+    if (!SaveRecording(folder, ScriptText(UnpackRecording(packed)), saved, error)) {
+      SayOnStderr("window: cannot save the recording in ", ForTerminal(folder.string()), ": ", ForTerminal(error));
+      display_->SetTitle("Zoomling (F9: the recording could not be saved; see the terminal)");
+      return;
+    }
+    const std::string link = LinkOfPacked(packed);
+    const bool copied = SDL_SetClipboardText(link.c_str()) == 0;
+    SayOnStderr("window: the session is saved as ", ForTerminal(saved),
+                copied ? "; its replay link is on the clipboard" : "; the clipboard took no link");
+    display_->SetTitle(copied ? "Zoomling (F9: saved in recordings, the replay link is on the clipboard)"
+                              : "Zoomling (F9: saved in recordings; the clipboard took no link)");
   }
 
   void PresentIfDue(Pc& pc, std::int64_t wall_us) override {
@@ -521,10 +555,12 @@ class WindowHost : public PacedHost {
   std::unique_ptr<WindowGamepads> gamepads_;
   std::unique_ptr<SessionRecord> record_;
   std::unique_ptr<EventTrace> trace_;
+  SessionLog session_;
   bool replaying_ = false;
   ScriptPlayer player_;
   std::optional<std::uint64_t> last_escape_us_;
   bool text_is_owned_ = false;
+  bool said_session_full_ = false;
   std::optional<std::uint64_t> quit_time_us_;
   TextPicture text_picture_;
   const Pc* pc_ = nullptr;  // the machine shown, once it has run
@@ -553,7 +589,8 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
   std::unique_ptr<SessionRecord> record;
   if (!settings.record_path.empty()) {
     std::string error;
-    record = SessionRecord::Create(settings.record_path, settings.start_time_of_day_us, settings.machine, error);
+    record = SessionRecord::Create(settings.record_path, settings.start_time_of_day_us, settings.machine,
+                                   settings.arguments, error);
     if (!record) {
       SayOnStderr("window: ZOOMLING_RECORD: ", ForTerminal(error));
       return nullptr;
@@ -599,8 +636,12 @@ std::unique_ptr<Host> MakeWindowHost(const WindowHostSettings& settings) {
       WindowAudio::Open(settings.volume_percent / kFullVolumePercent, settings.audio_observer);
   std::unique_ptr<WindowGamepads> gamepads = WindowGamepads::Open();
   SDL_StartTextInput();
-  auto host = std::make_unique<WindowHost>(settings, std::move(display), std::move(audio), std::move(gamepads),
-                                           std::move(record), std::move(trace), settings.replay);
+  auto host = std::make_unique<WindowHost>(
+      settings, std::move(display), std::move(audio), std::move(gamepads), std::move(record), std::move(trace),
+      settings.replay,
+      SessionLog(
+          settings.start_time_of_day_us, settings.machine,
+          settings.arguments.empty() ? std::nullopt : std::optional<std::vector<std::string>>(settings.arguments)));
   WindowHost::host_with_display = host.get();
   EndRunWhenDisplayIsLost([] {
     if (WindowHost::host_with_display != nullptr) WindowHost::host_with_display->FinishOnDisplayLoss();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "hosts/input/key_bindings.h"
 #include "hosts/script/script.h"
@@ -26,6 +27,8 @@ struct WindowHostSettings {
   // A recorded session to watch: its keystrokes replace the real keyboard's until it is used up.
   std::optional<Script> replay;
   Machine machine = kDefaultMachine;
+  // The game's command line after its name, kept in the recordings when it has any.
+  std::vector<std::string> arguments;
   AudioObserver* audio_observer = nullptr;  // the benchmarks watch the sound's lag through it
   KeyBindings key_bindings;
   PadBindings pad_bindings;

@@ -3,8 +3,10 @@
 // virtual time it entered the buffer: replayed headless, the script gives the same run.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/replacing_file.h"
 #include "shell/platform/machine.h"
@@ -18,7 +20,8 @@ class SessionRecord {
   // temporary file as it is written, and one left by a killed session is kept beside path as
   // PATH.unfinished-PID. Nothing, with the reason in error, when its file cannot be created.
   static std::unique_ptr<SessionRecord> Create(const std::string& path, std::uint64_t start_time_of_day_us,
-                                               Machine machine, std::string& error);
+                                               Machine machine, const std::vector<std::string>& arguments,
+                                               std::string& error);
 
   SessionRecord(const SessionRecord&) = delete;
   SessionRecord& operator=(const SessionRecord&) = delete;
@@ -45,5 +48,11 @@ class SessionRecord {
   bool unsynced_ = false;
   std::int64_t synced_wall_us_ = 0;
 };
+
+// Saves a recording's script text in folder (made when missing) as zoomling-YYYY-MM-DD-HHMMSS.txt by
+// the local time, never over an earlier one; false, with the reason in error, when it cannot.
+// saved_path tells where it went.
+bool SaveRecording(const std::filesystem::path& folder, const std::string& script_text, std::string& saved_path,
+                   std::string& error);
 
 }  // namespace zoomling

@@ -41,7 +41,16 @@ class Host {
 // Chooses the host from the environment, builds the machine and runs the program on it; returns
 // the exit status as the host contract gives it. The launcher (hosts/launcher) defines it, so that
 // the program's entry reaches every host without seeing one.
-int RunOnHost(int argc, char** argv, void (*program)());
+// read_match tells a verifying run (`zoomer --verify`) how the match stands: the program's entry
+// knows its state, the launcher only asks.
+struct MatchReading {
+  double player_thrust = 0;  // m/s²; 0 until a match is set up
+  double orb_thrust = 0;
+  bool decided = false;  // a thrust has reached the winning one
+  int delay_ms = 0;
+  double precision = 0;
+};
+int RunOnHost(int argc, char** argv, void (*program)(), MatchReading (*read_match)() = nullptr);
 
 // The game's program for a host that runs it again and again in one process (the libretro
 // core): every run starts from the state a new process starts in. The program's folder (shell/)

@@ -1,0 +1,75 @@
+#pragma once
+// A recording as a link: the start clock, the machine, the game's command line and the
+// keystrokes (each a delta time and a key code), packed, deflated and written in base64url after
+// "#r=" in an address's fragment, so that nothing of it reaches a server. Every version of the
+// game reads the links of every earlier one.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hosts/script/script.h"
+
+namespace zoomling {
+
+// What the link holds before it is deflated: a tag, then the version that wrote it.
+inline constexpr std::string_view kRecordingTag = "ZMR";
+inline constexpr std::uint32_t kRecordingVersion = 1;
+inline constexpr std::string_view kLinkMarker = "#r=";
+
+// Why a link cannot be played; what() is ready for a terminal.
+class LinkError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A session as it is played, kept packed: a few bytes a keystroke, so that a day of play (some
+// 3 million keystrokes) takes some 12 MiB. Past kMostKept_bytes it keeps no more (full() says so).
+class SessionLog {
+ public:
+  static constexpr std::size_t kMostKept_bytes = 48u << 20;
+
+  SessionLog() = default;
+  SessionLog(std::optional<std::uint64_t> start_time_of_day_us, std::optional<Machine> machine,
+             std::optional<std::vector<std::string>> arguments);
+
+  void AddKeystroke(std::uint64_t time_us, Keystroke keystroke);
+  void AddQuit(std::uint64_t time_us);
+  bool full() const { return full_; }
+  std::uint64_t event_count() const { return event_count_; }
+  // The packed recording of the session so far.
+  std::string Packed() const;
+
+ private:
+  void Add(std::uint64_t time_us, std::uint64_t kind);
+
+  std::string head_;
+  std::string deltas_;
+  std::string kinds_;
+  std::uint64_t event_count_ = 0;
+  std::uint64_t previous_us_ = 0;
+  bool full_ = false;
+};
+
+// The packed form, before deflating: the session a window or page keeps in memory is this.
+// The script must hold only a recording's commands (see RequireRecordingCommands).
+std::string PackRecording(const Script& recording);
+Script UnpackRecording(std::string_view packed);
+
+// "#r=" and the deflated, base64url-written packed recording; a page's address goes before it.
+std::string LinkOfPacked(std::string_view packed);
+std::string LinkOfRecording(const Script& recording);
+
+// Reads a link (a whole address, or its fragment from "#r=", or the text after "r="); throws
+// LinkError when it is cut, damaged, not a recording's, of an unknown version, or holds
+// something a recording does not.
+Script RecordingOfLink(std::string_view link);
+
+// True when text is meant as a link rather than a file name.
+bool LooksLikeLink(std::string_view text);
+
+}  // namespace zoomling

@@ -1,0 +1,142 @@
+#include "hosts/script/recording_link.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <tuple>
+
+#include "tests/support/game_run.h"
+
+namespace zoomling {
+namespace {
+
+using namespace std::string_literals;
+
+// A recording as what it does: its settings and, in order, each keystroke or quit at its time.
+using Event = std::tuple<std::uint64_t, int, bool, bool>;  // time, code, extended, quit
+
+struct Flat {
+  std::optional<std::uint64_t> clock_us;
+  std::optional<Machine> machine;
+  std::optional<std::vector<std::string>> arguments;
+  std::vector<Event> events;
+  bool operator==(const Flat&) const = default;
+};
+
+Flat Flatten(const Script& script) {
+  Flat flat{script.start_time_of_day_us, script.machine, script.arguments, {}};
+  std::size_t next = 0;
+  for (const ScriptCommand& command : script.commands) {
+    if (command.action == ScriptAction::kQuit) flat.events.emplace_back(command.time_us, 0, false, true);
+    for (std::uint32_t count = 0; count < command.keystroke_count; ++count, ++next) {
+      flat.events.emplace_back(command.time_us, script.keystrokes[next].code, script.keystrokes[next].extended, false);
+    }
+  }
+  return flat;
+}
+
+// Sessions of every kind: with and without clock, machine and command line, every key code
+// plain and extended, keystrokes of one moment, pauses up to days, a quit at the end or not.
+Script GeneratedSession(std::mt19937_64& random) {
+  Script script;
+  const auto chance = [&](int in) { return random() % static_cast<std::uint64_t>(in) == 0; };
+  if (!chance(4)) script.start_time_of_day_us = random() % static_cast<std::uint64_t>(kMicrosecondsPerDay);
+  constexpr Machine kMachines[] = {Machine::k286, Machine::k386, Machine::k486, Machine::kPentium};
+  if (!chance(4)) script.machine = kMachines[random() % 4];
+  if (chance(3)) {
+    auto& arguments = script.arguments.emplace();
+    for (std::uint64_t count = random() % 3; count > 0; --count) arguments.push_back(std::to_string(random() % 1000));
+  }
+  std::uint64_t time_us = 0;
+  for (std::uint64_t count = random() % 60; count > 0; --count) {
+    const std::uint64_t pause = random() % 8;
+    time_us += pause == 0 ? 0 : pause < 6 ? random() % 400000 : random() % (3 * kMicrosecondsPerDay);
+    ScriptCommand command{.time_us = time_us};
+    for (std::uint64_t keys = 1 + random() % 3; keys > 0; --keys) {
+      script.keystrokes.push_back({static_cast<std::uint8_t>(random() % 256), chance(3)});
+      ++command.keystroke_count;
+    }
+    script.commands.push_back(command);
+  }
+  if (chance(2)) script.commands.push_back({.time_us = time_us + random() % 1000000, .action = ScriptAction::kQuit});
+  return script;
+}
+
+TEST(RecordingLink, GeneratedSessionsComeBackAsTheyWent) {
+  std::mt19937_64 random(24);
+  for (int session = 0; session < 10000; ++session) {
+    const Script recording = GeneratedSession(random);
+    const std::string link = LinkOfRecording(recording);
+    ASSERT_EQ(link.rfind("#r=", 0), 0u);
+    ASSERT_EQ(Flatten(RecordingOfLink("https://example.org/zoomling/" + link)), Flatten(recording))
+        << "session " << session << ": " << link;
+  }
+}
+
+TEST(RecordingLink, ScriptsOfARecordingPackAsTheyRead) {
+  const Script recording = ParseScript(
+      "0 clock 07:30:15.25\n0 machine pentium\n0 arguments 30 1.5\n10.5 key y Up\n20 type \xC3\xA9t\n30 quit\n");
+  EXPECT_EQ(Flatten(UnpackRecording(PackRecording(recording))), Flatten(recording));
+  EXPECT_THROW(PackRecording(ParseScript("10 shot a.png\n")), ScriptError);
+}
+
+std::string Packed(std::string_view after_tag) { return std::string(kRecordingTag) + std::string(after_tag); }
+
+// Every way a link can be bad says what is wrong and gives no recording.
+TEST(RecordingLink, BadLinksAreRefusedWithTheirReason) {
+  const std::string good = LinkOfRecording(ParseScript("0 machine 486\n100 key Esc\n200 key Esc\n"));
+  const struct {
+    std::string link;
+    std::string reason;
+  } cases[] = {
+      {"", "no \"#r=\""},
+      {"https://example.org/zoomling/", "no \"#r=\""},
+      {"#r=", "nothing follows"},
+      {good.substr(0, good.size() - 6), "cut short"},
+      {good.substr(0, 8), "cut short"},
+      {good + "AAAA", "damaged"},
+      {"#r=abc$def", "is not a letter"},
+      {LinkOfPacked("XYZ\x01"), "another tag"},
+      {LinkOfPacked(Packed("\x02")), "version 2 of the replay format"},
+      {LinkOfPacked(Packed("\x01\x08\x00"s)), "something a recording does not"},
+      {LinkOfPacked(Packed("\x01\x02\x03z80\x00"s)), "machine \"z80\""},
+      {LinkOfPacked(Packed("\x01\x00\x01\x05\x85\x04"s)), "kind 517"},
+      {LinkOfPacked(Packed("\x01\x00\x02\x05"s)), "cut short"},
+      {LinkOfPacked(Packed("\x01\x00\x00!"s)), "bytes follow"},
+      {LinkOfPacked(Packed("\x01\x01\xff\xff\xff\xff\xff\x0f\x00"s)), "not a time of day"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    try {
+      RecordingOfLink(c.link);
+      ADD_FAILURE() << "read as a recording";
+    } catch (const LinkError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+    }
+  }
+}
+
+// The links of earlier versions, each beside the recording it was made from: every later
+// version reads them to the same recording.
+TEST(RecordingLink, TheCorpusReadsAsItsRecordings) {
+  const std::filesystem::path corpus = testing::SourceDir() / "tests" / "recording_links";
+  int links = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    if (entry.path().extension() != ".link") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream link_file(entry.path());
+    std::string link;
+    std::getline(link_file, link);
+    std::filesystem::path script_path = entry.path();
+    script_path.replace_extension(".script");
+    EXPECT_EQ(Flatten(RecordingOfLink(link)), Flatten(ReadScriptFile(script_path.string())));
+    ++links;
+  }
+  EXPECT_GT(links, 0) << "no links in " << corpus;
+}
+
+}  // namespace
+}  // namespace zoomling

@@ -1,0 +1,74 @@
+// F9 in the built game's window, on a display of Xvfb's: the session is saved in the recordings
+// folder and its replay link put on the clipboard (read back with xclip while the game runs), and
+// both replay to the same trace.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "hosts/script/recording_link.h"
+#include "tests/support/game_run.h"
+#include "tests/support/xvfb_display.h"
+
+namespace zoomling::testing {
+namespace {
+
+std::string Output(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  char chunk[4096];
+  while (pipe != nullptr && std::fgets(chunk, sizeof chunk, pipe) != nullptr) out += chunk;
+  if (pipe != nullptr) pclose(pipe);
+  return out;
+}
+
+TEST(WindowShare, F9SavesTheSessionAndPutsItsLinkOnTheClipboard) {
+  if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xdotool", X_OK) != 0 ||
+      access("/usr/bin/xclip", X_OK) != 0) {
+    GTEST_SKIP() << "no Xvfb, xdotool or xclip";
+  }
+  XvfbDisplay server(400);
+  ASSERT_TRUE(server.started()) << "Xvfb did not start";
+  const std::string display = server.name();
+
+  auto run = std::async(std::launch::async, [&] {
+    return RunGame({.environment = {{"ZOOMLING_HOST", "window"}, {"DISPLAY", display}, {"SDL_AUDIODRIVER", "dummy"}},
+                    .wall_limit_s = 30});
+  });
+  const std::string on_display = "DISPLAY=" + display + " ";
+  // Keys are taken once the window is up and reading them, a moment after it appears.
+  Output(on_display + "xdotool search --sync --name '^Zoomling'");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  Output(on_display + "xdotool search --name '^Zoomling' key --window %1 Up F9");
+  // The game owns the clipboard while it runs: xclip asks it, a little while after the key.
+  std::string link;
+  for (int attempt = 0; attempt < 50 && link.empty(); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    link = Output(on_display + "timeout 5 xclip -o -selection clipboard 2>/dev/null");
+  }
+  server.Stop();
+  const GameRunResult result = run.get();
+  ASSERT_EQ(link.rfind("#r=", 0), 0u) << link << result.stderr_text;
+
+  std::filesystem::path saved;
+  for (const auto& entry : std::filesystem::directory_iterator(result.directory / "recordings")) saved = entry.path();
+  ASSERT_TRUE(saved.filename().string().starts_with("zoomling-")) << saved;
+  const std::string saved_text = result.ReadFile("recordings/" + saved.filename().string());
+  EXPECT_NE(saved_text.find(" key Up\n"), std::string::npos) << saved_text;
+  EXPECT_EQ(ScriptText(RecordingOfLink(link)), saved_text);
+
+  GameRunOptions by_link{.arguments = {"--replay", link}, .environment = {{"ZOOMLING_SCRIPT", ""}}};
+  GameRunOptions by_file{.environment = {{"ZOOMLING_SCRIPT", ""}, {"ZOOMLING_REPLAY", saved.string()}}};
+  const GameRunResult linked = RunGame(by_link);
+  const GameRunResult recorded = RunGame(by_file);
+  EXPECT_GT(recorded.trace.size(), 5u) << recorded.stderr_text;
+  EXPECT_EQ(linked.trace, recorded.trace);
+}
+
+}  // namespace
+}  // namespace zoomling::testing
