@@ -13,9 +13,11 @@ import {
   kSouthButton,
   nativeText,
   openPage,
+  saveZomBat,
   servedPage,
   start,
   startMatch,
+  storedZomBat,
   waitForPixels,
   waitForPlay,
   waitForText,
@@ -149,12 +151,7 @@ test("a zom.bat of `zoomer 70 2.67` starts the next game with delay 70 and preci
   const context = await served.browser.newContext();
   const { page, errors } = await openPage(context, served.url);
   await start(page);
-  await page.waitForFunction(() => window.Module?.FS, null, { timeout: kPatienceMs });
-  await page.evaluate(async () => {
-    window.Module.FS.writeFile("/zoomling/zom.bat", "zoomer 70 2.67\r\n");
-    window.Module.page.files.persist();
-    await window.Module.page.files.settled();
-  });
+  await saveZomBat(page, "zoomer 70 2.67\r\n");
   await page.reload();
   await start(page);
   // A key on the logo, before the story's chase resets the delay.
@@ -172,17 +169,6 @@ test("a zom.bat of `zoomer 70 2.67` starts the next game with delay 70 and preci
   assert.deepEqual(errors, []);
   await context.close();
 });
-
-// The folder as stored now, read as the page reads it.
-async function storedZomBat(page) {
-  return page.evaluate(async () => {
-    const { PageFiles } = await import("./files.js");
-    const files = new PageFiles();
-    await files.load();
-    const entry = files.known.get("zom.bat");
-    return entry ? new TextDecoder().decode(entry.bytes) : null;
-  });
-}
 
 test("two tabs of the page that save in turns lose neither's zom.bat, and the second is told", async () => {
   const context = await served.browser.newContext();

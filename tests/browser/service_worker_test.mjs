@@ -129,8 +129,10 @@ test("published at a site's root, the page keeps its own files and nothing of th
       }
       return all;
     });
-    assert.deepEqual(Object.keys(kept), ["zoomling-page-v2"]);
-    const paths = kept["zoomling-page-v2"];
+    const names = Object.keys(kept);
+    assert.equal(names.length, 1, names.join(" "));
+    assert.match(names[0], /^zoomling-page-[0-9a-f]{16}$/, "named after the build");
+    const paths = kept[names[0]];
     assert.ok(paths.includes("/page.js") && paths.includes("/zoomling.wasm"), paths.join(" "));
     assert.ok(!paths.some((p) => p.includes("other") || p.includes("api")), paths.join(" "));
   } finally {

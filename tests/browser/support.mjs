@@ -56,6 +56,12 @@ export async function launchBrowser() {
   return chromium.launch(kLaunchOptions);
 }
 
+// A browser with a profile of its own in `profileDir` rather than an incognito one, as a player's
+// is (Chromium installs no app from an incognito window).
+export async function launchProfile(profileDir) {
+  return chromium.launchPersistentContext(profileDir, kLaunchOptions);
+}
+
 // A browser and the process it started as, whose descendants are all of that Chromium.
 export async function launchBrowserProcess() {
   const server = await chromium.launchServer(kLaunchOptions);
@@ -363,4 +369,25 @@ export async function waitForText(page, expected) {
     }
     await page.waitForTimeout(100);
   }
+}
+
+// The game playing in `page` writes `text` as its zom.bat, and the page saves it.
+export async function saveZomBat(page, text) {
+  await page.waitForFunction(() => window.Module?.FS, null, { timeout: kPatienceMs });
+  await page.evaluate(async (text) => {
+    window.Module.FS.writeFile("/zoomling/zom.bat", text);
+    window.Module.page.files.persist();
+    await window.Module.page.files.settled();
+  }, text);
+}
+
+// zom.bat as the page's folder stores it now, read as the page reads it; null when there is none.
+export async function storedZomBat(page) {
+  return page.evaluate(async () => {
+    const { PageFiles } = await import("./files.js");
+    const files = new PageFiles();
+    await files.load();
+    const entry = files.known.get("zom.bat");
+    return entry ? new TextDecoder().decode(entry.bytes) : null;
+  });
 }

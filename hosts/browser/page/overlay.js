@@ -4,7 +4,7 @@
 // the game's screens do.
 
 const kBrowserKeys = new Set(["F5", "F11", "F12", "Tab", "Shift", "Control", "Alt", "AltGraph", "Meta", "CapsLock"]);
-import { padSeen } from "./pads.js";
+import { listenForPads, onPadConnected, padSeen } from "./pads.js";
 
 // A pad sends no events: while one is connected, the waiting overlay looks at it this often.
 const kPadLookIntervalMs = 50;
@@ -40,7 +40,7 @@ export class Overlay {
     };
     element.addEventListener("click", () => this.go());
     document.addEventListener("keydown", this.onKey, true);
-    window.addEventListener("gamepadconnected", () => this.lookAtPads(new Set()));
+    onPadConnected(() => this.lookAtPads(new Set()));
   }
 
   // Shows text and waits for the player; onGo runs once, at the first click, tap, key or button.
@@ -48,6 +48,7 @@ export class Overlay {
     this.show(text);
     this.element.classList.add("waiting");
     this.waiting = onGo;
+    listenForPads(true);
     this.lookAtPads(padSeen() ? padButtonsDown() : new Set());
   }
 
@@ -56,6 +57,7 @@ export class Overlay {
     const onGo = this.waiting;
     if (!onGo) return;
     this.waiting = null;
+    listenForPads(false);
     clearTimeout(this.padTimer);
     this.padTimer = null;
     this.element.classList.remove("waiting");

@@ -5,6 +5,7 @@
 import { PageAudio } from "./audio.js";
 import { PageFiles } from "./files.js";
 import { Fullscreen } from "./fullscreen.js";
+import { askToKeepStorage, offerUpdates } from "./installed.js";
 import { gameArguments } from "./launch.js";
 import { keepPictureWhole } from "./layout.js";
 import { loadProgram } from "./loader.js";
@@ -191,6 +192,10 @@ overlay.waitFor(kStartText, () => {
   play();
 });
 
+askToKeepStorage(document.getElementById("storage-kept"));
 if ("serviceWorker" in navigator) {
-  navigator.serviceWorker.register("service_worker.js").catch((error) => console.warn(`Not kept for offline play: ${error}`));
+  navigator.serviceWorker
+    .register("service_worker.js")
+    .then((registration) => offerUpdates(registration, document.getElementById("update"), tell))
+    .catch((error) => console.warn(`Not kept for offline play: ${error}`));
 }

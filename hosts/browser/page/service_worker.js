@@ -2,9 +2,12 @@
 // build shows at once, the kept copy when there is no network. Only the page's own files are
 // kept, in a cache of this version's; every other request of the scope (other pages of the
 // site, its API) goes by as if there were no worker, and older versions' caches are deleted.
+// A new version waits until the page, offering it to the player, asks it to take over.
 
+// The build puts a digest of the page's files here.
+const kVersion = "unbuilt";
 const kCachePrefix = "zoomling-page-";
-const kCache = `${kCachePrefix}v2`;
+const kCache = `${kCachePrefix}${kVersion}`;
 // The one cache that versions before kCache kept everything in.
 const kUnversionedCache = "zoomling";
 const kFiles = [
@@ -15,6 +18,7 @@ const kFiles = [
   "audio.js",
   "files.js",
   "fullscreen.js",
+  "installed.js",
   "launch.js",
   "layout.js",
   "loader.js",
@@ -28,10 +32,12 @@ const kFiles = [
   "speaker_player.js",
   "speaker_worklet.js",
   "speaker.wasm",
+  "manifest.webmanifest",
   "zoomling.js",
   "zoomling.wasm",
   "emblem-32.png",
   "emblem-192.png",
+  "emblem-512.png",
 ];
 
 function ownFileUrls() {
@@ -40,6 +46,10 @@ function ownFileUrls() {
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles)));
+});
+
+self.addEventListener("message", (event) => {
+  if (event.data === "take over") self.skipWaiting();
 });
 
 self.addEventListener("activate", (event) => {
