@@ -43,17 +43,9 @@ source "$(dirname "$0")/pulse_null_sink.sh"
 start_null_sink "$work_dir" window_bench
 pids+=("$null_sink_pid")
 
-display_number=90
-while [[ -e /tmp/.X11-unix/X$display_number || -e /tmp/.X$display_number-lock ]]; do
-  display_number=$((display_number + 1))
-done
-Xvfb ":$display_number" -screen 0 1024x768x24 -nolisten tcp > "$work_dir/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=":$display_number"
-for _ in $(seq 50); do
-  xdotool getmouselocation > /dev/null 2>&1 && break
-  sleep 0.1
-done
+source "$(dirname "$0")/xvfb_display.sh"
+start_xvfb "$work_dir" 90
+pids+=("$xvfb_pid")
 
 "$anchor" > "$work_dir/anchor.log" 2>&1 &
 anchor_pid=$!

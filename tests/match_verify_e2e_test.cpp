@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/game_run.h"
 
@@ -63,9 +65,10 @@ TEST(MatchVerify, TheOutcomeIsTheGamesOwn) {
     SCOPED_TRACE(c.recording);
     const std::string script = Slurp(Corpus(std::string(c.recording) + ".script"));
     const Verified by_file = Verify(Corpus(std::string(c.recording) + ".script").string());
-    const Verified by_link = Verify(Slurp(Corpus(std::string(c.recording) + ".link")));
     ASSERT_EQ(by_file.exit_status, 0);
-    EXPECT_EQ(by_link.out, by_file.out);
+    for (const char* version : {".v1.link", ".v2.link"}) {
+      EXPECT_EQ(Verify(Slurp(Corpus(std::string(c.recording) + version))).out, by_file.out) << version;
+    }
     const std::string& json = by_file.out;
     EXPECT_EQ(Field(json, "verdict"), c.verdict) << json;
     // The goodbye's screen, once the game waits there for a key (where the recording runs out):
@@ -103,23 +106,30 @@ TEST(MatchVerify, WhatCannotBeVerifiedIsNotAResult) {
   }
 }
 
-// A link and the recording it was made of play to the same trace.
+// A link of every version and the recording it was made of play to the same trace, with either
+// spelling of --replay.
 TEST(MatchVerify, ALinkPlaysAsItsRecording) {
-  for (const char* name : {"esc_at_start", "tie", "orb_wins"}) {
+  for (const std::string name : {"esc_at_start", "tie", "orb_wins", "machine_change"}) {
     SCOPED_TRACE(name);
-    GameRunOptions by_link;
-    std::string link = Slurp(Corpus(std::string(name) + ".link"));
-    link.erase(link.find_last_not_of('\n') + 1);
-    by_link.arguments = {"--replay", link};
-    by_link.environment = {{"ZOOMLING_SCRIPT", ""}};
     GameRunOptions by_file;
-    by_file.environment = {{"ZOOMLING_SCRIPT", ""},
-                           {"ZOOMLING_REPLAY", Corpus(std::string(name) + ".script").string()}};
-    const GameRunResult linked = RunGame(by_link);
+    by_file.environment = {{"ZOOMLING_SCRIPT", ""}, {"ZOOMLING_REPLAY", Corpus(name + ".script").string()}};
     const GameRunResult recorded = RunGame(by_file);
-    EXPECT_EQ(linked.exit_status, recorded.exit_status) << linked.stderr_text;
     EXPECT_GT(recorded.trace.size(), 10u);
-    EXPECT_EQ(linked.trace, recorded.trace);
+    for (const char* version : {".v1.link", ".v2.link"}) {
+      if (!std::filesystem::exists(Corpus(name + version))) continue;
+      std::string link = Slurp(Corpus(name + version));
+      link.erase(link.find_last_not_of('\n') + 1);
+      for (const std::vector<std::string>& arguments :
+           {std::vector<std::string>{"--replay", link}, std::vector<std::string>{"--replay=" + link}}) {
+        SCOPED_TRACE(arguments.front().substr(0, 9) + version);
+        GameRunOptions by_link;
+        by_link.arguments = arguments;
+        by_link.environment = {{"ZOOMLING_SCRIPT", ""}};
+        const GameRunResult linked = RunGame(by_link);
+        EXPECT_EQ(linked.exit_status, recorded.exit_status) << linked.stderr_text;
+        EXPECT_EQ(linked.trace, recorded.trace);
+      }
+    }
   }
 }
 

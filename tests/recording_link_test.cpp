@@ -15,8 +15,10 @@ namespace {
 
 using namespace std::string_literals;
 
-// A recording as what it does: its settings and, in order, each keystroke or quit at its time.
-using Event = std::tuple<std::uint64_t, int, bool, bool>;  // time, code, extended, quit
+// A recording as what it does: its settings and, in order, each keystroke, machine change or quit
+// at its time.
+enum class What { kKey, kMachine, kQuit };
+using Event = std::tuple<std::uint64_t, What, int, bool>;  // time, what, key code or machine, extended
 
 struct Flat {
   std::optional<std::uint64_t> clock_us;
@@ -29,34 +31,49 @@ struct Flat {
 Flat Flatten(const Script& script) {
   Flat flat{script.start_time_of_day_us, script.machine, script.arguments, {}};
   std::size_t next = 0;
+  std::size_t next_machine = 0;
   for (const ScriptCommand& command : script.commands) {
-    if (command.action == ScriptAction::kQuit) flat.events.emplace_back(command.time_us, 0, false, true);
+    if (command.action == ScriptAction::kQuit) flat.events.emplace_back(command.time_us, What::kQuit, 0, false);
+    if (command.action == ScriptAction::kMachine) {
+      flat.events.emplace_back(command.time_us, What::kMachine, static_cast<int>(script.machines[next_machine++]),
+                               false);
+    }
     for (std::uint32_t count = 0; count < command.keystroke_count; ++count, ++next) {
-      flat.events.emplace_back(command.time_us, script.keystrokes[next].code, script.keystrokes[next].extended, false);
+      flat.events.emplace_back(command.time_us, What::kKey, script.keystrokes[next].code,
+                               script.keystrokes[next].extended);
     }
   }
   return flat;
 }
 
+constexpr Machine kMachines[] = {Machine::k286, Machine::k386, Machine::k486, Machine::kPentium};
+
 // Sessions of every kind: with and without clock, machine and command line, every key code
-// plain and extended, keystrokes of one moment, pauses up to days, a quit at the end or not.
+// plain and extended, runs of one key (a held key's repeats), keystrokes of one moment, machine
+// changes, pauses up to days, a quit at the end or not.
 Script GeneratedSession(std::mt19937_64& random) {
   Script script;
   const auto chance = [&](int in) { return random() % static_cast<std::uint64_t>(in) == 0; };
   if (!chance(4)) script.start_time_of_day_us = random() % static_cast<std::uint64_t>(kMicrosecondsPerDay);
-  constexpr Machine kMachines[] = {Machine::k286, Machine::k386, Machine::k486, Machine::kPentium};
   if (!chance(4)) script.machine = kMachines[random() % 4];
   if (chance(3)) {
     auto& arguments = script.arguments.emplace();
     for (std::uint64_t count = random() % 3; count > 0; --count) arguments.push_back(std::to_string(random() % 1000));
   }
   std::uint64_t time_us = 0;
+  Keystroke held{};
   for (std::uint64_t count = random() % 60; count > 0; --count) {
     const std::uint64_t pause = random() % 8;
     time_us += pause == 0 ? 0 : pause < 6 ? random() % 400000 : random() % (3 * kMicrosecondsPerDay);
+    if (chance(10)) {
+      script.machines.push_back(kMachines[random() % 4]);
+      script.commands.push_back({.time_us = time_us, .action = ScriptAction::kMachine});
+      continue;
+    }
     ScriptCommand command{.time_us = time_us};
     for (std::uint64_t keys = 1 + random() % 3; keys > 0; --keys) {
-      script.keystrokes.push_back({static_cast<std::uint8_t>(random() % 256), chance(3)});
+      if (!chance(3)) held = {static_cast<std::uint8_t>(random() % 256), chance(3)};
+      script.keystrokes.push_back(held);
       ++command.keystroke_count;
     }
     script.commands.push_back(command);
@@ -81,6 +98,11 @@ TEST(RecordingLink, ScriptsOfARecordingPackAsTheyRead) {
       "0 clock 07:30:15.25\n0 machine pentium\n0 arguments 30 1.5\n10.5 key y Up\n20 type \xC3\xA9t\n30 quit\n");
   EXPECT_EQ(Flatten(UnpackRecording(PackRecording(recording))), Flatten(recording));
   EXPECT_THROW(PackRecording(ParseScript("10 shot a.png\n")), ScriptError);
+  // A machine chosen mid-run comes back in the script a saved recording is written as.
+  const std::string text = std::string(kRecordingHeading) +
+                           "0 clock 07:30:15.25\n0 machine 286\n10.500 key Right\n10.500 key Right\n"
+                           "4000.000 machine pentium\n4000.000 key Right\n4033.333 key x\n";
+  EXPECT_EQ(ScriptText(RecordingOfLink(LinkOfRecording(ParseScript(text)))), text);
 }
 
 std::string Packed(std::string_view after_tag) { return std::string(kRecordingTag) + std::string(after_tag); }
@@ -100,13 +122,22 @@ TEST(RecordingLink, BadLinksAreRefusedWithTheirReason) {
       {good + "AAAA", "damaged"},
       {"#r=abc$def", "is not a letter"},
       {LinkOfPacked("XYZ\x01"), "another tag"},
-      {LinkOfPacked(Packed("\x02")), "version 2 of the replay format"},
+      {LinkOfPacked(Packed("\x03")), "version 3 of the replay format"},
       {LinkOfPacked(Packed("\x01\x08\x00"s)), "something a recording does not"},
       {LinkOfPacked(Packed("\x01\x02\x03z80\x00"s)), "machine \"z80\""},
       {LinkOfPacked(Packed("\x01\x00\x01\x05\x85\x04"s)), "kind 517"},
       {LinkOfPacked(Packed("\x01\x00\x02\x05"s)), "cut short"},
       {LinkOfPacked(Packed("\x01\x00\x00!"s)), "bytes follow"},
       {LinkOfPacked(Packed("\x01\x01\xff\xff\xff\xff\xff\x0f\x00"s)), "not a time of day"},
+      {LinkOfPacked(Packed("\x01\x00\x01\x05\x81\x04"s)), "kind 513"},
+      // Version 2: the moments' bits, the kinds, the delta times' low bytes, next bytes and rests.
+      {LinkOfPacked(Packed("\x02\x00\x01\x04\x05"s)), "moment"},
+      {LinkOfPacked(Packed("\x02\x00\x01\x02"s)), "moment"},
+      {LinkOfPacked(Packed("\x02\x00\x01\x00\x05\x00\x00\x00"s)), "moment"},
+      {LinkOfPacked(Packed("\x02\x00\x01\x01\x85\x04"s)), "kind 517"},
+      {LinkOfPacked(Packed("\x02\x00\x02\x00"s)), "cut short"},
+      {LinkOfPacked(Packed("\x02\x00\x01\x00\x05\x01\x00\x80\x80\x80\x80\x80\x80\x80\x80\x01"s)), "virtual century"},
+      {LinkOfPacked(Packed("\x02\x00\x00!"s)), "bytes follow"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.link);
@@ -119,8 +150,8 @@ TEST(RecordingLink, BadLinksAreRefusedWithTheirReason) {
   }
 }
 
-// The links of earlier versions, each beside the recording it was made from: every later
-// version reads them to the same recording.
+// The links of every version (NAME.vN.link), each beside the recording it was made from
+// (NAME.script): every later version reads them to the same recording.
 TEST(RecordingLink, TheCorpusReadsAsItsRecordings) {
   const std::filesystem::path corpus = testing::SourceDir() / "tests" / "recording_links";
   int links = 0;
@@ -130,8 +161,8 @@ TEST(RecordingLink, TheCorpusReadsAsItsRecordings) {
     std::ifstream link_file(entry.path());
     std::string link;
     std::getline(link_file, link);
-    std::filesystem::path script_path = entry.path();
-    script_path.replace_extension(".script");
+    const std::string name = entry.path().filename().string();
+    const std::filesystem::path script_path = corpus / (name.substr(0, name.find('.')) + ".script");
     EXPECT_EQ(Flatten(RecordingOfLink(link)), Flatten(ReadScriptFile(script_path.string())));
     ++links;
   }

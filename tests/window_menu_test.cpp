@@ -191,6 +191,32 @@ TEST_F(WindowMenuTest, TheSoundCueShowsABarBesideThePictureWhileTheSpeakerSounds
   EXPECT_TRUE(std::ranges::all_of(pc.video.pixels, [](std::uint8_t number) { return number == 0; }));
 }
 
+// F9's message: a box at the bottom left of the window over the picture, in the window alone, until
+// four seconds of the session have passed; the recording is in the player's folder.
+TEST_F(WindowMenuTest, F9SaysWhatItDidInTheWindowForAFewSeconds) {
+  std::unique_ptr<Host> host = MakeHost();
+  Pc pc(*host, PcSettings{.current_directory = scratch_.path().string()});
+  const PcBinding binding(pc);
+  SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(1));
+  ASSERT_NE(surface, nullptr);
+  const int room = 8 * std::max(1, surface->h / 480);
+  const int x = room + 1;
+  const int y = surface->h - room - 1;
+  ASSERT_EQ(ShownPixel(x, y), 0u);
+  PushKey(SDLK_F9);
+  AdvanceUntil(pc, [&] { return ShownPixel(x, y) != 0; });
+  const std::uint64_t shown_us = pc.now_us;
+  EXPECT_EQ(ShownPixel(x, y), 0x0000AAu);
+  EXPECT_TRUE(std::filesystem::is_directory(scratch_.path() / "recordings"));
+  EXPECT_TRUE(pc.keyboard.keystrokes.empty());
+  EXPECT_TRUE(std::ranges::all_of(pc.video.pixels, [](std::uint8_t number) { return number == 0; }));
+  pc.AdvanceBy(3'500'000);
+  EXPECT_EQ(ShownPixel(x, y), 0x0000AAu);
+  AdvanceUntil(pc, [&] { return ShownPixel(x, y) == 0; });
+  EXPECT_EQ(ShownPixel(x, y), 0u);
+  EXPECT_GE(pc.now_us - shown_us, 4'000'000u);
+}
+
 // A pad's Guide button opens the menu and closes it; its d-pad and south button drive it.
 TEST_F(WindowMenuTest, APadOpensDrivesAndClosesTheMenu) {
   SDL_InitSubSystem(SDL_INIT_JOYSTICK);

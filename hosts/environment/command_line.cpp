@@ -77,10 +77,14 @@ std::string CommandLineHelp() {
     text += "  " + left + std::string(help) + "\n";
   };
   for (const HostSetting& setting : HostSettings()) {
+    // A variable without an option of its own: --replay, which takes links too, stands for it.
+    if (setting.option.empty()) continue;
     std::string left(setting.option);
     if (!setting.value_name.empty()) left += "=" + std::string(setting.value_name);
     add(left, setting.help);
   }
+  add("--replay=LINK-OR-FILE", "play a replay link or a recording's file (or --replay LINK-OR-FILE)");
+  add("--verify=LINK-OR-FILE", "replay it headless and print its outcome; --json: as JSON");
   add("--help", "print this and exit");
   add("--version", "print the version and exit");
   return text;

@@ -41,7 +41,7 @@ constexpr std::array<HostSetting, 16> kHostSettings = {{
     {"ZOOMLING_VOLUME", "--volume", "N", "", "volume", "40", "the volume, 0 to 100 (default 40)"},
     {"ZOOMLING_RECORD", "--record", "FILE", "", "", "", "window: write the session as a script that replays it"},
     {"ZOOMLING_SCRIPT", "--script", "FILE", "", "", "", "headless: the keystrokes; window: a recording to watch"},
-    {"ZOOMLING_REPLAY", "--replay", "FILE", "", "", "", "headless: a recording to play back"},
+    {"ZOOMLING_REPLAY", "", "FILE", "", "", "", "headless: a recording to play back"},
     {"ZOOMLING_TRACE", "--trace", "FILE", "", "", "", "one line per event"},
     {"ZOOMLING_WAV", "--wav", "FILE", "", "", "", "headless: the speaker as a WAV file"},
     {"ZOOMLING_VIDEO", "--video", "FILE", "", "", "", "headless: the run as a video, .webm or .mp4"},

@@ -14,10 +14,12 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "base/terminal_text.h"
+#include "hosts/environment/command_line.h"
 #include "hosts/environment/environment.h"
 #include "hosts/environment/player_folder.h"
 #include "hosts/launcher/match_verify.h"
@@ -206,31 +208,58 @@ int RunWindowed(const HostEnvironment& environment, PcSettings settings, PlayerS
   }
 }
 
-// The program's own options come first on its command line; the game's follow.
+// The options of a shared recording, among the host's: --replay and --verify take a link or a
+// file as --replay=X or --replay X; the others are the host's own (--option=VALUE).
 struct LauncherOptions {
   std::optional<std::string> replay;  // --replay LINK-OR-FILE
   std::optional<std::string> verify;  // --verify LINK-OR-FILE
   bool json = false;                  // --json, with --verify
-  int taken = 0;                      // arguments after the program's name that were options
+  std::vector<char*> rest;            // the program's name and every other argument, in order
 };
 
 std::optional<LauncherOptions> ReadLauncherOptions(int argc, char** argv) {
   LauncherOptions options;
-  const std::string first = argc > 1 ? argv[1] : "";
-  if (first != "--replay" && first != "--verify") return options;
-  if (argc < 3) {
-    SayOnStderr("zoomer: ", first, " needs a replay link or a recording's file");
+  bool options_ended = false;
+  bool game_arguments = false;
+  for (int index = 0; index < argc; ++index) {
+    const std::string_view argument = argv[index];
+    if (index == 0 || options_ended || !argument.starts_with(kOptionPrefix)) {
+      game_arguments = game_arguments || index > 0;
+      options.rest.push_back(argv[index]);
+      continue;
+    }
+    if (argument == kOptionPrefix) options_ended = true;
+    const std::string_view option = argument.substr(0, argument.find('='));
+    if (option == "--json" && option == argument) {
+      options.json = true;
+      continue;
+    }
+    if (option != "--replay" && option != "--verify") {
+      options.rest.push_back(argv[index]);
+      continue;
+    }
+    std::optional<std::string>& value = option == "--replay" ? options.replay : options.verify;
+    if (options.replay || options.verify) {
+      SayOnStderr("zoomer: ", option, ": one recording at a time, given once");
+      return std::nullopt;
+    }
+    if (option.size() < argument.size()) {
+      value = std::string(argument.substr(option.size() + 1));
+    } else if (index + 1 < argc) {
+      value = argv[++index];
+    }
+    if (!value || value->empty()) {
+      SayOnStderr("zoomer: ", option, " needs a replay link or a recording's file (", option, "=LINK-OR-FILE)");
+      return std::nullopt;
+    }
+  }
+  if (options.json && !options.verify) {
+    SayOnStderr("zoomer: --json goes with --verify");
     return std::nullopt;
   }
-  (first == "--replay" ? options.replay : options.verify) = argv[2];
-  options.taken = 2;
-  if (options.verify && argc > 3 && std::string(argv[3]) == "--json") {
-    options.json = true;
-    options.taken = 3;
-  }
-  if (argc > 1 + options.taken) {
-    SayOnStderr("zoomer: ", first, " takes its link or file", options.verify ? " (and --json)" : "",
-                " and nothing more: the recording holds the game's command line");
+  if ((options.replay || options.verify) && game_arguments) {
+    SayOnStderr("zoomer: ", options.replay ? "--replay" : "--verify",
+                " takes no words of the game's: the recording holds the game's command line");
     return std::nullopt;
   }
   return options;
@@ -245,9 +274,7 @@ int RunOnHost(int argc, char** argv, void (*program)(), MatchReading (*read_matc
   try {
     const std::optional<LauncherOptions> options = ReadLauncherOptions(argc, argv);
     if (!options) return kBadSetupStatus;
-    // The setup reads what follows the launcher's own first options.
-    std::vector<char*> rest(argv, argv + argc);
-    rest.erase(rest.begin() + 1, rest.begin() + 1 + options->taken);
+    std::vector<char*> rest = options->rest;
     int exit_status = 0;
     std::optional<PlayerSettings> player_settings;
     std::optional<LaunchSetup> setup =

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -12,16 +13,30 @@
 namespace zoomling {
 namespace {
 
-// What a version-1 recording says it holds, one bit each.
+// What a recording says it holds, one bit each.
 constexpr std::uint8_t kHasClock = 1;
 constexpr std::uint8_t kHasMachine = 2;
 constexpr std::uint8_t kHasArguments = 4;
 constexpr std::uint8_t kKnownParts = kHasClock | kHasMachine | kHasArguments;
 
-// An event's kind: quit, or a keystroke (1 + its code, plus 256 when extended).
+// An event's kind: quit, a keystroke (1 + its code, plus 256 when extended), or, from version 2,
+// a machine chosen mid-run (kFirstMachineKind + its place in kMachinesByKind).
 constexpr std::uint64_t kQuitKind = 0;
 constexpr std::uint64_t kExtendedKinds = 256;
-constexpr std::uint64_t kLastKind = 2 * kExtendedKinds;
+constexpr std::uint64_t kLastKeystrokeKind = 2 * kExtendedKinds;
+constexpr std::uint64_t kFirstMachineKind = kLastKeystrokeKind + 1;
+// In the order the format gave them kinds; a new machine goes at the end.
+constexpr std::array kMachinesByKind = {Machine::k286, Machine::k386, Machine::k486, Machine::kPentium};
+
+// Version 2 keeps each event's moment as one byte of these bits: most keystrokes are repeats of
+// a held key, and a late host delivers several at one moment.
+constexpr std::uint8_t kSameMoment = 1;  // no delta time: at the moment of the event before
+constexpr std::uint8_t kSameKind = 2;    // no kind: the kind of the event before
+constexpr std::uint8_t kKnownMomentBits = kSameMoment | kSameKind;
+// A delta time is its low byte, its next byte and the rest, each in a stream of its own: the low
+// bytes are a host's jitter, the others a player's pauses, and each stream deflates better alone.
+constexpr int kBitsPerByte = 8;
+constexpr std::uint64_t kByteMask = 0xff;
 
 // A day of play packs into a few MiB; a link that inflates to more is not a recording.
 constexpr std::size_t kLargestPacked_bytes = 64u << 20;
@@ -49,7 +64,7 @@ void PutText(std::string& bytes, std::string_view text) {
 // Reads the packed form front to back; every fault is the link's.
 class PackedReader {
  public:
-  explicit PackedReader(std::string_view bytes) : bytes_(bytes) {}
+  explicit PackedReader(std::string_view bytes) : bytes_(bytes), size_(bytes.size()) {}
 
   std::uint64_t Number() {
     std::uint64_t number = 0;
@@ -72,20 +87,44 @@ class PackedReader {
 
   std::string_view Text() { return Bytes(Number()); }
   bool at_end() const { return bytes_.empty(); }
+  std::size_t offset() const { return size_ - bytes_.size(); }
 
  private:
   [[noreturn]] static void Cut() { throw LinkError("the link is cut short: its recording ends mid-way"); }
   std::string_view bytes_;
+  std::size_t size_;
 };
 
-std::string Deflated(std::string_view bytes) {
-  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-  std::string deflated(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(deflated.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-                static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION) != Z_OK) {
+// Each part in a deflate block of its own, so that each gets the codes that suit it.
+std::string Deflated(std::string_view bytes, const std::vector<std::size_t>& part_ends) {
+  z_stream stream{};
+  constexpr int kWindowBits = 15;
+  constexpr int kMemoryLevel = 9;
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
     throw std::bad_alloc();
   }
-  deflated.resize(size);
+  // A block's end takes a few bytes at most.
+  constexpr std::size_t kBlockEnd_bytes = 16;
+  std::string deflated(
+      deflateBound(&stream, static_cast<uLong>(bytes.size())) + kBlockEnd_bytes * (part_ends.size() + 1), '\0');
+  stream.next_out = reinterpret_cast<Bytef*>(deflated.data());
+  stream.avail_out = static_cast<uInt>(deflated.size());
+  std::size_t begin = 0;
+  bool failed = false;
+  for (const std::size_t part_end : part_ends) {
+    // An empty part has no block: deflate would find nothing to do.
+    if (part_end == begin) continue;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + begin));
+    stream.avail_in = static_cast<uInt>(part_end - begin);
+    failed = failed || deflate(&stream, Z_BLOCK) != Z_OK || stream.avail_in != 0;
+    begin = part_end;
+  }
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + begin));
+  stream.avail_in = static_cast<uInt>(bytes.size() - begin);
+  failed = failed || deflate(&stream, Z_FINISH) != Z_STREAM_END;
+  deflated.resize(deflated.size() - stream.avail_out);
+  deflateEnd(&stream);
+  if (failed) throw std::bad_alloc();
   return deflated;
 }
 
@@ -176,32 +215,57 @@ void SessionLog::AddKeystroke(std::uint64_t time_us, Keystroke keystroke) {
   Add(time_us, 1 + keystroke.code + (keystroke.extended ? kExtendedKinds : 0));
 }
 
+void SessionLog::AddMachine(std::uint64_t time_us, Machine machine) {
+  const auto place = std::find(kMachinesByKind.begin(), kMachinesByKind.end(), machine);
+  Add(time_us, kFirstMachineKind + static_cast<std::uint64_t>(place - kMachinesByKind.begin()));
+}
+
 void SessionLog::AddQuit(std::uint64_t time_us) { Add(time_us, kQuitKind); }
 
 void SessionLog::Add(std::uint64_t time_us, std::uint64_t kind) {
-  if (full_ || deltas_.size() + kinds_.size() >= kMostKept_bytes) {
+  const std::size_t kept_bytes =
+      moments_.size() + kinds_.size() + delta_low_bytes_.size() + delta_middle_bytes_.size() + delta_rests_.size();
+  if (full_ || kept_bytes >= kMostKept_bytes) {
     full_ = true;
     return;
   }
-  // The delta times first and the kinds after them: each stream alone deflates better.
-  PutNumber(deltas_, time_us - previous_us_);
-  PutNumber(kinds_, kind);
+  const std::uint64_t delta_us = time_us - previous_us_;
+  std::uint8_t moment = 0;
+  if (delta_us == 0) {
+    moment |= kSameMoment;
+  } else {
+    delta_low_bytes_ += static_cast<char>(delta_us & kByteMask);
+    delta_middle_bytes_ += static_cast<char>(delta_us >> kBitsPerByte & kByteMask);
+    PutNumber(delta_rests_, delta_us >> 2 * kBitsPerByte);
+  }
+  if (previous_kind_ == kind) {
+    moment |= kSameKind;
+  } else {
+    PutNumber(kinds_, kind);
+  }
+  moments_ += static_cast<char>(moment);
   previous_us_ = time_us;
+  previous_kind_ = kind;
   ++event_count_;
 }
 
 std::string SessionLog::Packed() const {
   std::string packed = head_;
   PutNumber(packed, event_count_);
-  return packed + deltas_ + kinds_;
+  return packed + moments_ + kinds_ + delta_low_bytes_ + delta_middle_bytes_ + delta_rests_;
 }
 
 std::string PackRecording(const Script& recording) {
   RequireRecordingCommands(recording);
   SessionLog log(recording.start_time_of_day_us, recording.machine, recording.arguments);
   std::size_t next_keystroke = 0;
+  std::size_t next_machine = 0;
+  std::uint64_t previous_us = 0;
   for (const ScriptCommand& command : recording.commands) {
+    if (command.time_us < previous_us) throw LinkError("the recording's commands are out of time order");
+    previous_us = command.time_us;
     if (command.action == ScriptAction::kQuit) log.AddQuit(command.time_us);
+    if (command.action == ScriptAction::kMachine) log.AddMachine(command.time_us, recording.machines[next_machine++]);
     for (std::uint32_t count = 0; count < command.keystroke_count; ++count) {
       log.AddKeystroke(command.time_us, recording.keystrokes[next_keystroke++]);
     }
@@ -210,19 +274,9 @@ std::string PackRecording(const Script& recording) {
   return log.Packed();
 }
 
-Script UnpackRecording(std::string_view packed) {
-  PackedReader reader(packed);
-  if (packed.substr(0, kRecordingTag.size()) != kRecordingTag) {
-    throw LinkError("this is not a Zoomling replay link: its data has another tag");
-  }
-  reader.Bytes(kRecordingTag.size());
-  const std::uint64_t version = reader.Number();
-  if (version == 0 || version > kRecordingVersion) {
-    throw LinkError("the link was made in version " + std::to_string(version) +
-                    " of the replay format, and this game reads versions 1 to " + std::to_string(kRecordingVersion) +
-                    "; a newer game plays it");
-  }
-  Script recording;
+namespace {
+
+void ReadHead(PackedReader& reader, Script& recording) {
   const auto parts = static_cast<std::uint8_t>(reader.Bytes(1)[0]);
   if ((parts & ~kKnownParts) != 0) throw LinkError("the link holds something a recording does not");
   if ((parts & kHasClock) != 0) {
@@ -253,41 +307,137 @@ Script UnpackRecording(std::string_view packed) {
       arguments.emplace_back(argument);
     }
   }
-  const std::uint64_t event_count = reader.Number();
-  // Each event takes a byte at least of each stream.
-  if (event_count > packed.size()) throw LinkError("the link is cut short: its recording ends mid-way");
+}
+
+// Adds the event at its time, as a recording's script holds it.
+void AddEvent(Script& recording, std::uint64_t time_us, std::uint64_t kind, std::uint64_t last_kind) {
+  if (kind > last_kind) {
+    throw LinkError("the link holds an event a recording does not hold (kind " + std::to_string(kind) + ")");
+  }
+  if (kind == kQuitKind) {
+    recording.commands.push_back({.time_us = time_us, .action = ScriptAction::kQuit});
+    return;
+  }
+  if (kind >= kFirstMachineKind) {
+    recording.machines.push_back(kMachinesByKind[kind - kFirstMachineKind]);
+    recording.commands.push_back({.time_us = time_us, .action = ScriptAction::kMachine});
+    return;
+  }
+  const std::uint64_t code = kind - 1;
+  recording.keystrokes.push_back({static_cast<std::uint8_t>(code % kExtendedKinds), code >= kExtendedKinds});
+  // Keystrokes of one moment are one command, as a recording writes them.
+  if (!recording.commands.empty() && recording.commands.back().time_us == time_us &&
+      recording.commands.back().action == ScriptAction::kKeys) {
+    ++recording.commands.back().keystroke_count;
+  } else {
+    recording.commands.push_back({.time_us = time_us, .keystroke_count = 1});
+  }
+}
+
+std::uint64_t LaterBy(std::uint64_t time_us, std::uint64_t delta_us) {
+  if (delta_us > kLatestTime_us - time_us) throw LinkError("the link's events go on past a virtual century");
+  return time_us + delta_us;
+}
+
+// Version 1: every event's delta time, then every event's kind, as numbers.
+void ReadEventsOfVersion1(PackedReader& reader, std::uint64_t event_count, Script& recording) {
   std::vector<std::uint64_t> times_us(event_count);
   std::uint64_t time_us = 0;
-  for (std::uint64_t& event_us : times_us) {
-    const std::uint64_t delta_us = reader.Number();
-    if (delta_us > kLatestTime_us - time_us) throw LinkError("the link's keystrokes go on past a virtual century");
-    time_us += delta_us;
-    event_us = time_us;
+  for (std::uint64_t& event_us : times_us) event_us = time_us = LaterBy(time_us, reader.Number());
+  for (const std::uint64_t event_us : times_us) AddEvent(recording, event_us, reader.Number(), kLastKeystrokeKind);
+}
+
+// Version 2: the moments' bits, the kinds that change, and the delta times that are not 0 in
+// three streams (see kSameMoment). stream_ends, when given, learns where each stream ends.
+void ReadEventsOfVersion2(PackedReader& reader, std::uint64_t event_count, Script& recording,
+                          std::vector<std::size_t>* stream_ends) {
+  const auto mark_end = [&] {
+    if (stream_ends != nullptr) stream_ends->push_back(reader.offset());
+  };
+  const std::string_view moments = reader.Bytes(event_count);
+  mark_end();
+  std::vector<std::uint64_t> kinds;
+  std::size_t delta_count = 0;
+  for (std::size_t index = 0; index < moments.size(); ++index) {
+    const auto moment = static_cast<std::uint8_t>(moments[index]);
+    if ((moment & ~kKnownMomentBits) != 0 || (index == 0 && (moment & kSameKind) != 0)) {
+      throw LinkError("the link is damaged: an event's moment is not one a recording has");
+    }
+    if ((moment & kSameKind) == 0) kinds.push_back(reader.Number());
+    if ((moment & kSameMoment) == 0) ++delta_count;
   }
-  for (const std::uint64_t event_us : times_us) {
-    const std::uint64_t kind = reader.Number();
-    if (kind > kLastKind) {
-      throw LinkError("the link holds an event a recording does not hold (kind " + std::to_string(kind) + ")");
+  mark_end();
+  const std::string_view low_bytes = reader.Bytes(delta_count);
+  mark_end();
+  const std::string_view middle_bytes = reader.Bytes(delta_count);
+  mark_end();
+  std::uint64_t time_us = 0;
+  std::size_t next_kind = 0;
+  std::size_t next_delta = 0;
+  for (const char moment : moments) {
+    if ((moment & kSameMoment) == 0) {
+      const std::uint64_t rest = reader.Number();
+      if (rest > kLatestTime_us >> 2 * kBitsPerByte) throw LinkError("the link's events go on past a virtual century");
+      const std::uint64_t delta_us = rest << 2 * kBitsPerByte |
+                                     std::uint64_t{static_cast<std::uint8_t>(middle_bytes[next_delta])}
+                                         << kBitsPerByte |
+                                     static_cast<std::uint8_t>(low_bytes[next_delta]);
+      ++next_delta;
+      // A delta of 0 has its own bit: written out, it is not one this format makes.
+      if (delta_us == 0) throw LinkError("the link is damaged: an event's moment is not one a recording has");
+      time_us = LaterBy(time_us, delta_us);
     }
-    if (kind == kQuitKind) {
-      recording.commands.push_back({.time_us = event_us, .action = ScriptAction::kQuit});
-      continue;
-    }
-    const std::uint64_t code = kind - 1;
-    recording.keystrokes.push_back({static_cast<std::uint8_t>(code % kExtendedKinds), code >= kExtendedKinds});
-    // Keystrokes of one moment are one command, as a recording writes them.
-    if (!recording.commands.empty() && recording.commands.back().time_us == event_us &&
-        recording.commands.back().action == ScriptAction::kKeys) {
-      ++recording.commands.back().keystroke_count;
-    } else {
-      recording.commands.push_back({.time_us = event_us, .keystroke_count = 1});
-    }
+    const std::uint64_t kind = (moment & kSameKind) != 0 ? kinds[next_kind - 1] : kinds[next_kind++];
+    AddEvent(recording, time_us, kind, kFirstMachineKind + kMachinesByKind.size() - 1);
+  }
+}
+
+Script Unpacked(std::string_view packed, std::vector<std::size_t>* stream_ends) {
+  PackedReader reader(packed);
+  if (packed.substr(0, kRecordingTag.size()) != kRecordingTag) {
+    throw LinkError("this is not a Zoomling replay link: its data has another tag");
+  }
+  reader.Bytes(kRecordingTag.size());
+  const std::uint64_t version = reader.Number();
+  if (version == 0 || version > kRecordingVersion) {
+    throw LinkError("the link was made in version " + std::to_string(version) +
+                    " of the replay format, and this game reads versions 1 to " + std::to_string(kRecordingVersion) +
+                    "; a newer game plays it");
+  }
+  Script recording;
+  ReadHead(reader, recording);
+  const std::uint64_t event_count = reader.Number();
+  // Each event takes a byte at least.
+  if (event_count > packed.size()) throw LinkError("the link is cut short: its recording ends mid-way");
+  if (version == 1) {
+    ReadEventsOfVersion1(reader, event_count, recording);
+  } else {
+    ReadEventsOfVersion2(reader, event_count, recording, stream_ends);
   }
   if (!reader.at_end()) throw LinkError("the link is damaged: bytes follow its recording");
   return recording;
 }
 
-std::string LinkOfPacked(std::string_view packed) { return std::string(kLinkMarker) + Base64Url(Deflated(packed)); }
+}  // namespace
+
+Script UnpackRecording(std::string_view packed) { return Unpacked(packed, nullptr); }
+
+std::string LinkOfPacked(std::string_view packed) {
+  // Where the streams of a packed recording of this version end; a damaged one is deflated whole.
+  std::vector<std::size_t> stream_ends;
+  try {
+    Unpacked(packed, &stream_ends);
+  } catch (const LinkError&) {
+    stream_ends.clear();
+  }
+  // A short recording's streams are too short to pay for a block's codes each.
+  std::string deflated = Deflated(packed, stream_ends);
+  if (!stream_ends.empty()) {
+    std::string whole = Deflated(packed, {});
+    if (whole.size() < deflated.size()) deflated = std::move(whole);
+  }
+  return std::string(kLinkMarker) + Base64Url(deflated);
+}
 
 std::string LinkOfRecording(const Script& recording) { return LinkOfPacked(PackRecording(recording)); }
 

@@ -1,8 +1,8 @@
 #pragma once
-// A recording as a link: the start clock, the machine, the game's command line and the
-// keystrokes (each a delta time and a key code), packed, deflated and written in base64url after
-// "#r=" in an address's fragment, so that nothing of it reaches a server. Every version of the
-// game reads the links of every earlier one.
+// A recording as a link: the start clock, the machine, the game's command line and its events
+// (keystrokes, machine changes and the quit, each a delta time and a kind), packed, deflated and
+// written in base64url after "#r=" in an address's fragment, so that nothing of it reaches a
+// server. Every version of the game reads the links of every earlier one.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,7 @@ namespace zoomling {
 
 // What the link holds before it is deflated: a tag, then the version that wrote it.
 inline constexpr std::string_view kRecordingTag = "ZMR";
-inline constexpr std::uint32_t kRecordingVersion = 1;
+inline constexpr std::uint32_t kRecordingVersion = 2;
 inline constexpr std::string_view kLinkMarker = "#r=";
 
 // Why a link cannot be played; what() is ready for a terminal.
@@ -37,7 +37,9 @@ class SessionLog {
   SessionLog(std::optional<std::uint64_t> start_time_of_day_us, std::optional<Machine> machine,
              std::optional<std::vector<std::string>> arguments);
 
+  // At times that never go back.
   void AddKeystroke(std::uint64_t time_us, Keystroke keystroke);
+  void AddMachine(std::uint64_t time_us, Machine machine);
   void AddQuit(std::uint64_t time_us);
   bool full() const { return full_; }
   std::uint64_t event_count() const { return event_count_; }
@@ -48,10 +50,15 @@ class SessionLog {
   void Add(std::uint64_t time_us, std::uint64_t kind);
 
   std::string head_;
-  std::string deltas_;
+  // The streams of the events, each deflated apart (see the source).
+  std::string moments_;
   std::string kinds_;
+  std::string delta_low_bytes_;
+  std::string delta_middle_bytes_;
+  std::string delta_rests_;
   std::uint64_t event_count_ = 0;
   std::uint64_t previous_us_ = 0;
+  std::optional<std::uint64_t> previous_kind_;
   bool full_ = false;
 };
 

@@ -324,6 +324,8 @@ std::string KeystrokeCommand(Keystroke keystroke) {
   return "key " + name;
 }
 
+std::string MachineCommand(Machine machine) { return "machine " + std::string(MachineName(machine)); }
+
 std::string ArgumentsCommand(const std::vector<std::string>& arguments) {
   std::string command = "arguments";
   for (const std::string& argument : arguments) command += " " + argument;
@@ -334,11 +336,15 @@ std::string ScriptText(const Script& recording) {
   RequireRecordingCommands(recording);
   std::string text(kRecordingHeading);
   if (recording.start_time_of_day_us) text += StartLine(ClockCommand(*recording.start_time_of_day_us));
-  if (recording.machine) text += StartLine("machine " + std::string(MachineName(*recording.machine)));
+  if (recording.machine) text += StartLine(MachineCommand(*recording.machine));
   if (recording.arguments) text += StartLine(ArgumentsCommand(*recording.arguments));
   std::size_t next_keystroke = 0;
+  std::size_t next_machine = 0;
   for (const ScriptCommand& command : recording.commands) {
     if (command.action == ScriptAction::kQuit) text += ScriptLine(command.time_us, "quit");
+    if (command.action == ScriptAction::kMachine) {
+      text += ScriptLine(command.time_us, MachineCommand(recording.machines[next_machine++]));
+    }
     for (std::uint32_t count = 0; count < command.keystroke_count; ++count) {
       text += ScriptLine(command.time_us, KeystrokeCommand(recording.keystrokes[next_keystroke++]));
     }

@@ -61,6 +61,7 @@ std::string ScriptLine(std::uint64_t time_us, std::string_view command);
 std::string StartLine(std::string_view command);         // "0 COMMAND\n": a setting of the start
 std::string ClockCommand(std::uint64_t time_of_day_us);  // "clock HH:MM:SS.cc"
 std::string KeystrokeCommand(Keystroke keystroke);
+std::string MachineCommand(Machine machine);  // "machine NAME"
 std::string ArgumentsCommand(
     const std::vector<std::string>& arguments);  // "arguments WORD ..."       // "key NAME", or "type C" beyond ASCII
 // A whole recording (only a recording's commands) as a script, its first line a comment.

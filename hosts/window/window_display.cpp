@@ -12,6 +12,7 @@
 #include "base/program_file.h"
 #include "base/terminal_text.h"
 #include "hosts/window/sdl_library.h"
+#include "shell/platform/bitmap_font.h"
 #include "shell/platform/time_units.h"
 
 namespace zoomling {
@@ -30,6 +31,11 @@ constexpr int kRgbBytes = 3;
 // The sound cue's margin on each side, as a share of the window's width, and its bar's colour.
 constexpr int kCueMarginDivisor = 16;
 constexpr std::uint32_t kCueColor = 0x55FF55;
+// The host's message: white on the settings menu's blue, its font scaled by a whole number to
+// the window (1 up to 480 rows), a glyph's width of room around it.
+constexpr std::uint32_t kMessageBoxColor = 0x0000AA;
+constexpr std::uint32_t kMessageTextColor = 0xFFFFFF;
+constexpr int kMessageRowsPerScale = 480;
 // Changed rows this close together travel to the screen as one rectangle.
 constexpr int kRowRunMergeGap = 8;
 
@@ -257,6 +263,14 @@ void WindowDisplay::Present(const RowRuns& runs) {
     rectangles.push_back({picture_.x, picture_.y + first_row, picture_.width, last_row - first_row + 1});
   }
   if (rectangles.empty()) return;
+  // Rows of the picture drawn over the message: it goes back on top.
+  if (!message_.empty() && std::any_of(rectangles.begin(), rectangles.end(), [&](const SDL_Rect& rectangle) {
+        return rectangle.x < message_rect_.x + message_rect_.w && message_rect_.x < rectangle.x + rectangle.w &&
+               rectangle.y < message_rect_.y + message_rect_.h && message_rect_.y < rectangle.y + rectangle.h;
+      })) {
+    DrawMessage();
+    rectangles.push_back(message_rect_);
+  }
   if (converting_surface_ != nullptr) {
     for (SDL_Rect rectangle : rectangles) SDL_BlitSurface(converting_surface_, &rectangle, surface_, &rectangle);
   }
@@ -271,6 +285,7 @@ void WindowDisplay::Redraw() {
   SDL_FillRect(target_, nullptr, SDL_MapRGB(target_->format, 0, 0, 0));
   if (!source_.empty() && picture_.height > 0) DrawRows(0, picture_.height - 1);
   if (sound_cue_) DrawCue();
+  DrawMessage();
   if (converting_surface_ != nullptr) SDL_BlitSurface(converting_surface_, nullptr, surface_, nullptr);
   SDL_UpdateWindowSurface(window_);
 }
@@ -302,6 +317,42 @@ void WindowDisplay::DrawCue() {
   SDL_Rect bar{cue_rect_.x, cue_rect_.y + empty.h, cue_rect_.w, bar_height};
   SDL_FillRect(target_, &bar,
                SDL_MapRGB(target_->format, kCueColor >> 16 & 0xFF, kCueColor >> 8 & 0xFF, kCueColor & 0xFF));
+}
+
+void WindowDisplay::ShowMessage(const std::string& text) {
+  if (text == message_) return;
+  message_ = text;
+  // The box comes and goes with the whole window drawn again, which happens once a message.
+  Redraw();
+}
+
+void WindowDisplay::DrawMessage() {
+  if (target_ == nullptr || message_.empty()) return;
+  const int scale = std::max(1, surface_height_ / kMessageRowsPerScale);
+  const int cell_width = kBitmapGlyphWidth * scale;
+  const int room = cell_width;
+  // As much of the line as the window's width holds.
+  const auto columns = static_cast<int>(std::min<std::size_t>(
+      message_.size(), static_cast<std::size_t>(std::max(0, surface_width_ - 4 * room) / cell_width)));
+  if (columns == 0) return;
+  const int box_height = kTextGlyphHeight * scale + room;
+  message_rect_ = {room, std::max(0, surface_height_ - room - box_height), columns * cell_width + room, box_height};
+  SDL_FillRect(target_, &message_rect_,
+               SDL_MapRGB(target_->format, kMessageBoxColor >> 16 & 0xFF, kMessageBoxColor >> 8 & 0xFF,
+                          kMessageBoxColor & 0xFF));
+  const Uint32 ink = SDL_MapRGB(target_->format, kMessageTextColor >> 16 & 0xFF, kMessageTextColor >> 8 & 0xFF,
+                                kMessageTextColor & 0xFF);
+  for (int column = 0; column < columns; ++column) {
+    const auto glyph = TextGlyph(static_cast<std::uint8_t>(message_[static_cast<std::size_t>(column)]));
+    for (int y = 0; y < kTextGlyphHeight; ++y) {
+      for (int x = 0; x < kBitmapGlyphWidth; ++x) {
+        if ((glyph[static_cast<std::size_t>(y)] & (0x80 >> x)) == 0) continue;
+        SDL_Rect dot{message_rect_.x + room / 2 + column * cell_width + x * scale,
+                     message_rect_.y + room / 2 + y * scale, scale, scale};
+        SDL_FillRect(target_, &dot, ink);
+      }
+    }
+  }
 }
 
 void WindowDisplay::ToggleFullscreen() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,10 @@ class WindowDisplay {
   void SetSoundCue(bool on);
   void ShowCueLevel(double level);
   void SetTitle(const char* title);
+  // A line of the host's own (what F9 did) in the PC's 8 x 16 font, in a box at the bottom left
+  // of the window, drawn in the window over what it shows and never into the machine's picture;
+  // empty: none. Code page 437 bytes.
+  void ShowMessage(const std::string& text);
   // The display the window is on may have changed: its refresh rate with it.
   void ReadRefreshRate();
 
@@ -62,6 +67,7 @@ class WindowDisplay {
   void LayOut(SDL_Surface* surface);
   void DrawRows(int first_target_row, int last_target_row);
   void DrawCue();
+  void DrawMessage();
   void Present(const RowRuns& runs);
 
   SDL_Window* window_ = nullptr;
@@ -89,6 +95,8 @@ class WindowDisplay {
   bool sound_cue_ = false;
   double cue_level_ = 0;
   SDL_Rect cue_rect_{};
+  std::string message_;
+  SDL_Rect message_rect_{};
   std::vector<int> source_column_of_;
   std::vector<int> source_row_of_;
 };

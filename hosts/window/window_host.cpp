@@ -42,6 +42,8 @@ namespace {
 constexpr double kFullVolumePercent = 100.0;
 // Esc twice within this stops watching a replay.
 constexpr std::uint64_t kStopWatchingInterval_us = kMicrosecondsPerSecond;
+// The host's message (what F9 did) shows this long.
+constexpr std::uint64_t kMessageShown_us = 4 * kMicrosecondsPerSecond;
 // While a pad is plugged in, a sleeping host still reads the pads this often.
 constexpr std::int64_t kPadReadInterval_us = 5000;
 constexpr std::uint8_t kEscape = 27;
@@ -397,6 +399,7 @@ class WindowHost : public PacedHost {
       case MenuEffect::kMachine:
         pc.SwitchMachine(chosen.machine);
         if (record_) record_->AddMachine(pc.now_us, chosen.machine);
+        session_.AddMachine(pc.now_us, chosen.machine);
         Keep("machine", MachineName(chosen.machine));
         break;
       case MenuEffect::kAdapter:
@@ -494,7 +497,8 @@ class WindowHost : public PacedHost {
   }
 
   // F9: the session so far saved as a recording in the player's folder, and its link put on the
-  // clipboard. The window's title says what happened, outside the game's picture.
+  // clipboard. A message at the bottom of the window says what happened, for a few seconds of the
+  // session, over the picture but never in it.
   void Share(Pc& pc) {
     const std::string packed = session_.Packed();
     const std::filesystem::path folder =
@@ -502,20 +506,25 @@ class WindowHost : public PacedHost {
         "recordings";
     std::string saved;
     std::string error;
+    message_until_us_ = pc.now_us + kMessageShown_us;
     if (!SaveRecording(folder, ScriptText(UnpackRecording(packed)), saved, error)) {
       SayOnStderr("window: cannot save the recording in ", ForTerminal(folder.string()), ": ", ForTerminal(error));
-      display_->SetTitle("Zoomling (F9: the recording could not be saved; see the terminal)");
+      display_->ShowMessage("F9: the recording could not be saved; the terminal says why");
       return;
     }
     const std::string link = LinkOfPacked(packed);
     const bool copied = SDL_SetClipboardText(link.c_str()) == 0;
     SayOnStderr("window: the session is saved as ", ForTerminal(saved),
                 copied ? "; its replay link is on the clipboard" : "; the clipboard took no link");
-    display_->SetTitle(copied ? "Zoomling (F9: saved in recordings, the replay link is on the clipboard)"
-                              : "Zoomling (F9: saved in recordings; the clipboard took no link)");
+    display_->ShowMessage(copied ? "F9: saved in recordings; the replay link is on the clipboard"
+                                 : "F9: saved in recordings; the clipboard took no link");
   }
 
   void PresentIfDue(Pc& pc, std::int64_t wall_us) override {
+    if (message_until_us_ && pc.now_us >= *message_until_us_) {
+      message_until_us_.reset();
+      display_->ShowMessage("");
+    }
     const std::optional<PresentStep> step = PictureDue(pc, wall_us);
     if (!step) return;
     if (step->compose) {
@@ -569,6 +578,7 @@ class WindowHost : public PacedHost {
   std::optional<std::uint64_t> last_escape_us_;
   bool text_is_owned_ = false;
   bool said_session_full_ = false;
+  std::optional<std::uint64_t> message_until_us_;  // when the host's message goes, if one shows
   std::optional<std::uint64_t> quit_time_us_;
   TextPicture text_picture_;
   const Pc* pc_ = nullptr;  // the machine shown, once it has run

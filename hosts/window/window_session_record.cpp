@@ -18,7 +18,7 @@ std::unique_ptr<SessionRecord> SessionRecord::Create(const std::string& path, st
   }
   std::fputs(std::string(kRecordingHeading).c_str(), record->file_.stream());
   std::fputs(StartLine(ClockCommand(start_time_of_day_us)).c_str(), record->file_.stream());
-  std::fputs(StartLine("machine " + std::string(MachineName(machine))).c_str(), record->file_.stream());
+  std::fputs(StartLine(MachineCommand(machine)).c_str(), record->file_.stream());
   if (!arguments.empty()) std::fputs(StartLine(ArgumentsCommand(arguments)).c_str(), record->file_.stream());
   record->file_.Flush();
   return record;
@@ -28,9 +28,7 @@ void SessionRecord::AddKeystroke(std::uint64_t time_us, Keystroke keystroke) {
   WriteLine(time_us, KeystrokeCommand(keystroke));
 }
 
-void SessionRecord::AddMachine(std::uint64_t time_us, Machine machine) {
-  WriteLine(time_us, "machine " + std::string(MachineName(machine)));
-}
+void SessionRecord::AddMachine(std::uint64_t time_us, Machine machine) { WriteLine(time_us, MachineCommand(machine)); }
 
 void SessionRecord::AddQuit(std::uint64_t time_us) { WriteLine(time_us, "quit"); }
 
