@@ -29,17 +29,9 @@ for tool in Xvfb xdotool; do
 done
 [[ -x $zoomer ]] || { echo "record_match: no $zoomer (build it first)" >&2; exit 2; }
 
-work_dir=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null && wait "$pid" 2> /dev/null; done
-  rm -rf "$work_dir"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/window_run.sh"
 
-source "$(dirname "$0")/xvfb_display.sh"
-start_xvfb "$work_dir" $((120 + RANDOM % 60))
-pids+=("$xvfb_pid")
+start_xvfb $((120 + RANDOM % 60))
 
 cp "$(dirname "$0")/../file_id.diz" "$work_dir/"
 (cd "$work_dir" && ZOOMLING_HOST=window SDL_AUDIODRIVER=dummy ZOOMLING_RECORD="$output" "$zoomer") \

@@ -30,22 +30,14 @@ for program in "$zoomer" "$anchor" "$sound_bench"; do
   [[ -x $program ]] || { echo "window_bench: no $program (build it first)" >&2; exit 2; }
 done
 
-work_dir=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null && wait "$pid" 2> /dev/null; done
-  rm -rf "$work_dir"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/window_run.sh"
 
 # A sound server of this run's own: nothing but a null sink.
 source "$(dirname "$0")/pulse_null_sink.sh"
 start_null_sink "$work_dir" window_bench
 pids+=("$null_sink_pid")
 
-source "$(dirname "$0")/xvfb_display.sh"
-start_xvfb "$work_dir" 90
-pids+=("$xvfb_pid")
+start_xvfb 90
 
 "$anchor" > "$work_dir/anchor.log" 2>&1 &
 anchor_pid=$!

@@ -34,42 +34,24 @@ for tool in Xvfb xdotool; do
 done
 [[ -x $zoomer ]] || { echo "window_cpu: no zoomer in $build_dir (build it first)" >&2; exit 2; }
 
-display_number=90
-while [[ -e /tmp/.X11-unix/X$display_number || -e /tmp/.X$display_number-lock ]]; do
-  display_number=$((display_number + 1))
-done
-work_dir=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-null_sink_pid=""
-cleanup() {
-  [[ -n $game_pid ]] && kill "$game_pid" 2> /dev/null && wait "$game_pid" 2> /dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
-  [[ -n $null_sink_pid ]] && kill "$null_sink_pid" 2> /dev/null && wait "$null_sink_pid" 2> /dev/null
-  rm -rf "$work_dir"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/window_run.sh"
 
 sound="SDL's choice of device (SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-unset})"
 if [[ -z ${SDL_AUDIODRIVER:-} ]] && command -v pulseaudio > /dev/null && command -v pactl > /dev/null; then
   source "$(dirname "$0")/pulse_null_sink.sh"
   start_null_sink "$work_dir" window_cpu
+  pids+=("$null_sink_pid")
   sound="a PulseAudio null sink"
 fi
 
-Xvfb ":$display_number" -screen 0 "${SCREEN:-1024x768x24}" -nolisten tcp > "$work_dir/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display_number"
-for _ in $(seq 50); do
-  xdotool getmouselocation > /dev/null 2>&1 && break
-  sleep 0.1
-done
+start_xvfb 90
 
 # The game checks its description file in the current directory at every start.
 cp "$(dirname "$zoomer")/file_id.diz" "$work_dir/"
 cd "$work_dir"
 ZOOMLING_HOST=window "$zoomer" "${game_arguments[@]}" > game.out 2> game.err &
 game_pid=$!
+pids+=("$game_pid")
 
 window_id=$(timeout 10 xdotool search --sync --name '^Zoomling$' | head -n 1) || {
   echo "window_cpu: the game's window did not appear; its stderr:" >&2
