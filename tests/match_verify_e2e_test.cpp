@@ -109,7 +109,7 @@ TEST(MatchVerify, WhatCannotBeVerifiedIsNotAResult) {
 // A link of every version and the recording it was made of play to the same trace, with either
 // spelling of --replay.
 TEST(MatchVerify, ALinkPlaysAsItsRecording) {
-  for (const std::string name : {"esc_at_start", "tie", "orb_wins", "machine_change"}) {
+  for (const std::string name : {"esc_at_start", "tie", "orb_wins", "machine_change", "calm_match_1", "busy_match_1"}) {
     SCOPED_TRACE(name);
     GameRunOptions by_file;
     by_file.environment = {{"ZOOMLING_SCRIPT", ""}, {"ZOOMLING_REPLAY", Corpus(name + ".script").string()}};
