@@ -453,8 +453,8 @@ TEST(Video, BadSettingsStopTheRunBeforeItStarts) {
     const char* says;
     bool without_encoder = false;
   } cases[] = {
-      {"ZOOMLING_VIDEO", "run.avi", "must end in .webm or .mp4"},
-      {"ZOOMLING_VIDEO", "run", "must end in .webm or .mp4"},
+      {"ZOOMLING_VIDEO", "run.avi", "must end in .webm, .mp4 or .gif"},
+      {"ZOOMLING_VIDEO", "run", "must end in .webm, .mp4 or .gif"},
       {"ZOOMLING_VIDEO", "no/such/folder/run.webm", "cannot write it: No such file or directory"},
       {"ZOOMLING_VIDEO", taken.string(), "is a directory"},
       {"ZOOMLING_VIDEO", "run.webm", "videos need zoomling-video installed", true},

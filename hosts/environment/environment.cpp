@@ -44,7 +44,7 @@ constexpr std::array<HostSetting, 16> kHostSettings = {{
     {"ZOOMLING_REPLAY", "", "FILE", "", "", "", "headless: a recording to play back"},
     {"ZOOMLING_TRACE", "--trace", "FILE", "", "", "", "one line per event"},
     {"ZOOMLING_WAV", "--wav", "FILE", "", "", "", "headless: the speaker as a WAV file"},
-    {"ZOOMLING_VIDEO", "--video", "FILE", "", "", "", "headless: the run as a video, .webm or .mp4"},
+    {"ZOOMLING_VIDEO", "--video", "FILE", "", "", "", "headless: the run as a video, .webm, .mp4 or .gif"},
     {"ZOOMLING_VIDEO_HEIGHT", "--video-height", "N", "", "", "", "the video's height: 480 (default) or 720"},
     {"ZOOMLING_CLOCK", "--clock", "HH:MM:SS.cc", "", "", "", "headless: the start time of day"},
     {"ZOOMLING_LIMIT_MS", "--limit-ms", "N", "", "", "", "headless: end when virtual time passes N ms"},

@@ -48,6 +48,7 @@ std::optional<VideoContainer> VideoContainerOf(const std::string& path) {
                  [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
   if (extension == ".webm") return VideoContainer::kWebm;
   if (extension == ".mp4") return VideoContainer::kMp4;
+  if (extension == ".gif") return VideoContainer::kGif;
   return std::nullopt;
 }
 
@@ -61,7 +62,7 @@ VideoRecorder::VideoRecorder(const std::string& path, int height, int sample_rat
       from_ticks_(TicksOf(from_us)),
       sample_rate_hz_(sample_rate_hz) {
   const std::optional<VideoContainer> container = VideoContainerOf(path);
-  if (!container) Reject(path, "the name must end in .webm or .mp4");
+  if (!container) Reject(path, "the name must end in .webm, .mp4 or .gif");
   if (std::filesystem::is_directory(path)) Reject(path, "it is a directory");
   // The encoder writes the file by its name; this handle only syncs and renames it at the end.
   if (!placeholder_.Create(path)) Reject(path, "cannot write it: " + placeholder_.error());

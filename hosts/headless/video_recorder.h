@@ -22,7 +22,7 @@ namespace zoomling {
 
 class Pc;
 
-// The container a path's extension names (.webm or .mp4, in any case); nothing for another.
+// The container a path's extension names (.webm, .mp4 or .gif, in any case); nothing for another.
 std::optional<VideoContainer> VideoContainerOf(const std::string& path);
 
 class VideoRecorder {

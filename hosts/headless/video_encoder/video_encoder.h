@@ -1,7 +1,7 @@
 #pragma once
 // What the headless host asks of a video encoder: pictures at their times and the sound, into a
-// WebM (VP9 and Opus) or an MP4 (H.264 and AAC) file. The encoder is FFmpeg's, loaded only when
-// a video is wanted (its libraries would cost every other run its start-up time).
+// WebM (VP9 and Opus) or an MP4 (H.264 and AAC) file, or the pictures alone into a GIF. The encoder is FFmpeg's, loaded
+// only when a video is wanted (its libraries would cost every other run its start-up time).
 
 #include <cstdint>
 #include <memory>
@@ -10,7 +10,7 @@
 
 namespace zoomling {
 
-enum class VideoContainer { kWebm, kMp4 };
+enum class VideoContainer { kWebm, kMp4, kGif };
 
 struct VideoEncoderSettings {
   std::string path;  // absolute; written whole by the encoder, and the caller puts it in place
