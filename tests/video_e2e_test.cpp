@@ -358,6 +358,151 @@ TEST(Video, AStretchOfTheRunHasItsFramesAndPictures) {
             kLeastPsnr_db);
 }
 
+// A GIF read back: when each picture starts (from the first) and how long all of them last, and
+// the pictures shown at the wanted moments (in seconds from the first), in RGB.
+struct DecodedGif {
+  bool ok = false;
+  std::string error;
+  std::vector<double> frame_times_s;
+  double duration_s = 0;
+  std::vector<RgbImage> pictures;
+};
+
+DecodedGif DecodeGif(const std::string& path, const std::vector<double>& wanted_s) {
+  DecodedGif gif;
+  av_log_set_level(AV_LOG_ERROR);
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0 ||
+      avformat_find_stream_info(format, nullptr) < 0) {
+    gif.error = "cannot open " + path;
+    return gif;
+  }
+  const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (index < 0 || format->nb_streams != 1 || format->streams[index]->codecpar->codec_id != AV_CODEC_ID_GIF) {
+    gif.error = "not one GIF stream";
+    avformat_close_input(&format);
+    return gif;
+  }
+  const AVCodecParameters* parameters = format->streams[index]->codecpar;
+  AVCodecContext* decoder = avcodec_alloc_context3(avcodec_find_decoder(parameters->codec_id));
+  avcodec_parameters_to_context(decoder, parameters);
+  avcodec_open2(decoder, nullptr, nullptr);
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  std::vector<std::pair<double, RgbImage>> shown;  // each picture from its start
+  const auto receive = [&] {
+    while (avcodec_receive_frame(decoder, frame) == 0) {
+      const double time_s =
+          static_cast<double>(frame->best_effort_timestamp) * av_q2d(format->streams[index]->time_base);
+      gif.frame_times_s.push_back(time_s);
+      RgbImage picture{frame->width, frame->height,
+                       std::vector<std::uint8_t>(static_cast<std::size_t>(frame->width * frame->height * 3))};
+      SwsContext* to_rgb =
+          sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
+                         frame->height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
+      std::uint8_t* planes[] = {picture.rgb.data()};
+      const int strides[] = {frame->width * 3};
+      sws_scale(to_rgb, frame->data, frame->linesize, 0, frame->height, planes, strides);
+      sws_freeContext(to_rgb);
+      shown.emplace_back(time_s, std::move(picture));
+    }
+  };
+  while (av_read_frame(format, packet) >= 0) {
+    gif.duration_s = static_cast<double>(packet->pts + packet->duration) * av_q2d(format->streams[index]->time_base);
+    avcodec_send_packet(decoder, packet);
+    receive();
+    av_packet_unref(packet);
+  }
+  avcodec_send_packet(decoder, nullptr);
+  receive();
+  avcodec_free_context(&decoder);
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avformat_close_input(&format);
+  for (const double time_s : wanted_s) {
+    const auto after = std::upper_bound(shown.begin(), shown.end(), time_s,
+                                        [](double time, const auto& picture) { return time < picture.first; });
+    if (after == shown.begin()) return gif;
+    gif.pictures.push_back(std::prev(after)->second);
+  }
+  gif.ok = true;
+  return gif;
+}
+
+// A GIF of a stretch: as long as the stretch, each picture starting with a frame of the display
+// (its times from the trace) and lasting 2/100 s at least, and its pictures those of the shots of
+// their moments, colour for colour.
+TEST(Video, AGifOfAStretchHasItsLengthFramesAndPictures) {
+  constexpr double kFrom_s = 4.0, kTo_s = 9.0;
+  const GameRunResult run = RunGame({.script = std::string(kAttractClock) + kAttractEnd,
+                                     .environment = {{"ZOOMLING_VIDEO", "run.gif"},
+                                                     {"ZOOMLING_VIDEO_FROM_MS", "4000"},
+                                                     {"ZOOMLING_VIDEO_TO_MS", "9000"}},
+                                     .wall_limit_s = kVideoRunWallLimit_s});
+  ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
+  std::vector<double> in_stretch_s;
+  for (const double time_s : ExpectedFrameTimes(run.trace, kTo_s)) {
+    if (time_s >= kFrom_s - 1e-9 && time_s < kTo_s - 1e-9) in_stretch_s.push_back(time_s - kFrom_s);
+  }
+  ASSERT_FALSE(in_stretch_s.empty());
+  const DecodedGif timing = DecodeGif((run.directory / "run.gif").string(), {});
+  ASSERT_TRUE(timing.ok) << timing.error;
+  ASSERT_GT(timing.frame_times_s.size(), 10u);
+  // Its times are whole hundredths from its first picture, which the first display frame shows.
+  constexpr double kHundredth_s = 0.01;
+  EXPECT_NEAR(timing.duration_s, kTo_s - kFrom_s - in_stretch_s.front(), kHundredth_s + 1e-9);
+  // The display frame each picture shows: the last before the next picture's start (a frame
+  // that comes too soon takes the place of the one before it), in hundredths as the GIF counts.
+  const auto hundredths = [](double time_s) { return static_cast<std::int64_t>(std::floor(time_s * 100 + 1e-6)); };
+  const std::int64_t first_hundredth = hundredths(in_stretch_s.front());
+  std::vector<double> moving_s;  // such frames of pictures of the moving logo
+  for (std::size_t index = 0; index < timing.frame_times_s.size(); ++index) {
+    const double start_s = timing.frame_times_s[index];
+    const double end_s = index + 1 < timing.frame_times_s.size() ? timing.frame_times_s[index + 1] : timing.duration_s;
+    EXPECT_GE(end_s - start_s, 2 * kHundredth_s - 1e-9) << "picture " << index;
+    const std::int64_t start = std::llround(start_s * 100) + first_hundredth;
+    const std::int64_t end = std::llround(end_s * 100) + first_hundredth;
+    const auto first = std::find_if(in_stretch_s.begin(), in_stretch_s.end(),
+                                    [&](double frame_s) { return hundredths(frame_s) >= start; });
+    ASSERT_NE(first, in_stretch_s.end());
+    EXPECT_EQ(hundredths(*first), start) << "picture " << index << " starts with no display frame";
+    const auto after =
+        std::find_if(first, in_stretch_s.end(), [&](double frame_s) { return hundredths(frame_s) >= end; });
+    if (end_s - start_s < 0.2) moving_s.push_back(*std::prev(after));
+  }
+  ASSERT_GE(moving_s.size(), 3u);
+  const std::vector<double> shown_s = {moving_s.front(), moving_s[moving_s.size() / 2], moving_s.back()};
+  std::string shots_script = kAttractClock;
+  std::vector<double> wanted_s;
+  for (std::size_t index = 0; index < shown_s.size(); ++index) {
+    shots_script += ScriptTimeOf(kFrom_s + shown_s[index]) + " shot shot" + std::to_string(index) + ".png\n";
+    // Where the GIF shows it: in the picture that holds the frame, from the GIF's first picture.
+    wanted_s.push_back(static_cast<double>(hundredths(shown_s[index]) - first_hundredth) / 100 + kHundredth_s / 2);
+  }
+  const GameRunResult shots_run = RunGame({.script = shots_script + kAttractEnd});
+  ASSERT_EQ(shots_run.exit_status, 0) << shots_run.stderr_text;
+  const DecodedGif gif = DecodeGif((run.directory / "run.gif").string(), wanted_s);
+  ASSERT_TRUE(gif.ok) << gif.error;
+  for (std::size_t index = 0; index < gif.pictures.size(); ++index) {
+    const std::optional<RgbImage> shot = ReadPng(shots_run.directory / ("shot" + std::to_string(index) + ".png"));
+    ASSERT_TRUE(shot);
+    const RgbImage& picture = gif.pictures[index];
+    ASSERT_EQ(picture.width * kAspectHeight, picture.height * kAspectWidth);
+    const std::vector<int> columns = NearestSourceIndices(shot->width, picture.width);
+    const std::vector<int> rows = NearestSourceIndices(shot->height, picture.height);
+    int differing = 0;
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        differing += PixelAt(*shot, columns[static_cast<std::size_t>(x)], rows[static_cast<std::size_t>(y)]) !=
+                     PixelAt(picture, x, y);
+      }
+    }
+    EXPECT_EQ(differing, 0) << "at " << kFrom_s + shown_s[index] << " s";
+  }
+  // The pictures are of moments apart: the comparison tells them apart.
+  EXPECT_NE(gif.pictures.front().rgb, gif.pictures.back().rgb);
+}
+
 TEST(Video, FramesComeAtTheRefreshRateOfTheModeOnTheScreen) {
   // The help is in the text mode, which a VGA shows at 70 Hz; the match at 60 Hz.
   const GameRunResult run = RunGame({.script = "500 key x\n8000 key ?\n10000 quit\n",
