@@ -29,8 +29,9 @@ struct Verified {
   std::string out;
 };
 
-Verified Verify(const std::string& link_or_file) {
-  const std::string command = std::string(ZOOMER_PATH) + " --verify '" + link_or_file + "' --json 2>/dev/null";
+// The program with these arguments (as the shell reads them): its status and stdout.
+Verified Zoomer(const std::string& arguments) {
+  const std::string command = std::string(ZOOMER_PATH) + " " + arguments + " 2>/dev/null";
   Verified verified;
   FILE* pipe = popen(command.c_str(), "r");
   char chunk[512];
@@ -39,6 +40,8 @@ Verified Verify(const std::string& link_or_file) {
   verified.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return verified;
 }
+
+Verified Verify(const std::string& link_or_file) { return Zoomer("--verify '" + link_or_file + "' --json"); }
 
 // The value of "name" in the one-line JSON.
 std::string Field(const std::string& json, const std::string& name) {
@@ -103,6 +106,31 @@ TEST(MatchVerify, WhatCannotBeVerifiedIsNotAResult) {
     const Verified verified = Verify(c.link_or_file);
     EXPECT_EQ(verified.exit_status, c.exit_status);
     EXPECT_EQ(verified.out, "");
+  }
+}
+
+// --verify and --replay take their link or file as --option=X or --option X, among the host's
+// options; what they cannot take is refused before anything runs.
+TEST(MatchVerify, TheOptionsTakeEitherSpelling) {
+  const std::string file = Corpus("orb_wins.script").string();
+  std::string link = Slurp(Corpus("orb_wins.v2.link"));
+  link = "'" + link.substr(0, link.find('\n')) + "'";
+  const Verified expected = Verify(file);
+  ASSERT_EQ(expected.exit_status, 0);
+  for (const std::string& arguments : {"--verify=" + file + " --json", "--json --verify " + file,
+                                       "--headless --verify " + link + " --json", "--json --verify=" + link}) {
+    SCOPED_TRACE(arguments);
+    const Verified verified = Zoomer(arguments);
+    EXPECT_EQ(verified.exit_status, 0);
+    EXPECT_EQ(verified.out, expected.out);
+  }
+  for (const std::string& arguments :
+       {std::string("--verify"), std::string("--replay="), std::string("--json"),
+        "--replay " + file + " --verify " + file, "--verify " + file + " 30 1.5", "--replay=" + file + " -- 30"}) {
+    SCOPED_TRACE(arguments);
+    const Verified refused = Zoomer(arguments);
+    EXPECT_EQ(refused.exit_status, 2);
+    EXPECT_EQ(refused.out, "");
   }
 }
 
