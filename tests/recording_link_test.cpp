@@ -8,6 +8,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "tests/support/flat_recording.h"
 #include "tests/support/game_run.h"
 
 namespace zoomling {
@@ -15,36 +16,7 @@ namespace {
 
 using namespace std::string_literals;
 
-// A recording as what it does: its settings and, in order, each keystroke, machine change or quit
-// at its time.
-enum class What { kKey, kMachine, kQuit };
-using Event = std::tuple<std::uint64_t, What, int, bool>;  // time, what, key code or machine, extended
-
-struct Flat {
-  std::optional<std::uint64_t> clock_us;
-  std::optional<Machine> machine;
-  std::optional<std::vector<std::string>> arguments;
-  std::vector<Event> events;
-  bool operator==(const Flat&) const = default;
-};
-
-Flat Flatten(const Script& script) {
-  Flat flat{script.start_time_of_day_us, script.machine, script.arguments, {}};
-  std::size_t next = 0;
-  std::size_t next_machine = 0;
-  for (const ScriptCommand& command : script.commands) {
-    if (command.action == ScriptAction::kQuit) flat.events.emplace_back(command.time_us, What::kQuit, 0, false);
-    if (command.action == ScriptAction::kMachine) {
-      flat.events.emplace_back(command.time_us, What::kMachine, static_cast<int>(script.machines[next_machine++]),
-                               false);
-    }
-    for (std::uint32_t count = 0; count < command.keystroke_count; ++count, ++next) {
-      flat.events.emplace_back(command.time_us, What::kKey, script.keystrokes[next].code,
-                               script.keystrokes[next].extended);
-    }
-  }
-  return flat;
-}
+using testing::Flatten;
 
 constexpr Machine kMachines[] = {Machine::k286, Machine::k386, Machine::k486, Machine::kPentium};
 
