@@ -3,6 +3,7 @@
 // with the page's keys named by KeyboardEvent.code, and whether the page keeps the key from the
 // browser.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,5 +27,12 @@ struct PageKeyMeaning {
 };
 
 PageKeyMeaning MeaningOfPageKey(const PageKeyEvent& event, const KeyBindings& bindings = KeyBindings());
+// The key as the common key map knows it.
+KeyDown KeyDownOfPageKey(const PageKeyEvent& event);
+
+// The key map as the page keeps it in the browser's storage, a line for each action moved off its
+// own key or button: "keys stop x", "pad stop south". Lines that cannot be used are left out.
+std::string KeyMapText(const KeyBindings& keys, const PadBindings& pad);
+void ReadKeyMapText(std::string_view text, KeyBindings& keys, PadBindings& pad);
 
 }  // namespace zoomling

@@ -218,64 +218,31 @@ WindowFileSettings ReadWindowSettings(SettingsFile& file) {
 }
 
 void ReadBindings(SettingsFile& file, KeyBindings& keys, PadBindings& pad) {
-  std::vector<const SettingsFile::Entry*> pending;
+  std::vector<const SettingsFile::Entry*> entries;
+  std::vector<BindingLine> lines;
   for (const SettingsFile::Entry& entry : file.entries()) {
-    if (entry.section == kKeysSection || entry.section == kPadSection) pending.push_back(&entry);
+    if (entry.section != kKeysSection && entry.section != kPadSection) continue;
+    entries.push_back(&entry);
+    lines.push_back({.pad = entry.section == kPadSection, .action = entry.key, .value = entry.value});
   }
-  // A key may be free only once another action has moved off it: each round binds what it can.
-  std::vector<std::pair<const SettingsFile::Entry*, std::string>> refused;
-  for (bool progress = true; progress && !pending.empty();) {
-    progress = false;
-    refused.clear();
-    std::vector<const SettingsFile::Entry*> still_pending;
-    for (const SettingsFile::Entry* entry : pending) {
-      const std::optional<GameAction> action = GameActionNamed(entry->key);
-      std::string why;
-      bool bound = false;
-      if (!action) {
-        why = "\"" + entry->key + "\" is not an action of the game";
-      } else if (entry->section == kKeysSection) {
-        bound = keys.Bind(*action, entry->value, why);
-      } else if (const std::optional<PadButton> button = ButtonNamed(entry->value)) {
-        bound = pad.Bind(*action, *button, why);
-      } else {
-        why = "\"" + entry->value + "\" is not a button of the pad";
-      }
-      if (bound) {
-        progress = true;
-      } else {
-        still_pending.push_back(entry);
-        refused.emplace_back(entry, why);
-      }
-    }
-    pending = std::move(still_pending);
+  for (const auto& [index, why] : BindLines(lines, keys, pad)) {
+    file.Reject(entries[index]->line, why + "; the action keeps its own");
   }
-  for (const auto& [entry, why] : refused) file.Reject(entry->line, why + "; the action keeps its own");
 }
 
 void SetBindings(SettingsFile& file, const KeyBindings& keys, const PadBindings& pad) {
-  const KeyBindings default_keys;
-  const PadBindings default_pad;
+  const std::vector<BindingLine> changed = ChangedBindings(keys, pad);
   for (const GameActionInfo& info : GameActions()) {
-    const std::vector<std::string> held = keys.KeysOf(info.action);
-    if (held != default_keys.KeysOf(info.action) && held.size() == 1) {
-      file.Set(kKeysSection, info.name, held.front());
-    } else {
-      file.Remove(kKeysSection, info.name);
-    }
-    auto buttons_of = [&](const PadBindings& bindings) {
-      std::vector<PadButton> buttons;
-      for (std::size_t index = 0; index < kPadButtons; ++index) {
-        if (bindings.ActionOf(static_cast<PadButton>(index)) == info.action)
-          buttons.push_back(static_cast<PadButton>(index));
+    for (const bool on_pad : {false, true}) {
+      const std::string_view section = on_pad ? kPadSection : kKeysSection;
+      const auto line = std::find_if(changed.begin(), changed.end(), [&](const BindingLine& binding) {
+        return binding.pad == on_pad && binding.action == info.name;
+      });
+      if (line != changed.end()) {
+        file.Set(section, info.name, line->value);
+      } else {
+        file.Remove(section, info.name);
       }
-      return buttons;
-    };
-    const std::vector<PadButton> buttons = buttons_of(pad);
-    if (buttons != buttons_of(default_pad) && buttons.size() == 1) {
-      file.Set(kPadSection, info.name, NameOfButton(buttons.front()));
-    } else {
-      file.Remove(kPadSection, info.name);
     }
   }
 }
