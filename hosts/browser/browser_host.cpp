@@ -61,9 +61,8 @@ class BrowserHost : public PacedHost {
   void SpeakerChanged(const Pc& pc) override {
     PacedHost::SpeakerChanged(pc);
     zoomling_page_speaker_change(static_cast<double>(pc.now_us) / kMicrosecondsPerMillisecond, pc.speaker_hz);
-    if (menu_settings_.sound_cues) {
-      zoomling_page_sound_cue(static_cast<double>(pc.now_us) / kMicrosecondsPerMillisecond, CueLevelOf(pc.speaker_hz));
-    }
+    // The page draws it only while the player has it on (in the menu or the page's panel).
+    zoomling_page_sound_cue(static_cast<double>(pc.now_us) / kMicrosecondsPerMillisecond, CueLevelOf(pc.speaker_hz));
   }
 
   // A rebuilt description file is written before the graphics start, the batch file before the
@@ -102,7 +101,10 @@ class BrowserHost : public PacedHost {
     }
     const PageKeyMeaning meaning = MeaningOfPageKey(key, menu_settings_.keys);
     if (meaning.host_action == HostKeyAction::kToggleFullscreen) zoomling_page_toggle_fullscreen();
-    if (meaning.host_action == HostKeyAction::kMenu) menu_requested_ = true;
+    if (meaning.host_action == HostKeyAction::kMenu) {
+      menu_requested_ = true;
+      zoomling_page_wake();
+    }
     arrived_.insert(arrived_.end(), meaning.keystrokes.begin(), meaning.keystrokes.end());
     return meaning.prevent_default;
   }

@@ -136,4 +136,5 @@ void BrowserPads::ReadTouches(bool text_screen, std::int64_t wall_us, std::vecto
 // The page's touch keypad: a key, by its script name ("Up", "Ins", "?"), pressed or let go.
 extern "C" EMSCRIPTEN_KEEPALIVE void zoomling_touch(const char* key_name, int pressed) {
   zoomling::WaitingTouches().push_back({key_name, pressed != 0});
+  if (key_name == zoomling::kMenuTouchKey && pressed != 0) zoomling_page_wake();
 }

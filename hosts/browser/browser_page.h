@@ -36,6 +36,8 @@ char* zoomling_page_player_settings();
 // The player changed a setting (a name of zoomling_page_player_settings, "machine" or "key_map"):
 // the page keeps it and does its part (the volume, fullscreen, the sound cue).
 void zoomling_page_setting_changed(const char* name, const char* value);
+// Ends the game's present wait at once (the player asked for the menu).
+void zoomling_page_wake();
 // The program ends to start afresh at once, with the settings kept.
 void zoomling_page_restart();
 // The sound cue's bar at virtual time time_ms: its height, 0 (silent) to 1.

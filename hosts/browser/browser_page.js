@@ -47,6 +47,9 @@ mergeInto(LibraryManager.library, {
   zoomling_page_setting_changed: function (name, value) {
     Module["page"].player.changed(UTF8ToString(name), UTF8ToString(value));
   },
+  zoomling_page_wake: function () {
+    Module["page"].wake();
+  },
   zoomling_page_restart: function () {
     Module["page"].restart();
   },

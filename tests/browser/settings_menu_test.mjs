@@ -11,6 +11,7 @@ import {
   servedPage,
   start,
   startMatch,
+  waitForCanvas,
   waitForPlay,
   withGamepad,
 } from "./support.mjs";
@@ -24,12 +25,14 @@ const kGuideButton = 16;
 const kDpadDownButton = 13;
 const kEastButton = 1;
 
-async function virtualMs(page) {
-  return page.evaluate(() => window.Module.page.virtualMs());
+// The start overlay goes at the click, before the game runs: until its time moves, keys go nowhere.
+async function startGame(page) {
+  await start(page);
+  await page.waitForFunction(() => window.Module?.page?.virtualMs() > 0, null, { timeout: kPatienceMs });
 }
 
-async function menuShown(page) {
-  return page.evaluate(() => !document.getElementById("menu").hidden);
+async function virtualMs(page) {
+  return page.evaluate(() => window.Module.page.virtualMs());
 }
 
 async function waitForMenu(page, shown) {
@@ -149,7 +152,7 @@ async function waitForRegion(page, text, action) {
 test("the settings and the key map chosen in the menu are kept over a reload; the address's win", async () => {
   const context = await served.browser.newContext();
   const { page, errors } = await openPage(context, served.url);
-  await start(page);
+  await startGame(page);
   await page.keyboard.press("F10");
   await waitForMenu(page, true);
   // The machine at once, then the volume up, the sound cue on, and help moved from ? to h.
@@ -169,7 +172,7 @@ test("the settings and the key map chosen in the menu are kept over a reload; th
     assert.equal(await page.locator("#settings-panel input[type=checkbox]").isChecked(), true);
     assert.equal(await page.locator("#sound-cue").isHidden(), false, "the sound cue shows");
   }
-  await start(page);
+  await startGame(page);
   await page.keyboard.press("Space");
   await waitForRegion(page, "Page 1 of 7", () => page.keyboard.press("h"));
   await page.keyboard.press("Escape");
@@ -185,9 +188,22 @@ test("the settings and the key map chosen in the menu are kept over a reload; th
   await context.close();
 });
 
-// The match with the player pushed up: the speeds differ, and each frame sounds their difference
-// and falls silent at its end (the speaker's changes, in virtual time, as the host gives them).
-async function speakerChanges(page, collect_ms) {
+test("restart now in the menu starts the game afresh at once on the adapter chosen", async () => {
+  const context = await served.browser.newContext();
+  const { page, errors } = await openPage(context, served.url);
+  await startGame(page);
+  await page.keyboard.press("F10");
+  await waitForMenu(page, true);
+  await keys(page, "ArrowDown", "ArrowRight", "ArrowDown", "Enter");
+  await waitForMenu(page, false);
+  await waitForCanvas(page, "the EGA's picture", (pixels) => pixels.width === 640 && pixels.height === 350);
+  assert.equal(await page.locator("#overlay").isHidden(), true, "no overlay waits between the games");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// The speaker's changes as the host gives them to the page, in virtual time, from now on.
+async function recordSpeaker(page) {
   await page.evaluate(() => {
     const audio = window.Module.page.audio;
     const change = audio.change.bind(audio);
@@ -197,16 +213,32 @@ async function speakerChanges(page, collect_ms) {
       change(time_ms, hz);
     };
   });
-  await page.keyboard.press("ArrowUp");
-  await page.waitForTimeout(collect_ms);
-  return page.evaluate(() => window.zoomlingSpeaker);
 }
 
-function medianFrameMs(changes) {
-  const silences = changes.filter(([, hz], at) => hz === 0 && at > 0 && changes[at - 1][1] !== 0).map(([time]) => time);
-  const lengths = silences.slice(1).map((time, at) => time - silences[at]);
-  lengths.sort((a, b) => a - b);
-  return lengths[Math.floor(lengths.length / 2)];
+// The virtual times at which a tone fell silent.
+function silences(changes) {
+  return changes.filter(([, hz], at) => hz === 0 && at > 0 && changes[at - 1][1] !== 0).map(([time]) => time);
+}
+
+const kFramesMeasured = 30;
+// Longer than any frame at delay 0; the announcement's beeps come further apart.
+const kFrameAtMostMs = 400;
+
+// With the player pushed up the speeds differ, and every frame sounds their difference and falls
+// silent at its end: the median of the last frames, once that many come in a row.
+async function frameMs(page) {
+  const deadline = Date.now() + 4 * kPatienceMs;
+  for (;;) {
+    await page.keyboard.press("ArrowUp");
+    await page.waitForTimeout(1000);
+    const ends = silences(await page.evaluate(() => window.zoomlingSpeaker)).slice(-kFramesMeasured - 1);
+    const lengths = ends.slice(1).map((time, at) => time - ends[at]);
+    if (lengths.length === kFramesMeasured && lengths.every((length) => length < kFrameAtMostMs)) {
+      lengths.sort((a, b) => a - b);
+      return lengths[Math.floor(lengths.length / 2)];
+    }
+    if (Date.now() > deadline) throw new Error(`no run of ${kFramesMeasured} sounding frames`);
+  }
 }
 
 test("?machine=286 makes a frame at delay 0 last longer in virtual time than ?machine=pentium", async () => {
@@ -216,9 +248,8 @@ test("?machine=286 makes a frame at delay 0 last longer in virtual time than ?ma
     const { page, errors } = await openPage(context, `${served.url}?machine=${machine}&delay=0`);
     await start(page);
     await startMatch(page);
-    await waitForPlay(page);
-    frames[machine] = medianFrameMs(await speakerChanges(page, 2000));
-    assert.ok(frames[machine] > 0, `${machine}: frames sound`);
+    await recordSpeaker(page);
+    frames[machine] = await frameMs(page);
     assert.deepEqual(errors, []);
     await context.close();
   }
@@ -233,8 +264,8 @@ test("the sound cue, switched on in the panel, shows a bar while the speed tone 
   await start(page);
   await startMatch(page);
   await waitForPlay(page);
-  const changes = await speakerChanges(page, 1000);
-  assert.ok(changes.some(([, hz]) => hz !== 0), "the speed tone sounds");
+  await recordSpeaker(page);
+  await frameMs(page);
   await page.waitForFunction(
     () => Number(document.getElementById("sound-cue").dataset.level) > 0 &&
       document.querySelector("#sound-cue .bar").getBoundingClientRect().height > 0,

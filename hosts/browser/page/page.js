@@ -162,6 +162,7 @@ async function play() {
   const page = {
     sleep: (wait_ms, virtual_ms, resume) => waits.sleep(wait_ms, virtual_ms, resume),
     virtualMs: () => waits.virtualMs,
+    wake: () => waits.wakeEarly(),
     showPicture: (rows_rgba, width, height, firstRow, rows) => presenter.show(rows_rgba, width, height, firstRow, rows),
     framePeriodMs: () => presenter.framePeriodMs,
     padSeen,

@@ -7,9 +7,10 @@ import { kAdapters, kMachines } from "./address_settings.js";
 const kMachineLabels = { 286: "286", 386: "386", 486: "486", pentium: "Pentium" };
 const kVolumeStepPercent = 10;
 
-function labelled(text, control) {
+function labelled(text, control, title) {
   const label = document.createElement("label");
   label.append(`${text} `, control);
+  if (title) label.title = title;
   return label;
 }
 
@@ -30,7 +31,7 @@ export function buildSettingsPanel(form, player, { chooseMachine, openMenu }) {
   soundCue.type = "checkbox";
   const menu = document.createElement("button");
   menu.type = "button";
-  menu.textContent = "Settings menu (F10)";
+  menu.textContent = "Settings menu: F10";
 
   const controls = { machine, adapter, volume, soundCues: soundCue };
   const showValue = (name, value) => {
@@ -64,7 +65,7 @@ export function buildSettingsPanel(form, player, { chooseMachine, openMenu }) {
   form.addEventListener("submit", (event) => event.preventDefault());
   form.append(
     labelled("Machine", machine),
-    labelled("Adapter (next start)", adapter),
+    labelled("Adapter", adapter, "The display adapter, from the next start of the game"),
     labelled("Volume", volume),
     labelled("Sound cue", soundCue),
     menu,
