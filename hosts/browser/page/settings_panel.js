@@ -1,4 +1,4 @@
-// The settings for mouse users, beside the key table: the machine (at once), the adapter (for the
+// The settings for mouse users, beside the key table and its fullscreen button: the machine (at once), the adapter (for the
 // next start), the volume and the sound cue, and a button that opens the settings menu (which
 // also holds the key map, fullscreen, "restart now" and quit). It shows the menu's changes too.
 
@@ -63,11 +63,12 @@ export function buildSettingsPanel(form, player, { chooseMachine, openMenu }) {
   });
 
   form.addEventListener("submit", (event) => event.preventDefault());
-  form.append(
+  // Before the form's own buttons (fullscreen), and the menu's beside them.
+  form.prepend(
     labelled("Machine", machine),
     labelled("Adapter", adapter, "The display adapter, from the next start of the game"),
     labelled("Volume", volume),
     labelled("Sound cue", soundCue),
-    menu,
   );
+  form.append(menu);
 }
