@@ -13,6 +13,7 @@
 #include "hosts/browser/browser_keys.h"
 #include "hosts/browser/browser_pads.h"
 #include "hosts/browser/browser_page.h"
+#include "hosts/input/held_thrusters.h"
 #include "hosts/menu/menu_picture.h"
 #include "hosts/menu/settings_menu.h"
 #include "hosts/menu/sound_cue.h"
@@ -49,12 +50,18 @@ class BrowserHost : public PacedHost {
     ReadPlayerSettings();
     pads_.UseBindings(&menu_settings_.pad);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, &BrowserHost::OnKeyDown);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, &BrowserHost::OnKeyUp);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &BrowserHost::OnBlur);
   }
 
   BrowserHost(const BrowserHost&) = delete;
   BrowserHost& operator=(const BrowserHost&) = delete;
 
-  ~BrowserHost() override { emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr); }
+  ~BrowserHost() override {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+  }
 
   bool KeystrokesMayArrive(const Pc&) override { return true; }
 
@@ -85,14 +92,34 @@ class BrowserHost : public PacedHost {
     return static_cast<BrowserHost*>(host)->TakeKeyDown(*event) ? EM_TRUE : EM_FALSE;
   }
 
+  // A straight thruster's key let go: the other held one's thruster fires at once.
+  static EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void* host) {
+    auto& self = *static_cast<BrowserHost*>(host);
+    const KeyDown key = KeyDownOfPageKey(PageKeyOf(*event));
+    if (const std::optional<Keystroke> keystroke = self.held_thrusters_.Release(NameOfKey(key), WallClock_us())) {
+      self.arrived_.push_back(*keystroke);
+    }
+    return EM_FALSE;
+  }
+
+  // The page lost the keyboard: the keys it saw held are let go, firing nothing.
+  static EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* host) {
+    static_cast<BrowserHost*>(host)->held_thrusters_.Clear();
+    return EM_FALSE;
+  }
+
+  static PageKeyEvent PageKeyOf(const EmscriptenKeyboardEvent& event) {
+    return {.code = event.code,
+            .key = event.key,
+            .ctrl = event.ctrlKey != 0,
+            .alt = event.altKey != 0,
+            .meta = event.metaKey != 0};
+  }
+
   // Keys arrive while the game sleeps; they enter the buffer when it wakes, as the window
   // host's events do.
   bool TakeKeyDown(const EmscriptenKeyboardEvent& event) {
-    const PageKeyEvent key{.code = event.code,
-                           .key = event.key,
-                           .ctrl = event.ctrlKey != 0,
-                           .alt = event.altKey != 0,
-                           .meta = event.metaKey != 0};
+    const PageKeyEvent key = PageKeyOf(event);
     if (menu_open_) {
       // The browser's shortcuts stay the browser's while the menu is open too.
       if (key.meta || key.ctrl != key.alt) return false;
@@ -104,6 +131,16 @@ class BrowserHost : public PacedHost {
     if (meaning.host_action == HostKeyAction::kMenu) {
       menu_requested_ = true;
       zoomling_page_wake();
+    }
+    // Two straight thrusters' keys held together fire the diagonal between them, and repeat as a
+    // pad's direction does, in place of the keys' own repeats.
+    if (const PadDirection thruster = meaning.action ? DirectionOfAction(*meaning.action) : PadDirection::kNone;
+        IsStraight(thruster)) {
+      if (event.repeat != 0) return true;
+      if (const auto keystroke = held_thrusters_.Press(NameOfKey(KeyDownOfPageKey(key)), thruster, WallClock_us())) {
+        arrived_.push_back(*keystroke);
+      }
+      return true;
     }
     arrived_.insert(arrived_.end(), meaning.keystrokes.begin(), meaning.keystrokes.end());
     return meaning.prevent_default;
@@ -120,6 +157,8 @@ class BrowserHost : public PacedHost {
     if (const auto look_wall_us = pads_.NextLookWall_us(wall_us, RefreshPeriod_us())) {
       wake_wall_us = std::min(wake_wall_us, *look_wall_us);
     }
+    if (const auto repeat_wall_us = held_thrusters_.next_repeat_us())
+      wake_wall_us = std::min(wake_wall_us, *repeat_wall_us);
     const double held_ms = zoomling_page_sleep(
         static_cast<double>(std::max<std::int64_t>(0, wake_wall_us - wall_us)) / kMicrosecondsPerMillisecond,
         static_cast<double>(pc.now_us) / kMicrosecondsPerMillisecond);
@@ -142,6 +181,7 @@ class BrowserHost : public PacedHost {
   void TakeInEvents(Pc& pc, std::int64_t wall_us) {
     for (const Keystroke keystroke : arrived_) pc.EnterKeystroke(keystroke);
     arrived_.clear();
+    if (const std::optional<Keystroke> keystroke = held_thrusters_.Repeat(wall_us)) pc.EnterKeystroke(*keystroke);
     for (const Keystroke keystroke : pads_.Keystrokes(!pc.video.graphics_mode, wall_us)) pc.EnterKeystroke(keystroke);
     if (const std::optional<Machine> machine = std::exchange(MachineChosenInPanel(), std::nullopt)) {
       SwitchMachine(pc, *machine);
@@ -197,6 +237,7 @@ class BrowserHost : public PacedHost {
     menu_settings_.machine = pc.settings.machine;
     const RgbImage picture = ComposeScreen(pc, PictureSchedule::ShownTime_us(pc, pacer(), WallClock_us()));
     SettingsMenu menu(menu_settings_);
+    held_thrusters_.Clear();
     pads_.UseBindings(nullptr);
     menu_open_ = true;
     bool open = true;
@@ -361,6 +402,7 @@ class BrowserHost : public PacedHost {
   std::string mirrored_text_;
   std::vector<Keystroke> arrived_;
   BrowserPads pads_;
+  HeldThrusters held_thrusters_;
   PixelColors shown_colors_{};
   int shown_width_ = 0;
   int shown_height_ = 0;

@@ -108,6 +108,7 @@ PageKeyMeaning MeaningOfPageKey(const PageKeyEvent& event, const KeyBindings& bi
     case HostKeyAction::kNone:
       break;
   }
+  page_meaning.action = meaning.action;
   if (meaning.keystroke) {
     page_meaning.keystrokes.push_back(*meaning.keystroke);
   } else if (!meaning.owns_its_text && !browser_shortcut && IsOneCharacter(event.key)) {

@@ -3,6 +3,7 @@
 // with the page's keys named by KeyboardEvent.code, and whether the page keeps the key from the
 // browser.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@ struct PageKeyMeaning {
   HostKeyAction host_action = HostKeyAction::kNone;
   // The browser does nothing of its own with the key (no scrolling, no shortcut).
   bool prevent_default = false;
+  std::optional<GameAction> action;  // the game's action the keystroke presses, if any
 };
 
 PageKeyMeaning MeaningOfPageKey(const PageKeyEvent& event, const KeyBindings& bindings = KeyBindings());

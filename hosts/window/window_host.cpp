@@ -449,11 +449,6 @@ class WindowHost : public PacedHost {
     RetieClocks(0);
   }
 
-  static bool IsStraight(PadDirection direction) {
-    return direction == PadDirection::kUp || direction == PadDirection::kDown || direction == PadDirection::kLeft ||
-           direction == PadDirection::kRight;
-  }
-
   // While a replay plays, the real keyboard only has the host keys, and Esc twice to stop watching.
   void StopWatchingOnSecondEscape(Pc& pc) {
     // Timed on the virtual clock, which the pacing keeps within its lead of the wall clock: the
