@@ -4,39 +4,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
-#include <tuple>
 
+#include "tests/support/flat_recording.h"
 #include "tests/support/game_run.h"
 
 namespace zoomling {
 namespace {
 
 using namespace std::string_literals;
-
-// A recording as what it does: its settings and, in order, each keystroke or quit at its time.
-using Event = std::tuple<std::uint64_t, int, bool, bool>;  // time, code, extended, quit
-
-struct Flat {
-  std::optional<std::uint64_t> clock_us;
-  std::optional<Machine> machine;
-  std::optional<std::vector<std::string>> arguments;
-  std::vector<Event> events;
-  bool operator==(const Flat&) const = default;
-};
-
-Flat Flatten(const Script& script) {
-  Flat flat{script.start_time_of_day_us, script.machine, script.arguments, {}};
-  std::size_t next = 0;
-  for (const ScriptCommand& command : script.commands) {
-    if (command.action == ScriptAction::kQuit) flat.events.emplace_back(command.time_us, 0, false, true);
-    for (std::uint32_t count = 0; count < command.keystroke_count; ++count, ++next) {
-      flat.events.emplace_back(command.time_us, script.keystrokes[next].code, script.keystrokes[next].extended, false);
-    }
-  }
-  return flat;
-}
+using testing::Flattened;
 
 // Sessions of every kind: with and without clock, machine and command line, every key code
 // plain and extended, keystrokes of one moment, pauses up to days, a quit at the end or not.
@@ -71,7 +50,7 @@ TEST(RecordingLink, GeneratedSessionsComeBackAsTheyWent) {
     const Script recording = GeneratedSession(random);
     const std::string link = LinkOfRecording(recording);
     ASSERT_EQ(link.rfind("#r=", 0), 0u);
-    ASSERT_EQ(Flatten(RecordingOfLink("https://example.org/zoomling/" + link)), Flatten(recording))
+    ASSERT_EQ(Flattened(RecordingOfLink("https://example.org/zoomling/" + link)), Flattened(recording))
         << "session " << session << ": " << link;
   }
 }
@@ -79,7 +58,7 @@ TEST(RecordingLink, GeneratedSessionsComeBackAsTheyWent) {
 TEST(RecordingLink, ScriptsOfARecordingPackAsTheyRead) {
   const Script recording = ParseScript(
       "0 clock 07:30:15.25\n0 machine pentium\n0 arguments 30 1.5\n10.5 key y Up\n20 type \xC3\xA9t\n30 quit\n");
-  EXPECT_EQ(Flatten(UnpackRecording(PackRecording(recording))), Flatten(recording));
+  EXPECT_EQ(Flattened(UnpackRecording(PackRecording(recording))), Flattened(recording));
   EXPECT_THROW(PackRecording(ParseScript("10 shot a.png\n")), ScriptError);
 }
 
@@ -119,6 +98,46 @@ TEST(RecordingLink, BadLinksAreRefusedWithTheirReason) {
   }
 }
 
+// A game may be given a command line that no link holds: its recording gives no link, and a
+// session logged with it unpacks to a LinkError (the window says so on F9), never to a link that
+// every game refuses. 127 bytes, the blank before each word counted, still go.
+TEST(RecordingLink, CommandLinesNoLinkHoldsGiveNoLink) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string reason;
+  } cases[] = {
+      {{"30", ""}, "a word that no command line can"},
+      {{"one word"}, "a word that no command line can"},
+      {{"tab\tin"}, "a word that no command line can"},
+      {{"nul\0in"s}, "a word that no command line can"},
+      {{std::string(63, 'a'), std::string(63, 'b')}, "longer than DOS allows"},
+      {{std::string(126, 'a')}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    Script recording;
+    recording.arguments = c.arguments;
+    recording.keystrokes.push_back({'y', false});
+    recording.commands.push_back({.time_us = 100, .keystroke_count = 1});
+    SessionLog log(std::nullopt, std::nullopt, c.arguments);
+    log.AddKeystroke(100, {'y', false});
+    if (c.reason.empty()) {
+      EXPECT_EQ(Flattened(RecordingOfLink(LinkOfRecording(recording))), Flattened(recording));
+      EXPECT_EQ(Flattened(UnpackRecording(log.Packed())), Flattened(recording));
+      continue;
+    }
+    for (const auto& make : {std::function<void()>([&] { LinkOfRecording(recording); }),
+                             std::function<void()>([&] { UnpackRecording(log.Packed()); })}) {
+      try {
+        make();
+        ADD_FAILURE() << "made a recording";
+      } catch (const LinkError& error) {
+        EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+      }
+    }
+  }
+}
+
 // The links of earlier versions, each beside the recording it was made from: every later
 // version reads them to the same recording.
 TEST(RecordingLink, TheCorpusReadsAsItsRecordings) {
@@ -132,7 +151,7 @@ TEST(RecordingLink, TheCorpusReadsAsItsRecordings) {
     std::getline(link_file, link);
     std::filesystem::path script_path = entry.path();
     script_path.replace_extension(".script");
-    EXPECT_EQ(Flatten(RecordingOfLink(link)), Flatten(ReadScriptFile(script_path.string())));
+    EXPECT_EQ(Flattened(RecordingOfLink(link)), Flattened(ReadScriptFile(script_path.string())));
     ++links;
   }
   EXPECT_GT(links, 0) << "no links in " << corpus;

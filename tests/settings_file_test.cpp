@@ -60,6 +60,34 @@ TEST_F(SettingsFileTest, AChangeKeepsCommentsUnknownKeysAndOrderAndReadsBack) {
   EXPECT_EQ(again.Find("elsewhere", "x")->value, "1");
 }
 
+// A line reads as it looks however it is indented: an indented [section] after a setting starts
+// that section (it is not more of the setting's value), and a key set there is found there again.
+TEST_F(SettingsFileTest, IndentedLinesReadAsTheyLook) {
+  const struct {
+    std::string text;
+    std::string indent;
+  } cases[] = {
+      {"[elsewhere]\nx = 1\n  [zoomling]\nmachine = 286\n", "blanks"},
+      {"[elsewhere]\nx = 1\n\t\v[zoomling]\n\f machine = 286\n", "tab, vertical tab, form feed"},
+      {"x = 1\n\t[zoomling]\nmachine = 286\n", "a tab, after a setting outside any section"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.indent);
+    const std::filesystem::path path = Put(c.text);
+    SettingsFile file = SettingsFile::Read(path);
+    EXPECT_TRUE(file.problems().empty()) << file.problems().front();
+    ASSERT_NE(file.Find(kSettingsSection, "machine"), nullptr);
+    EXPECT_EQ(file.Find(kSettingsSection, "machine")->value, "286");
+    file.Set(kSettingsSection, "volume", "50");
+    std::string error;
+    ASSERT_TRUE(file.Write(error)) << error;
+    const SettingsFile again = SettingsFile::Read(path);
+    ASSERT_NE(again.Find(kSettingsSection, "volume"), nullptr) << scratch_.Get("zoomling.ini");
+    EXPECT_EQ(again.Find(kSettingsSection, "volume")->value, "50");
+    EXPECT_EQ(again.Find(kSettingsSection, "machine")->value, "286");
+  }
+}
+
 TEST_F(SettingsFileTest, AMissingFileAndItsFolderAreMadeWhenWritten) {
   SettingsFile file = SettingsFile::Read(scratch_.path() / "config" / "zoomling" / "zoomling.ini");
   file.Set(kSettingsSection, "machine", "pentium");

@@ -78,6 +78,17 @@ class PackedReader {
   std::string_view bytes_;
 };
 
+// A DOS command line: words without blanks, kLongestCommandLine_bytes in all with the blank before
+// each. Adds word to length; throws LinkError, saying whose command line it is, when it breaks that.
+void AddCommandLineWord(std::string_view whose, std::string_view word, std::uint64_t& length) {
+  length += word.size() + 1;
+  if (word.empty() || word.find_first_of(std::string_view(" \t\0", 3)) != std::string_view::npos) {
+    throw LinkError(std::string(whose) + " command line holds a word that no command line can");
+  }
+  if (length > kLongestCommandLine_bytes)
+    throw LinkError(std::string(whose) + " command line is longer than DOS allows");
+}
+
 std::string Deflated(std::string_view bytes) {
   uLongf size = compressBound(static_cast<uLong>(bytes.size()));
   std::string deflated(size, '\0');
@@ -198,6 +209,11 @@ std::string SessionLog::Packed() const {
 
 std::string PackRecording(const Script& recording) {
   RequireRecordingCommands(recording);
+  // A link of a command line that no link may hold would be refused by every game.
+  if (recording.arguments) {
+    std::uint64_t length = 0;
+    for (const std::string& argument : *recording.arguments) AddCommandLineWord("the recording's", argument, length);
+  }
   SessionLog log(recording.start_time_of_day_us, recording.machine, recording.arguments);
   std::size_t next_keystroke = 0;
   for (const ScriptCommand& command : recording.commands) {
@@ -245,11 +261,7 @@ Script UnpackRecording(std::string_view packed) {
     auto& arguments = recording.arguments.emplace();
     for (std::uint64_t index = 0; index < count; ++index) {
       const std::string_view argument = reader.Text();
-      length += argument.size() + 1;
-      if (argument.empty() || argument.find_first_of(std::string_view(" \t\0", 3)) != std::string_view::npos) {
-        throw LinkError("the link's command line holds a word that no command line can");
-      }
-      if (length > kLongestCommandLine_bytes) throw LinkError("the link's command line is longer than DOS allows");
+      AddCommandLineWord("the link's", argument, length);
       arguments.emplace_back(argument);
     }
   }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 
 #include "base/replacing_file.h"
 
@@ -22,10 +23,16 @@ struct LineReader {
   std::vector<SettingsFile::Entry>* entries = nullptr;
 };
 
+// The blanks libinih skips around a line (isspace's).
+constexpr std::string_view kBlanks = " \t\v\f\r";
+
 char* ReadLine(char* buffer, int size, void* stream) {
   auto& reader = *static_cast<LineReader*>(stream);
   if (reader.next == reader.lines->size()) return nullptr;
-  const std::string& line = (*reader.lines)[reader.next++];
+  std::string_view line = (*reader.lines)[reader.next++];
+  // libinih takes an indented line after a setting as more of its value, so that an indented
+  // [section] would not start one; without the indent every line reads as it looks.
+  line.remove_prefix(std::min(line.find_first_not_of(kBlanks), line.size()));
   // A line longer than libinih's buffer is cut there; its key reads as whatever fits, and the
   // line is noted as unread below.
   const std::size_t length = std::min(line.size(), static_cast<std::size_t>(size - 2));
@@ -43,9 +50,9 @@ int TakeEntry(void* user, const char* section, const char* name, const char* val
 }
 
 std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r");
+  const std::size_t first = text.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
 // What libinih reads without a call: blank lines, comments and section headers.
