@@ -122,6 +122,46 @@ TEST(RecordingLink, BadLinksAreRefusedWithTheirReason) {
   }
 }
 
+// A game may be given a command line that no link holds: its recording gives no link, and a
+// session logged with it unpacks to a LinkError (the window says so on F9), never to a link that
+// every game refuses. 127 bytes, the blank before each word counted, still go.
+TEST(RecordingLink, CommandLinesNoLinkHoldsGiveNoLink) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string reason;
+  } cases[] = {
+      {{"30", ""}, "a word that no command line can"},
+      {{"one word"}, "a word that no command line can"},
+      {{"tab\tin"}, "a word that no command line can"},
+      {{"nul\0in"s}, "a word that no command line can"},
+      {{std::string(63, 'a'), std::string(63, 'b')}, "longer than DOS allows"},
+      {{std::string(126, 'a')}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    Script recording;
+    recording.arguments = c.arguments;
+    recording.keystrokes.push_back({'y', false});
+    recording.commands.push_back({.time_us = 100, .keystroke_count = 1});
+    SessionLog log(std::nullopt, std::nullopt, c.arguments);
+    log.AddKeystroke(100, {'y', false});
+    if (c.reason.empty()) {
+      EXPECT_EQ(Flatten(RecordingOfLink(LinkOfRecording(recording))), Flatten(recording));
+      EXPECT_EQ(Flatten(UnpackRecording(log.Packed())), Flatten(recording));
+      continue;
+    }
+    for (const auto& make : {std::function<void()>([&] { LinkOfRecording(recording); }),
+                             std::function<void()>([&] { UnpackRecording(log.Packed()); })}) {
+      try {
+        make();
+        ADD_FAILURE() << "made a recording";
+      } catch (const LinkError& error) {
+        EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+      }
+    }
+  }
+}
+
 // The links of every version (NAME.vN.link), each beside the recording it was made from
 // (NAME.script): every later version reads them to the same recording.
 TEST(RecordingLink, TheCorpusReadsAsItsRecordings) {

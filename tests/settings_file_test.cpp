@@ -60,23 +60,31 @@ TEST_F(SettingsFileTest, AChangeKeepsCommentsUnknownKeysAndOrderAndReadsBack) {
   EXPECT_EQ(again.Find("elsewhere", "x")->value, "1");
 }
 
-// libinih reads an indented line after a setting as more of that setting's value: a new setting
-// must neither land under an indented header that is no header nor take in the lines after it.
-TEST_F(SettingsFileTest, ANewSettingReadsBackWhereIndentedLinesContinueValues) {
-  for (const char* text :
-       {"other = a\n   [zoomling]\n", "[zoomling]\n:\n   [x]\n", "[zoomling]\nk = 1\n\n  ; c\n  more\n"}) {
-    SCOPED_TRACE(text);
-    const std::filesystem::path path = Put(text);
+// A line reads as it looks however it is indented: an indented [section] after a setting starts
+// that section (it is not more of the setting's value), and a key set there is found there again.
+TEST_F(SettingsFileTest, IndentedLinesReadAsTheyLook) {
+  const struct {
+    std::string text;
+    std::string indent;
+  } cases[] = {
+      {"[elsewhere]\nx = 1\n  [zoomling]\nmachine = 286\n", "blanks"},
+      {"[elsewhere]\nx = 1\n\t\v[zoomling]\n\f machine = 286\n", "tab, vertical tab, form feed"},
+      {"x = 1\n\t[zoomling]\nmachine = 286\n", "a tab, after a setting outside any section"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.indent);
+    const std::filesystem::path path = Put(c.text);
     SettingsFile file = SettingsFile::Read(path);
-    ASSERT_TRUE(file.problems().empty());
-    const std::size_t settings_before = file.entries().size();
+    EXPECT_TRUE(file.problems().empty()) << file.problems().front();
+    ASSERT_NE(file.Find(kSettingsSection, "machine"), nullptr);
+    EXPECT_EQ(file.Find(kSettingsSection, "machine")->value, "286");
     file.Set(kSettingsSection, "volume", "50");
     std::string error;
     ASSERT_TRUE(file.Write(error)) << error;
     const SettingsFile again = SettingsFile::Read(path);
-    ASSERT_NE(again.Find(kSettingsSection, "volume"), nullptr);
+    ASSERT_NE(again.Find(kSettingsSection, "volume"), nullptr) << scratch_.Get("zoomling.ini");
     EXPECT_EQ(again.Find(kSettingsSection, "volume")->value, "50");
-    EXPECT_EQ(again.entries().size(), settings_before + 1);
+    EXPECT_EQ(again.Find(kSettingsSection, "machine")->value, "286");
   }
 }
 

@@ -95,6 +95,17 @@ class PackedReader {
   std::size_t size_;
 };
 
+// A DOS command line: words without blanks, kLongestCommandLine_bytes in all with the blank before
+// each. Adds word to length; throws LinkError, saying whose command line it is, when it breaks that.
+void AddCommandLineWord(std::string_view whose, std::string_view word, std::uint64_t& length) {
+  length += word.size() + 1;
+  if (word.empty() || word.find_first_of(std::string_view(" \t\0", 3)) != std::string_view::npos) {
+    throw LinkError(std::string(whose) + " command line holds a word that no command line can");
+  }
+  if (length > kLongestCommandLine_bytes)
+    throw LinkError(std::string(whose) + " command line is longer than DOS allows");
+}
+
 // Each part in a deflate block of its own, so that each gets the codes that suit it.
 std::string Deflated(std::string_view bytes, const std::vector<std::size_t>& part_ends) {
   z_stream stream{};
@@ -257,6 +268,11 @@ std::string SessionLog::Packed() const {
 
 std::string PackRecording(const Script& recording) {
   RequireRecordingCommands(recording);
+  // A link of a command line that no link may hold would be refused by every game.
+  if (recording.arguments) {
+    std::uint64_t length = 0;
+    for (const std::string& argument : *recording.arguments) AddCommandLineWord("the recording's", argument, length);
+  }
   SessionLog log(recording.start_time_of_day_us, recording.machine, recording.arguments);
   std::size_t next_keystroke = 0;
   std::size_t next_machine = 0;
@@ -299,11 +315,7 @@ void ReadHead(PackedReader& reader, Script& recording) {
     auto& arguments = recording.arguments.emplace();
     for (std::uint64_t index = 0; index < count; ++index) {
       const std::string_view argument = reader.Text();
-      length += argument.size() + 1;
-      if (argument.empty() || argument.find_first_of(std::string_view(" \t\0", 3)) != std::string_view::npos) {
-        throw LinkError("the link's command line holds a word that no command line can");
-      }
-      if (length > kLongestCommandLine_bytes) throw LinkError("the link's command line is longer than DOS allows");
+      AddCommandLineWord("the link's", argument, length);
       arguments.emplace_back(argument);
     }
   }

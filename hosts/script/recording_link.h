@@ -63,7 +63,8 @@ class SessionLog {
 };
 
 // The packed form, before deflating: the session a window or page keeps in memory is this.
-// The script must hold only a recording's commands (see RequireRecordingCommands).
+// The script must hold only a recording's commands (see RequireRecordingCommands); a command line
+// that no link holds (an empty word, a blank in one, more than DOS allows) throws LinkError.
 std::string PackRecording(const Script& recording);
 Script UnpackRecording(std::string_view packed);
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <tuple>
+#include <string_view>
 
 #include "base/replacing_file.h"
 
@@ -23,10 +23,16 @@ struct LineReader {
   std::vector<SettingsFile::Entry>* entries = nullptr;
 };
 
+// The blanks libinih skips around a line (isspace's).
+constexpr std::string_view kBlanks = " \t\v\f\r";
+
 char* ReadLine(char* buffer, int size, void* stream) {
   auto& reader = *static_cast<LineReader*>(stream);
   if (reader.next == reader.lines->size()) return nullptr;
-  const std::string& line = (*reader.lines)[reader.next++];
+  std::string_view line = (*reader.lines)[reader.next++];
+  // libinih takes an indented line after a setting as more of its value, so that an indented
+  // [section] would not start one; without the indent every line reads as it looks.
+  line.remove_prefix(std::min(line.find_first_not_of(kBlanks), line.size()));
   // A line longer than libinih's buffer is cut there; its key reads as whatever fits, and the
   // line is noted as unread below.
   const std::size_t length = std::min(line.size(), static_cast<std::size_t>(size - 2));
@@ -44,36 +50,15 @@ int TakeEntry(void* user, const char* section, const char* name, const char* val
 }
 
 std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r");
+  const std::size_t first = text.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
 // What libinih reads without a call: blank lines, comments and section headers.
 bool IsLayout(std::string_view line) {
   const std::string_view text = Trimmed(line);
   return text.empty() || text.front() == ';' || text.front() == '#' || (text.front() == '[' && text.back() == ']');
-}
-
-bool TooLongForLibinih(const std::string& line) { return line.size() + 2 > std::size_t{INI_MAX_LINE}; }
-
-// The settings libinih reads from the lines, and which lines it took as settings.
-std::vector<SettingsFile::Entry> ParseLines(const std::vector<std::string>& lines, std::vector<bool>& handled) {
-  std::vector<SettingsFile::Entry> entries;
-  LineReader reader{&lines, 0, std::vector<bool>(lines.size()), &entries};
-  ini_parse_stream(ReadLine, &reader, TakeEntry, &reader);
-  std::erase_if(entries, [&](const SettingsFile::Entry& entry) { return TooLongForLibinih(lines[entry.line - 1]); });
-  handled = std::move(reader.handled);
-  return entries;
-}
-
-using Setting = std::tuple<std::string, std::string, std::string>;
-
-std::vector<Setting> SortedSettings(const std::vector<SettingsFile::Entry>& entries) {
-  std::vector<Setting> settings;
-  for (const SettingsFile::Entry& entry : entries) settings.emplace_back(entry.section, entry.key, entry.value);
-  std::ranges::sort(settings);
-  return settings;
 }
 
 }  // namespace
@@ -84,12 +69,14 @@ SettingsFile SettingsFile::Read(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::string line;
   while (std::getline(in, line)) file.lines_.push_back(line);
-  std::vector<bool> handled;
-  file.entries_ = ParseLines(file.lines_, handled);
+  LineReader reader{&file.lines_, 0, std::vector<bool>(file.lines_.size()), &file.entries_};
+  ini_parse_stream(ReadLine, &reader, TakeEntry, &reader);
+  auto too_long = [&](std::size_t number) { return file.lines_[number - 1].size() + 2 > std::size_t{INI_MAX_LINE}; };
+  std::erase_if(file.entries_, [&](const Entry& entry) { return too_long(entry.line); });
   for (std::size_t index = 0; index < file.lines_.size(); ++index) {
-    if (TooLongForLibinih(file.lines_[index])) {
+    if (too_long(index + 1)) {
       file.Reject(index + 1, "is longer than " + std::to_string(INI_MAX_LINE - 2) + " characters");
-    } else if (!handled[index] && !IsLayout(file.lines_[index])) {
+    } else if (!reader.handled[index] && !IsLayout(file.lines_[index])) {
       file.Reject(index + 1, "is not a setting (key = value), a [section] or a comment");
     }
   }
@@ -130,26 +117,16 @@ void SettingsFile::Set(std::string_view section, std::string_view key, std::stri
       if (Trimmed(lines_[index]) == header) after = index + 1;
     }
   }
-  std::vector<Setting> wanted = SortedSettings(entries_);
-  wanted.emplace_back(section, key, value);
-  std::ranges::sort(wanted);
-  std::vector<bool> handled;
-  if (after) {
-    // libinih reads an indented line after a setting as more of its value, so a line put among
-    // others may take in the lines after it; then the setting goes into a section of its own at
-    // the end instead.
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(*after), line);
-    std::vector<Entry> entries = ParseLines(lines_, handled);
-    if (SortedSettings(entries) == wanted) {
-      entries_ = std::move(entries);
-      return;
-    }
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*after));
+  if (!after) {
+    if (!lines_.empty() && !Trimmed(lines_.back()).empty()) lines_.emplace_back();
+    lines_.push_back("[" + std::string(section) + "]");
+    after = lines_.size();
   }
-  if (!lines_.empty() && !Trimmed(lines_.back()).empty()) lines_.emplace_back();
-  lines_.push_back("[" + std::string(section) + "]");
-  lines_.push_back(line);
-  entries_ = ParseLines(lines_, handled);
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(*after), line);
+  for (Entry& entry : entries_) {
+    if (entry.line > *after) ++entry.line;
+  }
+  entries_.push_back(Entry{std::string(section), std::string(key), std::string(value), *after + 1});
 }
 
 void SettingsFile::Remove(std::string_view section, std::string_view key) {

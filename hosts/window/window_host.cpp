@@ -481,10 +481,21 @@ class WindowHost : public PacedHost {
     const std::filesystem::path folder =
         std::filesystem::path(pc.settings.current_directory.empty() ? "." : pc.settings.current_directory) /
         "recordings";
+    std::string text;
+    try {
+      text = ScriptText(UnpackRecording(packed));
+    } catch (const LinkError& refused) {
+      // The game was given a command line that no recording holds (an empty word, a blank in one,
+      // more than DOS allows): nothing is saved, and the game goes on.
+      SayOnStderr("window: this session cannot be shared: ", refused.what());
+      message_until_us_ = pc.now_us + kMessageShown_us;
+      display_->ShowMessage("F9: this session cannot be shared; the terminal says why");
+      return;
+    }
     std::string saved;
     std::string error;
     message_until_us_ = pc.now_us + kMessageShown_us;
-    if (!SaveRecording(folder, ScriptText(UnpackRecording(packed)), saved, error)) {
+    if (!SaveRecording(folder, text, saved, error)) {
       SayOnStderr("window: cannot save the recording in ", ForTerminal(folder.string()), ": ", ForTerminal(error));
       display_->ShowMessage("F9: the recording could not be saved; the terminal says why");
       return;
