@@ -102,19 +102,25 @@ class BrowserHost : public PacedHost {
     return static_cast<std::int64_t>(zoomling_page_frame_period_ms() * kMicrosecondsPerMillisecond);
   }
 
-  void Service(Pc& pc, std::int64_t wall_us) override {
-    TakeInEvents(pc, wall_us);
-    PresentIfDue(pc, wall_us);
-  }
-
   void TakeInEvents(Pc& pc, std::int64_t wall_us) {
     for (const Keystroke keystroke : arrived_) pc.EnterKeystroke(keystroke);
     arrived_.clear();
     for (const Keystroke keystroke : pads_.Keystrokes(!pc.video.graphics_mode, wall_us)) pc.EnterKeystroke(keystroke);
   }
 
-  void PresentIfDue(Pc& pc, std::int64_t wall_us) override {
-    const std::optional<PresentStep> step = PictureDue(pc, wall_us);
+  void Service(Pc& pc, std::int64_t wall_us) override {
+    TakeInEvents(pc, wall_us);
+    ShowIfDue(pc, wall_us, RefreshPeriod_us());
+  }
+
+  // Before and after a sleep every change goes to the page at once: the page puts what has come
+  // on the canvas at its next animation frame, so that changes a few milliseconds apart share one
+  // frame of the browser's rather than taking one each, a refresh apart. A game computing without
+  // a pause is shown once a refresh.
+  void PresentIfDue(Pc& pc, std::int64_t wall_us) override { ShowIfDue(pc, wall_us, 0); }
+
+  void ShowIfDue(Pc& pc, std::int64_t wall_us, std::int64_t refresh_period_us) {
+    const std::optional<PresentStep> step = schedule().Due(pc, pacer(), wall_us, refresh_period_us);
     if (step && step->compose) ShowPicture(pc, step->shown_us);
   }
 
