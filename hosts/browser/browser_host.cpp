@@ -130,12 +130,12 @@ class BrowserHost : public PacedHost {
       const PixelColors colors = PixelColorsOf(pc.video);
       const bool whole = colors != shown_colors_;
       shown_colors_ = colors;
-      ShowChangedRows(pc.video.mode.width, pc.video.mode.height, pc.video.pixels, 1, whole,
+      ShowChangedRows(pc.video.mode.width, pc.video.mode.height, pc.video.pixels, 1, whole, &pc.video.changed_rows,
                       [&colors](const std::uint8_t* pixel) { return colors[*pixel]; });
       return;
     }
     const RgbImage& image = text_picture_.At(pc, shown_us);
-    ShowChangedRows(image.width, image.height, image.rgb, kRgbBytes, false, [](const std::uint8_t* pixel) {
+    ShowChangedRows(image.width, image.height, image.rgb, kRgbBytes, false, nullptr, [](const std::uint8_t* pixel) {
       return std::uint32_t{pixel[0]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[2];
     });
   }
@@ -151,9 +151,11 @@ class BrowserHost : public PacedHost {
 
   // Most frames of the game move two small figures: only the rows that changed since the last
   // picture are turned into the canvas's pixels, and each run of them is put on it by itself.
+  // drawn_rows, where given, marks the rows drawn into since the last picture (the frame buffer's
+  // marks, cleared as they are taken): the others are as shown and need no comparing.
   template <typename ColorOf>
   void ShowChangedRows(int width, int height, const std::vector<std::uint8_t>& source, int bytes_per_pixel, bool whole,
-                       const ColorOf& color_of) {
+                       std::vector<std::uint8_t>* drawn_rows, const ColorOf& color_of) {
     const auto row_bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(bytes_per_pixel);
     const std::size_t pixel_count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (width <= 0 || height <= 0 || source.size() != pixel_count * static_cast<std::size_t>(bytes_per_pixel)) return;
@@ -164,11 +166,15 @@ class BrowserHost : public PacedHost {
       shown_source_.assign(source.size(), 0);
       rgba_.assign(pixel_count * kRgbaBytes, kOpaque);
     }
+    if (drawn_rows != nullptr && drawn_rows->size() != static_cast<std::size_t>(height)) drawn_rows = nullptr;
     int run_start = -1;
     for (int row = 0; row <= height; ++row) {
       const std::size_t begin = static_cast<std::size_t>(row) * row_bytes;
+      const bool drawn_into =
+          row < height && (whole || drawn_rows == nullptr || (*drawn_rows)[static_cast<std::size_t>(row)] != 0);
+      if (row < height && drawn_rows != nullptr) (*drawn_rows)[static_cast<std::size_t>(row)] = 0;
       const bool changed =
-          row < height && (whole || !std::equal(&source[begin], &source[begin] + row_bytes, &shown_source_[begin]));
+          drawn_into && (whole || !std::equal(&source[begin], &source[begin] + row_bytes, &shown_source_[begin]));
       if (!changed) {
         if (run_start >= 0) zoomling_page_show_picture(rgba_.data(), width, height, run_start, row - run_start);
         run_start = -1;
