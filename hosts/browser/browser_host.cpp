@@ -3,6 +3,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -173,11 +174,6 @@ class BrowserHost : public PacedHost {
     return static_cast<std::int64_t>(zoomling_page_frame_period_ms() * kMicrosecondsPerMillisecond);
   }
 
-  void Service(Pc& pc, std::int64_t wall_us) override {
-    TakeInEvents(pc, wall_us);
-    PresentIfDue(pc, wall_us);
-  }
-
   void TakeInEvents(Pc& pc, std::int64_t wall_us) {
     for (const Keystroke keystroke : arrived_) pc.EnterKeystroke(keystroke);
     arrived_.clear();
@@ -320,25 +316,50 @@ class BrowserHost : public PacedHost {
     zoomling_page_show_menu(menu_rgba_.data(), image.width, image.height);
   }
 
-  void PresentIfDue(Pc& pc, std::int64_t wall_us) override {
-    const std::optional<PresentStep> step = PictureDue(pc, wall_us);
+  void Service(Pc& pc, std::int64_t wall_us) override {
+    TakeInEvents(pc, wall_us);
+    ShowIfDue(pc, wall_us, RefreshPeriod_us());
+  }
+
+  // Before and after a sleep every change goes to the page at once: the page puts what has come
+  // on the canvas at its next animation frame, so that changes a few milliseconds apart share one
+  // frame of the browser's rather than taking one each, a refresh apart. A game computing without
+  // a pause is shown once a refresh.
+  void PresentIfDue(Pc& pc, std::int64_t wall_us) override { ShowIfDue(pc, wall_us, 0); }
+
+  void ShowIfDue(Pc& pc, std::int64_t wall_us, std::int64_t refresh_period_us) {
+    const std::optional<PresentStep> step = schedule().Due(pc, pacer(), wall_us, refresh_period_us);
     if (step && step->compose) ShowPicture(pc, step->shown_us);
   }
 
   void ShowPicture(Pc& pc, std::uint64_t shown_us) {
     MirrorText(pc);
     if (pc.video.graphics_mode) {
+      // A palette fade moves a colour or two: only the rows that show one of them change.
       const PixelColors colors = PixelColorsOf(pc.video);
-      const bool whole = colors != shown_colors_;
+      std::array<bool, std::tuple_size_v<PixelColors>> recoloured{};
+      bool any_recoloured = false;
+      for (std::size_t number = 0; number < colors.size(); ++number) {
+        recoloured[number] = colors[number] != shown_colors_[number];
+        any_recoloured = any_recoloured || recoloured[number];
+      }
       shown_colors_ = colors;
-      ShowChangedRows(pc.video.mode.width, pc.video.mode.height, pc.video.pixels, 1, whole,
-                      [&colors](const std::uint8_t* pixel) { return colors[*pixel]; });
+      ShowChangedRows(
+          pc.video.mode.width, pc.video.mode.height, pc.video.pixels, 1, &pc.video.changed_rows,
+          [&](const std::uint8_t* row, std::size_t row_bytes) {
+            return any_recoloured &&
+                   std::any_of(row, row + row_bytes, [&](std::uint8_t number) { return recoloured[number]; });
+          },
+          [&colors](const std::uint8_t* pixel) { return colors[*pixel]; });
       return;
     }
     const RgbImage& image = text_picture_.At(pc, shown_us);
-    ShowChangedRows(image.width, image.height, image.rgb, kRgbBytes, false, [](const std::uint8_t* pixel) {
-      return std::uint32_t{pixel[0]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[2];
-    });
+    ShowChangedRows(
+        image.width, image.height, image.rgb, kRgbBytes, nullptr,
+        [](const std::uint8_t*, std::size_t) { return false; },
+        [](const std::uint8_t* pixel) {
+          return std::uint32_t{pixel[0]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[2];
+        });
   }
 
   // A screen reader reads the text screens (the help, the description check, the goodbye) from
@@ -352,12 +373,16 @@ class BrowserHost : public PacedHost {
 
   // Most frames of the game move two small figures: only the rows that changed since the last
   // picture are turned into the canvas's pixels, and each run of them is put on it by itself.
-  template <typename ColorOf>
-  void ShowChangedRows(int width, int height, const std::vector<std::uint8_t>& source, int bytes_per_pixel, bool whole,
-                       const ColorOf& color_of) {
+  // drawn_rows, where given, marks the rows drawn into since the last picture (the frame buffer's
+  // marks, cleared as they are taken): the others are as shown and need no comparing, unless
+  // recoloured(row, row_bytes) says a colour they show has changed.
+  template <typename Recoloured, typename ColorOf>
+  void ShowChangedRows(int width, int height, const std::vector<std::uint8_t>& source, int bytes_per_pixel,
+                       std::vector<std::uint8_t>* drawn_rows, const Recoloured& recoloured, const ColorOf& color_of) {
     const auto row_bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(bytes_per_pixel);
     const std::size_t pixel_count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (width <= 0 || height <= 0 || source.size() != pixel_count * static_cast<std::size_t>(bytes_per_pixel)) return;
+    bool whole = false;
     if (width != shown_width_ || height != shown_height_ || shown_source_.size() != source.size()) {
       whole = true;
       shown_width_ = width;
@@ -365,11 +390,19 @@ class BrowserHost : public PacedHost {
       shown_source_.assign(source.size(), 0);
       rgba_.assign(pixel_count * kRgbaBytes, kOpaque);
     }
+    if (drawn_rows != nullptr && drawn_rows->size() != static_cast<std::size_t>(height)) drawn_rows = nullptr;
     int run_start = -1;
     for (int row = 0; row <= height; ++row) {
       const std::size_t begin = static_cast<std::size_t>(row) * row_bytes;
-      const bool changed =
-          row < height && (whole || !std::equal(&source[begin], &source[begin] + row_bytes, &shown_source_[begin]));
+      bool changed = false;
+      if (row < height) {
+        const auto at = static_cast<std::size_t>(row);
+        const bool drawn_into = whole || drawn_rows == nullptr || (*drawn_rows)[at] != 0;
+        if (drawn_rows != nullptr) (*drawn_rows)[at] = 0;
+        changed =
+            (drawn_into && (whole || !std::equal(&source[begin], &source[begin] + row_bytes, &shown_source_[begin]))) ||
+            recoloured(&source[begin], row_bytes);
+      }
       if (!changed) {
         if (run_start >= 0) zoomling_page_show_picture(rgba_.data(), width, height, run_start, row - run_start);
         run_start = -1;

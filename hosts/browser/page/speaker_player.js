@@ -21,6 +21,7 @@ export class SpeakerPlayer {
     this.exports.zoomling_speaker_start(volume);
     // Virtual time at context time 0; nothing until the page ties the clocks.
     this.virtualAtContextZeroMs = null;
+    this.samples = null;
   }
 
   handle(message) {
@@ -43,6 +44,10 @@ export class SpeakerPlayer {
     const frames = Math.min(output.length, kFramesAtMost);
     const start_ms = contextTimeS * 1000 + this.virtualAtContextZeroMs;
     const address = this.exports.zoomling_speaker_fill(start_ms, frames);
-    output.set(new Float32Array(this.exports.memory.buffer, address, frames));
+    // The module's memory never grows, so one view of its samples serves every quantum.
+    if (this.samples === null || this.samples.byteOffset !== address || this.samples.length !== frames) {
+      this.samples = new Float32Array(this.exports.memory.buffer, address, frames);
+    }
+    output.set(this.samples);
   }
 }

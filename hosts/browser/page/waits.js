@@ -73,11 +73,12 @@ export class GameWaits {
   }
 }
 
+// One channel for every yield: making a channel costs the browser more than the message does.
+const yields = new MessageChannel();
+const yielded = [];
+yields.port1.onmessage = () => yielded.shift()();
+
 function yieldOnce(resume) {
-  const channel = new MessageChannel();
-  channel.port1.onmessage = () => {
-    channel.port1.close();
-    resume();
-  };
-  channel.port2.postMessage(null);
+  yielded.push(resume);
+  yields.port2.postMessage(null);
 }
