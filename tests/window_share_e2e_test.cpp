@@ -44,7 +44,7 @@ struct WindowGame {
       return RunGame(
           {.arguments = arguments,
            .environment = {{"ZOOMLING_HOST", "window"}, {"DISPLAY", server.name()}, {"SDL_AUDIODRIVER", "dummy"}},
-           .prepare = [&folder](const std::filesystem::path& directory) { folder.set_value(directory); },
+           .prepare = [&folder](const std::filesystem::path& run_folder) { folder.set_value(run_folder); },
            .wall_limit_s = 30});
     });
     directory = folder_known.get();

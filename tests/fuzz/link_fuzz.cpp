@@ -44,17 +44,20 @@ bool FitsACommandLine(const std::vector<std::string>& arguments) {
 
 // A decoded recording: one a game could have made, and its link is the same recording's.
 void RequireSound(const Script& recording) {
-  Require(recording.files.empty() && recording.machines.empty());
+  Require(recording.files.empty());
   std::uint64_t keystrokes = 0;
+  std::size_t machine_changes = 0;
   std::uint64_t time_us = 0;
   for (const zoomling::ScriptCommand& command : recording.commands) {
     Require(command.time_us >= time_us && command.time_us <= kLatestTime_us);
     time_us = command.time_us;
     Require((command.action == ScriptAction::kKeys) == (command.keystroke_count > 0));
-    Require(command.action == ScriptAction::kKeys || command.action == ScriptAction::kQuit);
+    Require(command.action == ScriptAction::kKeys || command.action == ScriptAction::kQuit ||
+            command.action == ScriptAction::kMachine);
     keystrokes += command.keystroke_count;
+    if (command.action == ScriptAction::kMachine) ++machine_changes;
   }
-  Require(keystrokes == recording.keystrokes.size());
+  Require(keystrokes == recording.keystrokes.size() && machine_changes == recording.machines.size());
   Require(!recording.start_time_of_day_us ||
           *recording.start_time_of_day_us < static_cast<std::uint64_t>(zoomling::kMicrosecondsPerDay));
   Require(!recording.arguments || FitsACommandLine(*recording.arguments));
@@ -83,7 +86,8 @@ Outcome Decoded(Decode decode) {
 constexpr std::array<zoomling::Machine, 4> kMachines = {zoomling::Machine::k286, zoomling::Machine::k386,
                                                         zoomling::Machine::k486, zoomling::Machine::kPentium};
 
-// A session from the bytes: its settings, then keystrokes and quits, most of them close together.
+// A session from the bytes: its settings, then keystrokes, machine changes and quits, most of them
+// close together.
 Script SessionOf(FuzzedDataProvider& bytes) {
   Script session;
   const auto parts = bytes.ConsumeIntegral<std::uint8_t>();
@@ -105,8 +109,14 @@ Script SessionOf(FuzzedDataProvider& bytes) {
                                                           : kLatestTime_us,
                                               kLatestTime_us - time_us);
     time_us += bytes.ConsumeIntegralInRange<std::uint64_t>(0, longest_us);
-    if (bytes.ConsumeIntegralInRange(0, 15) == 0) {
+    const auto kind = bytes.ConsumeIntegralInRange(0, 15);
+    if (kind == 0) {
       session.commands.push_back({.time_us = time_us, .action = ScriptAction::kQuit});
+      continue;
+    }
+    if (kind == 1) {
+      session.machines.push_back(bytes.PickValueInArray(kMachines));
+      session.commands.push_back({.time_us = time_us, .action = ScriptAction::kMachine});
       continue;
     }
     session.keystrokes.push_back({bytes.ConsumeIntegral<std::uint8_t>(), bytes.ConsumeBool()});
@@ -121,8 +131,10 @@ void RequireRoundTrip(const std::uint8_t* data, std::size_t size) {
   // A host logs its session as it goes, with whatever command line the game was given.
   zoomling::SessionLog log(session.start_time_of_day_us, session.machine, session.arguments);
   std::size_t next = 0;
+  std::size_t next_machine = 0;
   for (const zoomling::ScriptCommand& command : session.commands) {
     if (command.action == ScriptAction::kQuit) log.AddQuit(command.time_us);
+    if (command.action == ScriptAction::kMachine) log.AddMachine(command.time_us, session.machines[next_machine++]);
     for (std::uint32_t count = 0; count < command.keystroke_count; ++count) {
       log.AddKeystroke(command.time_us, session.keystrokes[next++]);
     }
