@@ -1,5 +1,6 @@
 #include "hosts/browser/browser_host.h"
 
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -8,13 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "base/terminal_text.h"
 #include "hosts/browser/browser_keys.h"
 #include "hosts/browser/browser_pads.h"
 #include "hosts/browser/browser_page.h"
 #include "hosts/pacing/paced_host.h"
 #include "hosts/pacing/picture_schedule.h"
+#include "hosts/script/event_trace.h"
+#include "hosts/script/recording_link.h"
+#include "hosts/script/script_player.h"
 #include "shell/platform/pc.h"
+#include "shell/platform/program_exit.h"
 #include "shell/platform/screen_image.h"
+#include "shell/platform/time_units.h"
 
 namespace zoomling {
 namespace {
@@ -24,10 +31,35 @@ constexpr std::uint8_t kOpaque = 0xFF;
 constexpr int kRgbBytes = 3;
 constexpr int kRgbaBytes = 4;
 constexpr std::int64_t kShortestWait_us = 1000;
+// Esc twice within this stops watching a replay, as in the window.
+constexpr std::uint64_t kStopWatchingInterval_us = kMicrosecondsPerSecond;
+constexpr std::uint8_t kEscape = 27;
+
+// The session of this instance of the program, kept after it ends so that it can still be shared.
+SessionLog& Session() {
+  static SessionLog session;
+  return session;
+}
+
+void ShareSession() {
+  const std::string packed = Session().Packed();
+  zoomling_page_shared(LinkOfPacked(packed).c_str(), ScriptText(UnpackRecording(packed)).c_str());
+}
 
 class BrowserHost : public PacedHost {
  public:
-  BrowserHost() {
+  explicit BrowserHost(BrowserHostSettings settings)
+      : replaying_(settings.replay.has_value() && !settings.replay->commands.empty()),
+        player_(std::move(settings.replay).value_or(Script{}), "page",
+                [this](Pc& pc, Keystroke keystroke) { Deliver(pc, keystroke); }) {
+    const std::vector<std::string>& command_line = settings.pc.arguments;
+    Session() = SessionLog(settings.pc.start_time_of_day_us, settings.pc.machine,
+                           std::vector<std::string>(command_line.begin() + (command_line.empty() ? 0 : 1),
+                                                    command_line.end()));
+    if (!settings.trace_path.empty() && !trace_.Create(settings.trace_path)) {
+      SayOnStderr("page: no trace: ", ForTerminal(trace_.error()));
+    }
+    zoomling_page_replaying(replaying_ ? 1 : 0);
     TieClocks();
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, &BrowserHost::OnKeyDown);
   }
@@ -37,23 +69,35 @@ class BrowserHost : public PacedHost {
 
   ~BrowserHost() override { emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr); }
 
+  void AdvanceTo(Pc& pc) override {
+    if (replaying_ && pc.now_us >= player_.next_time_us()) PlayReplay(pc);
+    PacedHost::AdvanceTo(pc);
+  }
+
   bool KeystrokesMayArrive(const Pc&) override { return true; }
 
   void SpeakerChanged(const Pc& pc) override {
     PacedHost::SpeakerChanged(pc);
+    if (trace_.active()) trace_.SpeakerChanged(pc);
     zoomling_page_speaker_change(static_cast<double>(pc.now_us) / kMicrosecondsPerMillisecond, pc.speaker_hz);
   }
 
   // A rebuilt description file is written before the graphics start, the batch file before the
   // end: both reach the browser's storage.
   void ModeEntered(const Pc& pc) override {
+    if (trace_.active()) trace_.ModeEntered(pc);
     PacedHost::ModeEntered(pc);
     zoomling_page_persist_files();
   }
 
-  void KeyRead(const Pc&, std::uint8_t) override {}
+  void KeyRead(const Pc& pc, std::uint8_t code) override {
+    if (trace_.active()) trace_.KeyRead(pc, code);
+  }
 
-  int Finish(const Pc&, int exit_status) override {
+  int Finish(const Pc& pc, int exit_status) override {
+    if (trace_.active() && !trace_.Exit(pc, exit_status)) {
+      SayOnStderr("page: cannot write the trace: ", ForTerminal(trace_.error()));
+    }
     zoomling_page_persist_files();
     zoomling_page_program_ended(exit_status);
     return exit_status;
@@ -73,6 +117,7 @@ class BrowserHost : public PacedHost {
                                                      .alt = event.altKey != 0,
                                                      .meta = event.metaKey != 0});
     if (meaning.host_action == HostKeyAction::kToggleFullscreen) zoomling_page_toggle_fullscreen();
+    if (meaning.host_action == HostKeyAction::kShare) ShareSession();
     arrived_.insert(arrived_.end(), meaning.keystrokes.begin(), meaning.keystrokes.end());
     return meaning.prevent_default;
   }
@@ -108,9 +153,45 @@ class BrowserHost : public PacedHost {
   }
 
   void TakeInEvents(Pc& pc, std::int64_t wall_us) {
-    for (const Keystroke keystroke : arrived_) pc.EnterKeystroke(keystroke);
-    arrived_.clear();
-    for (const Keystroke keystroke : pads_.Keystrokes(!pc.video.graphics_mode, wall_us)) pc.EnterKeystroke(keystroke);
+    std::vector<Keystroke> keystrokes;
+    keystrokes.swap(arrived_);
+    const std::vector<Keystroke> pad_keystrokes = pads_.Keystrokes(!pc.video.graphics_mode, wall_us);
+    keystrokes.insert(keystrokes.end(), pad_keystrokes.begin(), pad_keystrokes.end());
+    for (const Keystroke keystroke : keystrokes) TakeKeystroke(pc, keystroke);
+  }
+
+  // While a replay plays, Esc twice stops watching and any other key, pad button or touch takes
+  // over from there: that key is the player's first.
+  void TakeKeystroke(Pc& pc, Keystroke keystroke) {
+    if (replaying_ && keystroke.code == kEscape && !keystroke.extended) {
+      // Timed on the virtual clock: the same two presses always give the same answer.
+      if (last_escape_us_ && pc.now_us - *last_escape_us_ <= kStopWatchingInterval_us) throw ProgramExit{0};
+      last_escape_us_ = pc.now_us;
+      return;
+    }
+    if (replaying_) StopReplaying();
+    Deliver(pc, keystroke);
+  }
+
+  // The recorded keystrokes that are due; once they are used up, the player has the keys.
+  void PlayReplay(Pc& pc) {
+    player_.PlayUntil(pc, pc.now_us);
+    if (player_.used_up()) StopReplaying();
+  }
+
+  void StopReplaying() {
+    replaying_ = false;
+    zoomling_page_replaying(0);
+  }
+
+  void Deliver(Pc& pc, Keystroke keystroke) {
+    pc.EnterKeystroke(keystroke);
+    SessionLog& session = Session();
+    session.AddKeystroke(pc.now_us, keystroke);
+    if (session.full() && !said_session_full_) {
+      said_session_full_ = true;
+      SayOnStderr("page: the session is longer than a day of play; sharing takes it up to here");
+    }
   }
 
   void PresentIfDue(Pc& pc, std::int64_t wall_us) override {
@@ -181,6 +262,11 @@ class BrowserHost : public PacedHost {
     }
   }
 
+  bool replaying_ = false;
+  ScriptPlayer player_;
+  std::optional<std::uint64_t> last_escape_us_;
+  bool said_session_full_ = false;
+  EventTrace trace_;
   TextPicture text_picture_;
   std::string mirrored_text_;
   std::vector<Keystroke> arrived_;
@@ -194,6 +280,11 @@ class BrowserHost : public PacedHost {
 
 }  // namespace
 
-std::unique_ptr<Host> MakeBrowserHost() { return std::make_unique<BrowserHost>(); }
+std::unique_ptr<Host> MakeBrowserHost(BrowserHostSettings settings) {
+  return std::make_unique<BrowserHost>(std::move(settings));
+}
 
 }  // namespace zoomling
+
+// The page's share button: the session of the game playing, or of the one that ended last.
+extern "C" EMSCRIPTEN_KEEPALIVE void zoomling_share() { zoomling::ShareSession(); }

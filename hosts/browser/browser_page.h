@@ -25,4 +25,9 @@ void zoomling_page_show_text(const char* utf8);
 // Writes the game's folder through to the browser's storage.
 void zoomling_page_persist_files();
 void zoomling_page_program_ended(int exit_status);
+// The session so far, shared: its replay link ("#r=..."; the page puts its own address before
+// it) and its recording as a script's text.
+void zoomling_page_shared(const char* link, const char* recording_text);
+// A shared recording plays (1) or the player has the keys (0: taken over, or none was played).
+void zoomling_page_replaying(int replaying);
 }

@@ -34,4 +34,10 @@ mergeInto(LibraryManager.library, {
   zoomling_page_program_ended: function (exit_status) {
     Module["page"].ended(exit_status);
   },
+  zoomling_page_shared: function (link, recording_text) {
+    Module["page"].shared(UTF8ToString(link), UTF8ToString(recording_text));
+  },
+  zoomling_page_replaying: function (replaying) {
+    Module["page"].replaying(replaying !== 0);
+  },
 });

@@ -1,12 +1,10 @@
 #include "hosts/script/recording_link.h"
 
-#include <zlib.h>
-
-#include <array>
 #include <string>
 #include <vector>
 
 #include "base/terminal_text.h"
+#include "hosts/script/zlib_stream.h"
 #include "shell/platform/time_units.h"
 
 namespace zoomling {
@@ -78,38 +76,19 @@ class PackedReader {
   std::string_view bytes_;
 };
 
-std::string Deflated(std::string_view bytes) {
-  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-  std::string deflated(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(deflated.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-                static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION) != Z_OK) {
-    throw std::bad_alloc();
-  }
-  deflated.resize(size);
-  return deflated;
-}
-
 std::string Inflated(std::string_view bytes) {
-  z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) throw std::bad_alloc();
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  stream.avail_in = static_cast<uInt>(bytes.size());
   std::string inflated;
-  std::array<char, 64 * 1024> chunk;
-  int result = Z_OK;
-  while (result == Z_OK) {
-    stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
-    stream.avail_out = static_cast<uInt>(chunk.size());
-    result = inflate(&stream, Z_NO_FLUSH);
-    inflated.append(chunk.data(), chunk.size() - stream.avail_out);
-    if (inflated.size() > kLargestPacked_bytes) result = Z_MEM_ERROR;
+  switch (ZlibInflate(bytes, kLargestPacked_bytes, inflated)) {
+    case Inflation::kWhole:
+      return inflated;
+    case Inflation::kCut:
+      throw LinkError("the link is cut short: its data stops mid-way");
+    case Inflation::kTooLarge:
+      throw LinkError("the link holds more than a day of play can");
+    case Inflation::kDamaged:
+      break;
   }
-  const bool trailing = stream.avail_in != 0;
-  inflateEnd(&stream);
-  if (result == Z_BUF_ERROR) throw LinkError("the link is cut short: its data stops mid-way");
-  if (result == Z_MEM_ERROR) throw LinkError("the link holds more than a day of play can");
-  if (result != Z_STREAM_END || trailing) throw LinkError("the link is damaged: its data does not unpack");
-  return inflated;
+  throw LinkError("the link is damaged: its data does not unpack");
 }
 
 std::string Base64Url(std::string_view bytes) {
@@ -287,7 +266,7 @@ Script UnpackRecording(std::string_view packed) {
   return recording;
 }
 
-std::string LinkOfPacked(std::string_view packed) { return std::string(kLinkMarker) + Base64Url(Deflated(packed)); }
+std::string LinkOfPacked(std::string_view packed) { return std::string(kLinkMarker) + Base64Url(ZlibDeflated(packed)); }
 
 std::string LinkOfRecording(const Script& recording) { return LinkOfPacked(PackRecording(recording)); }
 

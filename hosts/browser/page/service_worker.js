@@ -29,6 +29,8 @@ const kFiles = [
   "waits.js",
   "address_settings.js",
   "text_mirror.js",
+  "replay.js",
+  "share.js",
   "speaker_player.js",
   "speaker_worklet.js",
   "speaker.wasm",
