@@ -53,9 +53,9 @@ class BrowserHost : public PacedHost {
         player_(std::move(settings.replay).value_or(Script{}), "page",
                 [this](Pc& pc, Keystroke keystroke) { Deliver(pc, keystroke); }) {
     const std::vector<std::string>& command_line = settings.pc.arguments;
-    Session() = SessionLog(settings.pc.start_time_of_day_us, settings.pc.machine,
-                           std::vector<std::string>(command_line.begin() + (command_line.empty() ? 0 : 1),
-                                                    command_line.end()));
+    Session() =
+        SessionLog(settings.pc.start_time_of_day_us, settings.pc.machine,
+                   std::vector<std::string>(command_line.begin() + (command_line.empty() ? 0 : 1), command_line.end()));
     if (!settings.trace_path.empty() && !trace_.Create(settings.trace_path)) {
       SayOnStderr("page: no trace: ", ForTerminal(trace_.error()));
     }

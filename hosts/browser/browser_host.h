@@ -14,9 +14,9 @@
 namespace zoomling {
 
 struct BrowserHostSettings {
-  PcSettings pc;                  // the start clock, machine and command line the session keeps
-  std::optional<Script> replay;   // a shared recording to watch, which the player may take over
-  std::string trace_path;         // the run's trace in the program's own file system; empty: none
+  PcSettings pc;                 // the start clock, machine and command line the session keeps
+  std::optional<Script> replay;  // a shared recording to watch, which the player may take over
+  std::string trace_path;        // the run's trace in the program's own file system; empty: none
 };
 
 std::unique_ptr<Host> MakeBrowserHost(BrowserHostSettings settings);

@@ -24,7 +24,8 @@ EM_JS(int, InflateInModule, (const char* bytes, int size, double largest_bytes),
     if (total > largest_bytes) throw new RangeError("too large");
     chunks.push(chunk);
   };
-  inflator.onEnd = function() {};
+  // The port's own end joins the chunks again; only its status is wanted.
+  inflator.onEnd = function(status) { inflator.err = status; };
   try {
     inflator.push(HEAPU8.subarray(bytes, bytes + size), true);
   } catch (error) {

@@ -9,7 +9,18 @@ import path from "node:path";
 import zlib from "node:zlib";
 import { test } from "node:test";
 
-import { kPatienceMs, nativeZoomer, openPage, runHeadless, servedPage, start, startMatch, waitForPlay } from "./support.mjs";
+import {
+  kFramePixels,
+  kPatienceMs,
+  nativeZoomer,
+  openPage,
+  runHeadless,
+  servedPage,
+  start,
+  startMatch,
+  waitForPixels,
+  waitForPlay,
+} from "./support.mjs";
 
 const served = servedPage();
 const kTracePath = "/tmp/replay-trace";
@@ -28,7 +39,8 @@ async function tracedContext() {
         factory = (settings) =>
           made(settings).then((instance) => {
             const callMain = instance.callMain;
-            instance.callMain = (args) => callMain(args[0] === "--replay" ? [`--trace=${tracePath}`, ...args] : args);
+            instance.callMain = (args) =>
+              callMain(args[0] === "--replay" ? [...args.slice(0, 2), `--trace=${tracePath}`, ...args.slice(2)] : args);
             return instance;
           });
       },
@@ -122,4 +134,159 @@ test("F9 copies the page's own address with the replay link and offers the recor
   assert.equal(byLink.stdout, byFile.stdout);
   assert.equal(JSON.parse(byLink.stdout).verdict, "left with Esc");
   fs.rmSync(path.dirname(file), { recursive: true });
+});
+
+// The page's verified outcome beside the replay, as the native --verify prints it.
+async function assertShowsOutcome(page, native) {
+  await page.waitForSelector("#replay:not([hidden])", { timeout: kPatienceMs });
+  const shown = await page.textContent("#replay");
+  const outcome = JSON.parse(native.stdout);
+  const expected = [outcome.verdict, `machine${outcome.machine}`];
+  if (outcome.verdict !== "no match") {
+    expected.push(
+      `player's thrust${outcome.player_thrust.toFixed(1)}`,
+      `orb's thrust${outcome.orb_thrust.toFixed(1)}`,
+      `points${outcome.points}`,
+      `time to the verdict${(outcome.verdict_ms / 1000).toFixed(3)} s`,
+      `delay${outcome.delay_ms} ms`,
+      `precision${outcome.precision}`,
+    );
+  }
+  for (const part of expected) assert.ok(shown.includes(part), `"${part}" in "${shown}"`);
+}
+
+test("every link of the corpus shows the outcome the native --verify prints", async () => {
+  const corpus = path.join(path.dirname(new URL(import.meta.url).pathname), "../recording_links");
+  const context = await served.browser.newContext();
+  for (const name of fs.readdirSync(corpus).filter((file) => file.endsWith(".link"))) {
+    const link = fs.readFileSync(path.join(corpus, name), "utf8").trim();
+    const native = nativeVerify(link);
+    assert.equal(native.status, 0, native.stderr);
+    const { page, errors } = await openPage(context, `${served.url}${link}`);
+    await assertShowsOutcome(page, native);
+    assert.deepEqual(errors, [], name);
+    await page.close();
+  }
+  await context.close();
+});
+
+// Watches the shared session in a fresh page; act(page) plays the player's part once the replay
+// runs, until the program ends. The page's trace, its session as shared after the end, and the
+// errors on the way.
+async function watch(link, act) {
+  const context = await tracedContext();
+  const { page, errors } = await openPage(context, link);
+  await assertShowsOutcome(page, nativeVerify(link));
+  await start(page);
+  await waitForNotice(page, "A shared replay");
+  await act(page);
+  const trace = await traceAtEnd(page);
+  const session = await share(page, "button");
+  await context.close();
+  return { trace, session: timedLines(session.recording), errors };
+}
+
+// The player's keys end the program: after the match any key does (a key at the very moment the
+// match is left is taken with it). Once the program has ended a key would start the next game.
+async function endGame(page) {
+  const deadline = Date.now() + 3 * kPatienceMs;
+  for (;;) {
+    await page.waitForTimeout(1000);
+    await page.keyboard.press("x");
+    try {
+      await page.waitForFunction(
+        (wanted) => document.getElementById("overlay").textContent.includes(wanted),
+        kAgainText,
+        { timeout: 10000 },
+      );
+      return;
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+    }
+  }
+}
+
+test("a shared link plays to the native trace of its recording, and at its end the player has the keys", async () => {
+  const { recording, link } = await sharedSession();
+  const { trace, session, errors } = await watch(link, async (page) => {
+    await waitForNotice(page, "You have the keys now");
+    await endGame(page);
+  });
+  const recorded = timedLines(recording);
+  assert.deepEqual(session.slice(0, recorded.length), recorded, "the replayed keystrokes at their own times");
+  assert.ok(session.slice(recorded.length).every((line) => / key x$/.test(line)), session.join("\n"));
+  const native = nativeTrace(`${session.join("\n")}\n`);
+  assert.equal(native.status, 0);
+  assert.equal(trace, native.trace);
+  assert.deepEqual(errors, []);
+});
+
+test("a key while the replay plays takes over there: the recording cut at that moment, then the player's keys", async () => {
+  const { recording, link } = await sharedSession();
+  const { trace, session, errors } = await watch(link, async (page) => {
+    await waitForPixels(page, "the arena's frame", kFramePixels);
+    await waitForPlay(page);
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("Escape");
+    await endGame(page);
+  });
+  const takeOver = session.findIndex((line) => / key Down$/.test(line));
+  assert.ok(takeOver > 0, session.join("\n"));
+  const cut = timedLines(recording).filter((line) => timeOf(line) < timeOf(session[takeOver]));
+  assert.deepEqual(session.slice(0, takeOver), cut);
+  assert.ok(cut.length < timedLines(recording).length, "the recording's Esc came after the take-over");
+  const players = session.slice(takeOver).map((line) => line.split(" ").slice(1).join(" "));
+  assert.deepEqual(players.slice(0, 2), ["key Down", "key Esc"]);
+  assert.ok(players.slice(2).every((command) => command === "key x"), players.join(", "));
+  assert.equal(trace, nativeTrace(`${session.join("\n")}\n`).trace);
+  assert.deepEqual(errors, []);
+});
+
+test("Esc twice while the replay plays stops watching there, as a quit at that moment ends the native run", async () => {
+  const { recording, link } = await sharedSession();
+  const { trace, errors } = await watch(link, async (page) => {
+    await waitForPixels(page, "the arena's frame", kFramePixels);
+    await waitForPlay(page);
+    await page.keyboard.press("Escape");
+    await page.keyboard.press("Escape");
+  });
+  const stopped_ms = Number(trace.trim().split("\n").at(-1).match(/^([\d.]+) exit 0$/)[1]);
+  const cut = timedLines(recording).filter((line) => timeOf(line) < stopped_ms);
+  assert.ok(cut.length < timedLines(recording).length, "stopped before the recording's Esc");
+  assert.equal(trace, nativeTrace(`${cut.join("\n")}\n${stopped_ms.toFixed(3)} quit\n`).trace);
+  assert.deepEqual(errors, []);
+});
+
+function linkOf(bytes) {
+  return `#r=${zlib.deflateSync(Buffer.from(bytes)).toString("base64url")}`;
+}
+
+test("a link that cannot be played says why, as the native --verify does, and plays nothing", async () => {
+  const { link } = await sharedSession();
+  const fragment = link.slice(link.indexOf("#"));
+  const tag = Buffer.from("ZMR");
+  const links = {
+    "cut short": fragment.slice(0, -12),
+    "another tag": linkOf([...Buffer.from("ZIP"), 1, 0, 0]),
+    "a later version": linkOf([...tag, 99, 0, 0]),
+    "a part a recording does not hold": linkOf([...tag, 1, 8, 0]),
+    "an event a recording does not hold": linkOf([...tag, 1, 0, 1, 0, 0xd8, 0x04]),
+    "not base64url": "#r=abc$def",
+  };
+  const context = await served.browser.newContext();
+  for (const [what, bad] of Object.entries(links)) {
+    const native = nativeVerify(bad);
+    assert.equal(native.status, 2, what);
+    const reason = native.stderr.trim().replace(/^zoomer: --verify: /, "").replace(/; nothing is played$/, "");
+    const { page, errors } = await openPage(context, `${served.url}${bad}`);
+    await page.waitForSelector("#replay.bad-link", { timeout: kPatienceMs });
+    assert.equal(await page.textContent("#replay p"), `This replay link cannot be played: ${reason}.`, what);
+    await page.waitForFunction(() => document.getElementById("overlay").textContent.includes("cannot be played"));
+    await start(page);
+    await page.waitForTimeout(500);
+    assert.ok(!(await page.textContent("#notice")).includes("shared replay"), what);
+    assert.deepEqual(errors, [], what);
+    await page.close();
+  }
+  await context.close();
 });
