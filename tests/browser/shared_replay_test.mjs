@@ -107,6 +107,8 @@ async function sharedSession() {
   await start(page);
   await startMatch(page);
   await waitForPlay(page);
+  // Later than a watcher takes over below, who presses a key as soon as the match plays.
+  await page.waitForTimeout(1500);
   await page.keyboard.press("ArrowUp");
   await page.waitForTimeout(3000);
   await page.keyboard.press("Escape");
@@ -232,9 +234,10 @@ test("a key while the replay plays takes over there: the recording cut at that m
   });
   const takeOver = session.findIndex((line) => / key Down$/.test(line));
   assert.ok(takeOver > 0, session.join("\n"));
-  const cut = timedLines(recording).filter((line) => timeOf(line) < timeOf(session[takeOver]));
+  // The recording's keystrokes of the very moment of the take-over come before the player's.
+  const cut = timedLines(recording).filter((line) => timeOf(line) <= timeOf(session[takeOver]));
   assert.deepEqual(session.slice(0, takeOver), cut);
-  assert.ok(cut.length < timedLines(recording).length, "the recording's Esc came after the take-over");
+  assert.ok(cut.length < timedLines(recording).length, "the recording goes on after the take-over");
   const players = session.slice(takeOver).map((line) => line.split(" ").slice(1).join(" "));
   assert.deepEqual(players.slice(0, 2), ["key Down", "key Esc"]);
   assert.ok(players.slice(2).every((command) => command === "key x"), players.join(", "));
@@ -267,6 +270,7 @@ test("a link that cannot be played says why, as the native --verify does, and pl
   const tag = Buffer.from("ZMR");
   const links = {
     "cut short": fragment.slice(0, -12),
+    damaged: `${fragment.slice(0, 24)}${fragment[24] === "A" ? "B" : "A"}${fragment.slice(25)}`,
     "another tag": linkOf([...Buffer.from("ZIP"), 1, 0, 0]),
     "a later version": linkOf([...tag, 99, 0, 0]),
     "a part a recording does not hold": linkOf([...tag, 1, 8, 0]),

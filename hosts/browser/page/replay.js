@@ -55,10 +55,12 @@ export class SharedReplay {
     this.show();
   }
 
-  // The link to play next, once: a new game after it is the player's own.
+  // The link to play next, once: a new game after it is the player's own, and the panel goes
+  // (the key table comes back in its place).
   take() {
     const link = this.link;
     this.link = null;
+    if (!link) this.panel.hidden = true;
     return link;
   }
 
@@ -67,21 +69,22 @@ export class SharedReplay {
     const heading = document.createElement("h2");
     heading.textContent = "Shared replay";
     this.panel.append(heading);
-    const text = document.createElement("p");
-    this.panel.append(text);
     this.panel.hidden = false;
+    const text = document.createElement("p");
     if (this.problem) {
       this.panel.classList.add("bad-link");
       this.panel.setAttribute("role", "alert");
       text.textContent = `This replay link cannot be played: ${this.problem}.`;
+      this.panel.append(text);
       return;
     }
     if (!this.outcome) {
       text.textContent = "No verified result: the recording ends before its match does.";
+      this.panel.append(text);
       return;
     }
     const outcome = this.outcome;
-    text.textContent = "Verified by replaying it:";
+    heading.textContent = "Shared replay, verified";
     const list = document.createElement("dl");
     row(list, "result", outcome.verdict);
     if (outcome.verdict !== "no match") {
