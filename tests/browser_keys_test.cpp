@@ -100,5 +100,37 @@ TEST(BrowserKeys, ACharacterBeyondAsciiTypesItsCodePage437Code) {
   EXPECT_FALSE(euro.prevent_default);
 }
 
+// The key map the page keeps in the browser's storage comes back as it was chosen, and a line
+// that cannot be used (changed by hand, or from a later version) is left out, the action keeping
+// its own keys.
+TEST(BrowserKeys, TheKeptKeyMapReadsBackAndBadLinesAreLeftOut) {
+  KeyBindings keys;
+  PadBindings pad;
+  std::string why;
+  ASSERT_TRUE(keys.Bind(GameAction::kHelp, "h", why)) << why;
+  ASSERT_TRUE(keys.Bind(GameAction::kStop, "F9", why)) << why;
+  // A key may be free only once another action has moved off it, whatever the lines' order.
+  ASSERT_TRUE(keys.Bind(GameAction::kThrustUp, "Space", why)) << why;
+  const std::string text = KeyMapText(keys, pad);
+
+  KeyBindings read_keys;
+  PadBindings read_pad;
+  ReadKeyMapText(text, read_keys, read_pad);
+  EXPECT_EQ(KeyMapText(read_keys, read_pad), text);
+  EXPECT_EQ(read_keys.ActionOf("h"), GameAction::kHelp);
+  EXPECT_EQ(read_keys.ActionOf("F9"), GameAction::kStop);
+  EXPECT_EQ(read_keys.ActionOf("Space"), GameAction::kThrustUp);
+  EXPECT_TRUE(read_keys.Released("Ins"));
+  EXPECT_EQ(KeyMapText(KeyBindings(), PadBindings()), "");
+
+  KeyBindings bad_keys;
+  PadBindings bad_pad;
+  ReadKeyMapText("keys help\nkeys fly x\nkeys stop F10\npad stop nose\nmouse help left\nkeys help h", bad_keys,
+                 bad_pad);
+  EXPECT_EQ(bad_keys.ActionOf("h"), GameAction::kHelp);
+  EXPECT_EQ(bad_keys.KeysOf(GameAction::kStop), KeyBindings().KeysOf(GameAction::kStop));
+  EXPECT_EQ(bad_pad, PadBindings());
+}
+
 }  // namespace
 }  // namespace zoomling

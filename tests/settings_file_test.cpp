@@ -60,6 +60,26 @@ TEST_F(SettingsFileTest, AChangeKeepsCommentsUnknownKeysAndOrderAndReadsBack) {
   EXPECT_EQ(again.Find("elsewhere", "x")->value, "1");
 }
 
+// libinih reads an indented line after a setting as more of that setting's value: a new setting
+// must neither land under an indented header that is no header nor take in the lines after it.
+TEST_F(SettingsFileTest, ANewSettingReadsBackWhereIndentedLinesContinueValues) {
+  for (const char* text :
+       {"other = a\n   [zoomling]\n", "[zoomling]\n:\n   [x]\n", "[zoomling]\nk = 1\n\n  ; c\n  more\n"}) {
+    SCOPED_TRACE(text);
+    const std::filesystem::path path = Put(text);
+    SettingsFile file = SettingsFile::Read(path);
+    ASSERT_TRUE(file.problems().empty());
+    const std::size_t settings_before = file.entries().size();
+    file.Set(kSettingsSection, "volume", "50");
+    std::string error;
+    ASSERT_TRUE(file.Write(error)) << error;
+    const SettingsFile again = SettingsFile::Read(path);
+    ASSERT_NE(again.Find(kSettingsSection, "volume"), nullptr);
+    EXPECT_EQ(again.Find(kSettingsSection, "volume")->value, "50");
+    EXPECT_EQ(again.entries().size(), settings_before + 1);
+  }
+}
+
 TEST_F(SettingsFileTest, AMissingFileAndItsFolderAreMadeWhenWritten) {
   SettingsFile file = SettingsFile::Read(scratch_.path() / "config" / "zoomling" / "zoomling.ini");
   file.Set(kSettingsSection, "machine", "pentium");

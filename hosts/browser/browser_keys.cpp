@@ -1,5 +1,6 @@
 #include "hosts/browser/browser_keys.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -80,12 +81,15 @@ bool IsOneCharacter(std::string_view key) {
 
 }  // namespace
 
-PageKeyMeaning MeaningOfPageKey(const PageKeyEvent& event, const KeyBindings& bindings) {
+KeyDown KeyDownOfPageKey(const PageKeyEvent& event) {
   const std::optional<PcKey> key = KeyOfCode(event.code);
   const char letter = LetterOf(event.key);
   const char character = letter != 0 ? letter : event.key.size() == 1 && !key ? event.key.front() : '\0';
-  const KeyDownMeaning meaning = MeaningOfKeyDown(
-      KeyDown{.key = key, .letter = letter, .character = character, .ctrl = event.ctrl, .alt = event.alt}, bindings);
+  return KeyDown{.key = key, .letter = letter, .character = character, .ctrl = event.ctrl, .alt = event.alt};
+}
+
+PageKeyMeaning MeaningOfPageKey(const PageKeyEvent& event, const KeyBindings& bindings) {
+  const KeyDownMeaning meaning = MeaningOfKeyDown(KeyDownOfPageKey(event), bindings);
   // Ctrl or Alt alone, or the system key, makes a browser's shortcut (Ctrl+W, Alt+Left): the
   // browser keeps it, so a player can always leave. Ctrl with Alt is AltGr, which types.
   const bool browser_shortcut = event.meta || event.ctrl != event.alt;
@@ -104,6 +108,7 @@ PageKeyMeaning MeaningOfPageKey(const PageKeyEvent& event, const KeyBindings& bi
     case HostKeyAction::kNone:
       break;
   }
+  page_meaning.action = meaning.action;
   if (meaning.keystroke) {
     page_meaning.keystrokes.push_back(*meaning.keystroke);
   } else if (!meaning.owns_its_text && !browser_shortcut && IsOneCharacter(event.key)) {
@@ -111,6 +116,37 @@ PageKeyMeaning MeaningOfPageKey(const PageKeyEvent& event, const KeyBindings& bi
   }
   page_meaning.prevent_default = !page_meaning.keystrokes.empty() && !browser_shortcut;
   return page_meaning;
+}
+
+namespace {
+constexpr std::string_view kKeysWord = "keys";
+constexpr std::string_view kPadWord = "pad";
+}  // namespace
+
+std::string KeyMapText(const KeyBindings& keys, const PadBindings& pad) {
+  std::string text;
+  for (const BindingLine& line : ChangedBindings(keys, pad)) {
+    text += std::string(line.pad ? kPadWord : kKeysWord) + " " + line.action + " " + line.value + "\n";
+  }
+  return text;
+}
+
+void ReadKeyMapText(std::string_view text, KeyBindings& keys, PadBindings& pad) {
+  std::vector<BindingLine> lines;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    const std::size_t first_space = line.find(' ');
+    const std::size_t second_space = line.find(' ', first_space == std::string_view::npos ? 0 : first_space + 1);
+    if (first_space == std::string_view::npos || second_space == std::string_view::npos) continue;
+    const std::string_view word = line.substr(0, first_space);
+    if (word != kKeysWord && word != kPadWord) continue;
+    lines.push_back({.pad = word == kPadWord,
+                     .action = std::string(line.substr(first_space + 1, second_space - first_space - 1)),
+                     .value = std::string(line.substr(second_space + 1))});
+  }
+  BindLines(lines, keys, pad);
 }
 
 }  // namespace zoomling

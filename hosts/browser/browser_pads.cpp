@@ -22,6 +22,8 @@ constexpr std::array<int, kPadButtons> kStandardButtonIndex = {0, 1, 2, 3, 8, 9,
 constexpr int kStickXAxis = 0;
 constexpr int kStickYAxis = 1;
 constexpr std::string_view kStandardMapping = "standard";
+// The touch keypad's key that opens the menu, which is no key of the PC's.
+constexpr std::string_view kMenuTouchKey = "Menu";
 // The Gamepad API is read, not told: often enough for the shortest press, seldom enough that a
 // busy game does not spend its time asking.
 constexpr std::int64_t kGamepadReadInterval_us = 4 * kMicrosecondsPerMillisecond;
@@ -82,6 +84,7 @@ void BrowserPads::ReadGamepads(bool text_screen, std::int64_t wall_us, std::vect
   if (!zoomling_page_pad_seen()) return;
   if (gamepads_read_wall_us_ && wall_us - *gamepads_read_wall_us_ < kGamepadReadInterval_us) return;
   gamepads_read_wall_us_ = wall_us;
+  pressed_buttons_.clear();
   std::map<long, Pad> connected;
   if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS) {
     for (int index = 0; index < emscripten_get_num_gamepads(); ++index) {
@@ -91,7 +94,13 @@ void BrowserPads::ReadGamepads(bool text_screen, std::int64_t wall_us, std::vect
       if (std::string_view(gamepad.mapping) != kStandardMapping) continue;
       const auto known = gamepads_.find(gamepad.index);
       Pad pad = known != gamepads_.end() ? std::move(known->second) : Pad{};
-      const std::vector<Keystroke> changed = pad.Change(StateOf(gamepad), text_screen, wall_us);
+      const PadState state = StateOf(gamepad);
+      if (AsksForMenu(pad.state(), state)) menu_requested_ = true;
+      for (std::size_t place = 0; place < kPadButtons; ++place) {
+        const auto button = static_cast<PadButton>(place);
+        if (IsPressed(state, button) && !IsPressed(pad.state(), button)) pressed_buttons_.push_back(button);
+      }
+      const std::vector<Keystroke> changed = pad.Change(state, text_screen, wall_us, bindings_);
       keystrokes.insert(keystrokes.end(), changed.begin(), changed.end());
       connected.emplace(gamepad.index, std::move(pad));
     }
@@ -101,6 +110,10 @@ void BrowserPads::ReadGamepads(bool text_screen, std::int64_t wall_us, std::vect
 
 void BrowserPads::ReadTouches(bool text_screen, std::int64_t wall_us, std::vector<Keystroke>& keystrokes) {
   for (const Touch& touch : WaitingTouches()) {
+    if (touch.key_name == kMenuTouchKey) {
+      if (touch.pressed) menu_requested_ = true;
+      continue;
+    }
     const std::optional<Keystroke> keystroke = KeystrokeFromName(touch.key_name);
     if (!keystroke) continue;
     const PadDirection thruster = DirectionOfThruster(*keystroke);
@@ -123,4 +136,5 @@ void BrowserPads::ReadTouches(bool text_screen, std::int64_t wall_us, std::vecto
 // The page's touch keypad: a key, by its script name ("Up", "Ins", "?"), pressed or let go.
 extern "C" EMSCRIPTEN_KEEPALIVE void zoomling_touch(const char* key_name, int pressed) {
   zoomling::WaitingTouches().push_back({key_name, pressed != 0});
+  if (key_name == zoomling::kMenuTouchKey && pressed != 0) zoomling_page_wake();
 }

@@ -28,6 +28,25 @@ void zoomling_page_program_ended(int exit_status);
 // The session so far, shared: its replay link ("#r=..."; the page puts its own address before
 // it) and its recording as a script's text.
 void zoomling_page_shared(const char* link, const char* recording_text);
+// The session cannot be shared, for this reason.
+void zoomling_page_share_refused(const char* reason);
 // A shared recording plays (1) or the player has the keys (0: taken over, or none was played).
 void zoomling_page_replaying(int replaying);
+
+// The settings menu's picture, width * height RGBA pixels, over the game's (which stays as it
+// was); shown until zoomling_page_close_menu.
+void zoomling_page_show_menu(const std::uint8_t* rgba, int width, int height);
+void zoomling_page_close_menu();
+// The player's settings as the page keeps them, one a line ("volume 40", "fullscreen 0",
+// "sound_cues 0", "adapter vga": for the next start), then the key map's lines; the caller frees it.
+char* zoomling_page_player_settings();
+// The player changed a setting (a name of zoomling_page_player_settings, "machine" or "key_map"):
+// the page keeps it and does its part (the volume, fullscreen, the sound cue).
+void zoomling_page_setting_changed(const char* name, const char* value);
+// Ends the game's present wait at once (the player asked for the menu).
+void zoomling_page_wake();
+// The program ends to start afresh at once, with the settings kept.
+void zoomling_page_restart();
+// The sound cue's bar at virtual time time_ms: its height, 0 (silent) to 1.
+void zoomling_page_sound_cue(double time_ms, double level);
 }

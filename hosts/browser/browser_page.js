@@ -37,7 +37,32 @@ mergeInto(LibraryManager.library, {
   zoomling_page_shared: function (link, recording_text) {
     Module["page"].shared(UTF8ToString(link), UTF8ToString(recording_text));
   },
+  zoomling_page_share_refused: function (reason) {
+    Module["page"].tell(`Nothing is shared: ${UTF8ToString(reason)}`);
+  },
   zoomling_page_replaying: function (replaying) {
     Module["page"].replaying(replaying !== 0);
+  },
+  zoomling_page_show_menu: function (rgba, width, height) {
+    Module["page"].menu.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  },
+  zoomling_page_close_menu: function () {
+    Module["page"].menu.close();
+  },
+  zoomling_page_player_settings__deps: ["$stringToNewUTF8"],
+  zoomling_page_player_settings: function () {
+    return stringToNewUTF8(Module["page"].player.text());
+  },
+  zoomling_page_setting_changed: function (name, value) {
+    Module["page"].player.changed(UTF8ToString(name), UTF8ToString(value));
+  },
+  zoomling_page_wake: function () {
+    Module["page"].wake();
+  },
+  zoomling_page_restart: function () {
+    Module["page"].restart();
+  },
+  zoomling_page_sound_cue: function (time_ms, level) {
+    Module["page"].cue.show(time_ms, level);
   },
 });

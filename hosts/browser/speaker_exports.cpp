@@ -27,6 +27,10 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void zoomling_speaker_start(double volume) { stream.emplace(volume); }
 
+EMSCRIPTEN_KEEPALIVE void zoomling_speaker_volume(double volume) {
+  if (stream) stream->SetVolume(volume);
+}
+
 EMSCRIPTEN_KEEPALIVE void zoomling_speaker_change(double time_ms, int requested_hz) {
   if (stream && time_ms >= 0) {
     stream->Change(static_cast<std::uint64_t>(time_ms * kMicrosecondsPerMillisecond),

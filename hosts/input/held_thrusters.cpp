@@ -4,6 +4,11 @@
 
 namespace zoomling {
 
+bool IsStraight(PadDirection direction) {
+  return direction == PadDirection::kUp || direction == PadDirection::kDown || direction == PadDirection::kLeft ||
+         direction == PadDirection::kRight;
+}
+
 std::optional<Keystroke> HeldThrusters::Press(std::string_view key, PadDirection direction, std::int64_t now_us) {
   std::erase_if(held_, [&](const auto& held) { return held.first == key; });
   held_.emplace_back(std::string(key), direction);

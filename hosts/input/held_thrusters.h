@@ -14,6 +14,9 @@
 
 namespace zoomling {
 
+// Up, down, left or right: a thruster whose key is held this way.
+bool IsStraight(PadDirection direction);
+
 class HeldThrusters {
  public:
   // A straight thruster's key pressed or let go; the keystroke to fire, if the thruster changed.

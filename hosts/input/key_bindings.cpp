@@ -233,4 +233,65 @@ std::optional<PadButton> ButtonNamed(std::string_view name) {
   return std::nullopt;
 }
 
+std::vector<std::pair<std::size_t, std::string>> BindLines(const std::vector<BindingLine>& lines, KeyBindings& keys,
+                                                           PadBindings& pad) {
+  std::vector<std::size_t> pending(lines.size());
+  for (std::size_t index = 0; index < lines.size(); ++index) pending[index] = index;
+  // Each round binds what it can, until a round binds nothing more.
+  std::vector<std::pair<std::size_t, std::string>> refused;
+  for (bool progress = true; progress && !pending.empty();) {
+    progress = false;
+    refused.clear();
+    std::vector<std::size_t> still_pending;
+    for (const std::size_t index : pending) {
+      const BindingLine& line = lines[index];
+      const std::optional<GameAction> action = GameActionNamed(line.action);
+      std::string why;
+      bool bound = false;
+      if (!action) {
+        why = "\"" + line.action + "\" is not an action of the game";
+      } else if (!line.pad) {
+        bound = keys.Bind(*action, line.value, why);
+      } else if (const std::optional<PadButton> button = ButtonNamed(line.value)) {
+        bound = pad.Bind(*action, *button, why);
+      } else {
+        why = "\"" + line.value + "\" is not a button of the pad";
+      }
+      if (bound) {
+        progress = true;
+      } else {
+        still_pending.push_back(index);
+        refused.emplace_back(index, why);
+      }
+    }
+    pending = std::move(still_pending);
+  }
+  return refused;
+}
+
+std::vector<BindingLine> ChangedBindings(const KeyBindings& keys, const PadBindings& pad) {
+  const KeyBindings default_keys;
+  const PadBindings default_pad;
+  const auto buttons_of = [](const PadBindings& bindings, GameAction action) {
+    std::vector<PadButton> buttons;
+    for (std::size_t index = 0; index < kPadButtons; ++index) {
+      if (bindings.ActionOf(static_cast<PadButton>(index)) == action) buttons.push_back(static_cast<PadButton>(index));
+    }
+    return buttons;
+  };
+  std::vector<BindingLine> lines;
+  for (const GameActionInfo& info : GameActions()) {
+    const std::vector<std::string> held = keys.KeysOf(info.action);
+    if (held != default_keys.KeysOf(info.action) && held.size() == 1) {
+      lines.push_back({.pad = false, .action = std::string(info.name), .value = held.front()});
+    }
+    const std::vector<PadButton> buttons = buttons_of(pad, info.action);
+    if (buttons != buttons_of(default_pad, info.action) && buttons.size() == 1) {
+      lines.push_back(
+          {.pad = true, .action = std::string(info.name), .value = std::string(NameOfButton(buttons.front()))});
+    }
+  }
+  return lines;
+}
+
 }  // namespace zoomling

@@ -113,4 +113,19 @@ class PadBindings {
 std::string_view NameOfButton(PadButton button);
 std::optional<PadButton> ButtonNamed(std::string_view name);
 
+// A line of a kept key map: an action by its name ("stop") and a key's name ("Space"), or a pad
+// button's ("south").
+struct BindingLine {
+  bool pad = false;
+  std::string action;
+  std::string value;
+  bool operator==(const BindingLine&) const = default;
+};
+// Binds the lines in any order (a key may be free only once another action has moved off it).
+// The lines refused, by their index, with why; their actions keep their keys.
+std::vector<std::pair<std::size_t, std::string>> BindLines(const std::vector<BindingLine>& lines, KeyBindings& keys,
+                                                           PadBindings& pad);
+// The lines of the actions whose key or button differs from their own.
+std::vector<BindingLine> ChangedBindings(const KeyBindings& keys, const PadBindings& pad);
+
 }  // namespace zoomling

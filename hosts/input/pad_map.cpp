@@ -54,6 +54,13 @@ bool IsPressed(const PadState& state, PadButton button) {
   return state.buttons[static_cast<std::size_t>(button)] >= kButtonPressedAt;
 }
 
+bool AsksForMenu(const PadState& before, const PadState& now) {
+  const auto chord = [](const PadState& state) {
+    return IsPressed(state, PadButton::kBack) && IsPressed(state, PadButton::kStart);
+  };
+  return (chord(now) && !chord(before)) || (IsPressed(now, PadButton::kGuide) && !IsPressed(before, PadButton::kGuide));
+}
+
 PadDirection DirectionOfSteps(int x, int y) {
   // By x + 1 and y + 1.
   static constexpr std::array<std::array<PadDirection, 3>, 3> kDirections = {{

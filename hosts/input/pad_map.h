@@ -51,6 +51,8 @@ inline constexpr double kButtonPressedAt = 0.5;
 inline constexpr double kStickDeadZone = 0.4;
 
 bool IsPressed(const PadState& state, PadButton button);
+// The host's menu is asked for by the Guide button, or by Back and Start together, newly pressed.
+bool AsksForMenu(const PadState& before, const PadState& now);
 
 // A held key's repeat. A host cannot read the desktop's own setting (SDL and the browsers show
 // none), so this is the usual desktop default: the first repeat half a second after the press,

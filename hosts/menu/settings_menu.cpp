@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "hosts/input/key_names.h"
+
 namespace zoomling {
 namespace {
 
@@ -184,6 +186,25 @@ std::vector<MenuLine> SettingsMenu::Lines() const {
                      false});
   }
   return lines;
+}
+
+MenuEffect MenuEffectOfKey(SettingsMenu& menu, const KeyDown& key, bool repeat) {
+  if (key.key == PcKey::kF10) return MenuEffect::kClosed;
+  if (menu.waiting_for_key()) return repeat ? MenuEffect::kNone : menu.TakeKey(NameOfKey(key));
+  const KeyDownMeaning meaning = MeaningOfKeyDown(key, KeyBindings());
+  if (meaning.host_action == HostKeyAction::kToggleFullscreen) return menu.Input(MenuInput::kChoose);
+  return meaning.keystroke ? MenuEffectOfKeystroke(menu, *meaning.keystroke) : MenuEffect::kNone;
+}
+
+MenuEffect MenuEffectOfKeystroke(SettingsMenu& menu, Keystroke keystroke) {
+  const std::string name = NameOfKeystroke(keystroke);
+  if (name == "Up" || name == "Home" || name == "PgUp") return menu.Input(MenuInput::kUp);
+  if (name == "Down" || name == "End" || name == "PgDn") return menu.Input(MenuInput::kDown);
+  if (name == "Left") return menu.Input(MenuInput::kLeft);
+  if (name == "Right") return menu.Input(MenuInput::kRight);
+  if (name == "Enter" || name == "Ins" || name == "Space") return menu.Input(MenuInput::kChoose);
+  if (name == "Esc" || name == "Del") return menu.Input(MenuInput::kBack);
+  return MenuEffect::kNone;
 }
 
 }  // namespace zoomling

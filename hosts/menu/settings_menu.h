@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hosts/input/key_bindings.h"
+#include "hosts/input/key_map.h"
 #include "shell/platform/adapter.h"
 #include "shell/platform/machine.h"
 
@@ -80,5 +81,12 @@ class SettingsMenu {
   std::optional<GameAction> waiting_action_;
   std::string message_;
 };
+
+// A key pressed while the menu is open, as every host's keyboard gives it: F10 closes, a key the
+// menu waits for is taken, and the others move by their own meanings (arrows, Enter, Esc, the
+// keypad's; fullscreen's key chooses). repeat: the key's own repeat.
+MenuEffect MenuEffectOfKey(SettingsMenu& menu, const KeyDown& key, bool repeat);
+// The keyboard's and the pads' keystrokes as the menu takes them.
+MenuEffect MenuEffectOfKeystroke(SettingsMenu& menu, Keystroke keystroke);
 
 }  // namespace zoomling

@@ -97,6 +97,8 @@ void SpeakerRenderer::Change(std::uint64_t time_us, std::uint16_t requested_hz) 
   pending_.push_back({time_us, requested_hz});
 }
 
+void SpeakerRenderer::SetVolume(double volume) { volume_ = std::clamp(volume, 0.0, 1.0); }
+
 // position_in_sample: how far (0..1) into the step to the coming sample the change falls.
 void SpeakerRenderer::Apply(const PendingChange& change, double position_in_sample) {
   const double frequency_hz = PitFrequency(change.requested_hz);

@@ -21,6 +21,8 @@ double PitFrequency(std::uint16_t requested_hz);
 class SpeakerRenderer {
  public:
   explicit SpeakerRenderer(double volume = 1.0);  // 0..1 of full scale
+  // The volume from the next sample on (the player turned it in a menu).
+  void SetVolume(double volume);
 
   // The speaker changes at time_us (virtual microseconds, never earlier than the last change).
   // requested_hz 0 stops it.

@@ -25,6 +25,10 @@ inline constexpr std::size_t kStreamSteerSamples = 6;
 class SpeakerStream {
  public:
   explicit SpeakerStream(double volume) : volume_(volume) {}
+  void SetVolume(double volume) {
+    volume_ = volume;
+    if (renderer_) renderer_->SetVolume(volume);
+  }
 
   // The speaker changes at virtual time time_us; times never decrease.
   void Change(std::uint64_t time_us, std::uint16_t requested_hz);

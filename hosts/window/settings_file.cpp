@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <tuple>
 
 #include "base/replacing_file.h"
 
@@ -54,6 +55,27 @@ bool IsLayout(std::string_view line) {
   return text.empty() || text.front() == ';' || text.front() == '#' || (text.front() == '[' && text.back() == ']');
 }
 
+bool TooLongForLibinih(const std::string& line) { return line.size() + 2 > std::size_t{INI_MAX_LINE}; }
+
+// The settings libinih reads from the lines, and which lines it took as settings.
+std::vector<SettingsFile::Entry> ParseLines(const std::vector<std::string>& lines, std::vector<bool>& handled) {
+  std::vector<SettingsFile::Entry> entries;
+  LineReader reader{&lines, 0, std::vector<bool>(lines.size()), &entries};
+  ini_parse_stream(ReadLine, &reader, TakeEntry, &reader);
+  std::erase_if(entries, [&](const SettingsFile::Entry& entry) { return TooLongForLibinih(lines[entry.line - 1]); });
+  handled = std::move(reader.handled);
+  return entries;
+}
+
+using Setting = std::tuple<std::string, std::string, std::string>;
+
+std::vector<Setting> SortedSettings(const std::vector<SettingsFile::Entry>& entries) {
+  std::vector<Setting> settings;
+  for (const SettingsFile::Entry& entry : entries) settings.emplace_back(entry.section, entry.key, entry.value);
+  std::ranges::sort(settings);
+  return settings;
+}
+
 }  // namespace
 
 SettingsFile SettingsFile::Read(const std::filesystem::path& path) {
@@ -62,14 +84,12 @@ SettingsFile SettingsFile::Read(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::string line;
   while (std::getline(in, line)) file.lines_.push_back(line);
-  LineReader reader{&file.lines_, 0, std::vector<bool>(file.lines_.size()), &file.entries_};
-  ini_parse_stream(ReadLine, &reader, TakeEntry, &reader);
-  auto too_long = [&](std::size_t number) { return file.lines_[number - 1].size() + 2 > std::size_t{INI_MAX_LINE}; };
-  std::erase_if(file.entries_, [&](const Entry& entry) { return too_long(entry.line); });
+  std::vector<bool> handled;
+  file.entries_ = ParseLines(file.lines_, handled);
   for (std::size_t index = 0; index < file.lines_.size(); ++index) {
-    if (too_long(index + 1)) {
+    if (TooLongForLibinih(file.lines_[index])) {
       file.Reject(index + 1, "is longer than " + std::to_string(INI_MAX_LINE - 2) + " characters");
-    } else if (!reader.handled[index] && !IsLayout(file.lines_[index])) {
+    } else if (!handled[index] && !IsLayout(file.lines_[index])) {
       file.Reject(index + 1, "is not a setting (key = value), a [section] or a comment");
     }
   }
@@ -110,16 +130,26 @@ void SettingsFile::Set(std::string_view section, std::string_view key, std::stri
       if (Trimmed(lines_[index]) == header) after = index + 1;
     }
   }
-  if (!after) {
-    if (!lines_.empty() && !Trimmed(lines_.back()).empty()) lines_.emplace_back();
-    lines_.push_back("[" + std::string(section) + "]");
-    after = lines_.size();
+  std::vector<Setting> wanted = SortedSettings(entries_);
+  wanted.emplace_back(section, key, value);
+  std::ranges::sort(wanted);
+  std::vector<bool> handled;
+  if (after) {
+    // libinih reads an indented line after a setting as more of its value, so a line put among
+    // others may take in the lines after it; then the setting goes into a section of its own at
+    // the end instead.
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(*after), line);
+    std::vector<Entry> entries = ParseLines(lines_, handled);
+    if (SortedSettings(entries) == wanted) {
+      entries_ = std::move(entries);
+      return;
+    }
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*after));
   }
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(*after), line);
-  for (Entry& entry : entries_) {
-    if (entry.line > *after) ++entry.line;
-  }
-  entries_.push_back(Entry{std::string(section), std::string(key), std::string(value), *after + 1});
+  if (!lines_.empty() && !Trimmed(lines_.back()).empty()) lines_.emplace_back();
+  lines_.push_back("[" + std::string(section) + "]");
+  lines_.push_back(line);
+  entries_ = ParseLines(lines_, handled);
 }
 
 void SettingsFile::Remove(std::string_view section, std::string_view key) {
@@ -218,64 +248,31 @@ WindowFileSettings ReadWindowSettings(SettingsFile& file) {
 }
 
 void ReadBindings(SettingsFile& file, KeyBindings& keys, PadBindings& pad) {
-  std::vector<const SettingsFile::Entry*> pending;
+  std::vector<const SettingsFile::Entry*> entries;
+  std::vector<BindingLine> lines;
   for (const SettingsFile::Entry& entry : file.entries()) {
-    if (entry.section == kKeysSection || entry.section == kPadSection) pending.push_back(&entry);
+    if (entry.section != kKeysSection && entry.section != kPadSection) continue;
+    entries.push_back(&entry);
+    lines.push_back({.pad = entry.section == kPadSection, .action = entry.key, .value = entry.value});
   }
-  // A key may be free only once another action has moved off it: each round binds what it can.
-  std::vector<std::pair<const SettingsFile::Entry*, std::string>> refused;
-  for (bool progress = true; progress && !pending.empty();) {
-    progress = false;
-    refused.clear();
-    std::vector<const SettingsFile::Entry*> still_pending;
-    for (const SettingsFile::Entry* entry : pending) {
-      const std::optional<GameAction> action = GameActionNamed(entry->key);
-      std::string why;
-      bool bound = false;
-      if (!action) {
-        why = "\"" + entry->key + "\" is not an action of the game";
-      } else if (entry->section == kKeysSection) {
-        bound = keys.Bind(*action, entry->value, why);
-      } else if (const std::optional<PadButton> button = ButtonNamed(entry->value)) {
-        bound = pad.Bind(*action, *button, why);
-      } else {
-        why = "\"" + entry->value + "\" is not a button of the pad";
-      }
-      if (bound) {
-        progress = true;
-      } else {
-        still_pending.push_back(entry);
-        refused.emplace_back(entry, why);
-      }
-    }
-    pending = std::move(still_pending);
+  for (const auto& [index, why] : BindLines(lines, keys, pad)) {
+    file.Reject(entries[index]->line, why + "; the action keeps its own");
   }
-  for (const auto& [entry, why] : refused) file.Reject(entry->line, why + "; the action keeps its own");
 }
 
 void SetBindings(SettingsFile& file, const KeyBindings& keys, const PadBindings& pad) {
-  const KeyBindings default_keys;
-  const PadBindings default_pad;
+  const std::vector<BindingLine> changed = ChangedBindings(keys, pad);
   for (const GameActionInfo& info : GameActions()) {
-    const std::vector<std::string> held = keys.KeysOf(info.action);
-    if (held != default_keys.KeysOf(info.action) && held.size() == 1) {
-      file.Set(kKeysSection, info.name, held.front());
-    } else {
-      file.Remove(kKeysSection, info.name);
-    }
-    auto buttons_of = [&](const PadBindings& bindings) {
-      std::vector<PadButton> buttons;
-      for (std::size_t index = 0; index < kPadButtons; ++index) {
-        if (bindings.ActionOf(static_cast<PadButton>(index)) == info.action)
-          buttons.push_back(static_cast<PadButton>(index));
+    for (const bool on_pad : {false, true}) {
+      const std::string_view section = on_pad ? kPadSection : kKeysSection;
+      const auto line = std::find_if(changed.begin(), changed.end(), [&](const BindingLine& binding) {
+        return binding.pad == on_pad && binding.action == info.name;
+      });
+      if (line != changed.end()) {
+        file.Set(section, info.name, line->value);
+      } else {
+        file.Remove(section, info.name);
       }
-      return buttons;
-    };
-    const std::vector<PadButton> buttons = buttons_of(pad);
-    if (buttons != buttons_of(default_pad) && buttons.size() == 1) {
-      file.Set(kPadSection, info.name, NameOfButton(buttons.front()));
-    } else {
-      file.Remove(kPadSection, info.name);
     }
   }
 }

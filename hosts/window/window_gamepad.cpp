@@ -117,11 +117,7 @@ std::vector<Keystroke> WindowGamepads::Keystrokes(bool text_screen, std::int64_t
   for (auto& [instance, open_pad] : pads_) {
     const PadState& before = open_pad.pad.state();
     const PadState& now = open_pad.furthest;
-    const bool chord = IsPressed(now, PadButton::kBack) && IsPressed(now, PadButton::kStart) &&
-                       !(IsPressed(before, PadButton::kBack) && IsPressed(before, PadButton::kStart));
-    if (chord || (IsPressed(now, PadButton::kGuide) && !IsPressed(before, PadButton::kGuide))) {
-      menu_requested_ = true;
-    }
+    if (AsksForMenu(before, now)) menu_requested_ = true;
     add(open_pad.pad.Change(open_pad.furthest, text_screen, wall_us, bindings_));
     if (open_pad.furthest.buttons != open_pad.now.buttons) {
       add(open_pad.pad.Change(open_pad.now, text_screen, wall_us, bindings_));

@@ -349,14 +349,8 @@ class WindowHost : public PacedHost {
     switch (event.type) {
       case SDL_QUIT:
         return MenuEffect::kQuit;
-      case SDL_KEYDOWN: {
-        const KeyDown key = KeyDownOf(event.key.keysym);
-        if (key.key == PcKey::kF10) return MenuEffect::kClosed;
-        if (menu.waiting_for_key()) return event.key.repeat != 0 ? MenuEffect::kNone : menu.TakeKey(NameOfKey(key));
-        const KeyDownMeaning meaning = MeaningOfKeyDown(key, KeyBindings());
-        if (meaning.host_action == HostKeyAction::kToggleFullscreen) return menu.Input(MenuInput::kChoose);
-        return meaning.keystroke ? InputOfKeystroke(menu, *meaning.keystroke) : MenuEffect::kNone;
-      }
+      case SDL_KEYDOWN:
+        return MenuEffectOfKey(menu, KeyDownOf(event.key.keysym), event.key.repeat != 0);
       case SDL_WINDOWEVENT:
         return MenuEffect::kNone;
       default:
@@ -369,20 +363,8 @@ class WindowHost : public PacedHost {
     if (gamepads_->TakeMenuRequest()) return MenuEffect::kClosed;
     if (menu.waiting_for_key()) return pressed.empty() ? MenuEffect::kNone : menu.TakeButton(pressed.front());
     MenuEffect effect = MenuEffect::kNone;
-    for (const Keystroke keystroke : keystrokes) effect = InputOfKeystroke(menu, keystroke);
+    for (const Keystroke keystroke : keystrokes) effect = MenuEffectOfKeystroke(menu, keystroke);
     return effect;
-  }
-
-  // The keyboard's and the pad's keys as the menu takes them, by the keys' own meanings.
-  static MenuEffect InputOfKeystroke(SettingsMenu& menu, Keystroke keystroke) {
-    const std::string name = NameOfKeystroke(keystroke);
-    if (name == "Up" || name == "Home" || name == "PgUp") return menu.Input(MenuInput::kUp);
-    if (name == "Down" || name == "End" || name == "PgDn") return menu.Input(MenuInput::kDown);
-    if (name == "Left") return menu.Input(MenuInput::kLeft);
-    if (name == "Right") return menu.Input(MenuInput::kRight);
-    if (name == "Enter" || name == "Ins" || name == "Space") return menu.Input(MenuInput::kChoose);
-    if (name == "Esc" || name == "Del") return menu.Input(MenuInput::kBack);
-    return MenuEffect::kNone;
   }
 
   // Carries out what the menu changed; false once the menu is to close.
@@ -465,11 +447,6 @@ class WindowHost : public PacedHost {
     audio_.reset();
     audio_ = WindowAudio::Open(menu_settings_.volume_percent / kFullVolumePercent, audio_observer_);
     RetieClocks(0);
-  }
-
-  static bool IsStraight(PadDirection direction) {
-    return direction == PadDirection::kUp || direction == PadDirection::kDown || direction == PadDirection::kLeft ||
-           direction == PadDirection::kRight;
   }
 
   // While a replay plays, the real keyboard only has the host keys, and Esc twice to stop watching.

@@ -45,3 +45,27 @@ test("after '?' the live region holds the help's page 1 of 7, and each page afte
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+// Two arrows held together fire the diagonal between them: Up and Right give PgUp, which the help
+// pager takes (it takes no arrow), and letting go fires no page turn of its own.
+test("Up and Right held together give the up-right thruster's key, PgUp, which turns the help back", async () => {
+  const context = await served.browser.newContext();
+  const { page, errors } = await openPage(context, served.url);
+  await start(page);
+  await page.keyboard.press("Space");
+  await waitForText(page, "Page 1 of 7", async () => {
+    if ((await regionText(page)) === "") await page.keyboard.press("?");
+  });
+  await page.keyboard.press("PageDown");
+  await page.keyboard.press("PageDown");
+  await waitForText(page, "Page 3 of 7");
+  await page.keyboard.down("ArrowUp");
+  await page.keyboard.down("ArrowRight");
+  await waitForText(page, "Page 2 of 7");
+  await page.keyboard.up("ArrowRight");
+  await page.keyboard.up("ArrowUp");
+  await page.waitForTimeout(1000);
+  assert.match(await regionText(page), /Page 2 of 7/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});

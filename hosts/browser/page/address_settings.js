@@ -7,8 +7,8 @@ const kAdapters = ["vga", "ega", "cga", "cga4", "herc", "att", "pc3270", "none"]
 const kDefaultVolumePercent = 40;
 
 const kParameters = {
-  machine: (value) => (kMachines.includes(value) ? { option: `--machine=${value}` } : null),
-  adapter: (value) => (kAdapters.includes(value) ? { option: `--adapter=${value}` } : null),
+  machine: (value) => (kMachines.includes(value) ? { machine: value } : null),
+  adapter: (value) => (kAdapters.includes(value) ? { adapter: value } : null),
   volume: (value) => (/^\d+$/.test(value) && Number(value) <= 100 ? { volume: Number(value) } : null),
   fullscreen: (value) => (value === "0" || value === "1" ? { fullscreen: value === "1" } : null),
   delay: (value) => (/^-?\d+$/.test(value) ? { delay: value } : null),
@@ -25,14 +25,15 @@ const kExpected = {
   precision: "a number such as 1.5",
 };
 
-// The options before the game's command line, the game's two numbers if the address gives them
-// (else null), the volume (0 to 1), fullscreen, and one line for each parameter left out.
+export { kMachines, kAdapters, kDefaultVolumePercent };
+
+// The player's settings the address gives (chosen: machine, adapter, volume in percent,
+// fullscreen, each only where given), the game's two numbers if it gives them (else null), and
+// one line for each parameter left out.
 export function readAddressSettings(search) {
   const settings = {
-    options: [],
+    chosen: {},
     gameNumbers: null,
-    volume: kDefaultVolumePercent / 100,
-    fullscreen: false,
     problems: [],
   };
   let delay = null;
@@ -44,9 +45,9 @@ export function readAddressSettings(search) {
     } else if (read === null) {
       settings.problems.push(`${name}=${value} is not valid: expected ${kExpected[name]}`);
     } else {
-      if (read.option) settings.options.push(read.option);
-      if (read.volume !== undefined) settings.volume = read.volume / 100;
-      if (read.fullscreen !== undefined) settings.fullscreen = read.fullscreen;
+      for (const name of ["machine", "adapter", "volume", "fullscreen"]) {
+        if (read[name] !== undefined) settings.chosen[name] = read[name];
+      }
       if (read.delay !== undefined) delay = read.delay;
       if (read.precision !== undefined) precision = read.precision;
     }

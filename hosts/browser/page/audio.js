@@ -71,6 +71,12 @@ export class PageAudio {
     }
   }
 
+  // From the next sample on; the next program starts at it too.
+  setVolume(volume) {
+    this.volume = volume;
+    this.send({ volume });
+  }
+
   change(time_ms, requested_hz) {
     this.send({ change: [time_ms, requested_hz] });
     this.speakerHz = requested_hz;

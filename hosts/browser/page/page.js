@@ -18,6 +18,10 @@ import { readAddressSettings } from "./address_settings.js";
 import { mirrorText } from "./text_mirror.js";
 import { SharedReplay } from "./replay.js";
 import { Sharing } from "./share.js";
+import { PlayerSettings } from "./player_settings.js";
+import { MenuOverlay } from "./menu_overlay.js";
+import { SoundCue } from "./sound_cue.js";
+import { buildSettingsPanel } from "./settings_panel.js";
 
 const kStartText = "Click, tap, press a key or a button to start";
 const kAgainText = "The game has ended. Click, tap, press a key or a button to play again.";
@@ -34,7 +38,10 @@ const presenter = new PicturePresenter(document.getElementById("screen"));
 const settings = new PageSettings();
 const waits = new GameWaits(settings);
 const addressSettings = readAddressSettings(location.search);
-const audio = new PageAudio(addressSettings.volume);
+const player = new PlayerSettings(addressSettings.chosen);
+const audio = new PageAudio(player.get("volume") / 100);
+const menu = new MenuOverlay(document.getElementById("menu"), audio);
+const cue = new SoundCue(document.getElementById("sound-cue"), audio);
 const files = new PageFiles();
 
 const touchScreen = navigator.maxTouchPoints > 0;
@@ -63,6 +70,20 @@ waits.onHeld = () => audio.hold();
 waits.onGoingOn = () => audio.goOn();
 
 let playing = false;
+let restarting = false;
+
+player.isFullscreen = () => document.fullscreenElement !== null;
+cue.enable(player.get("soundCues"));
+player.onChange((name, value) => {
+  if (name === "volume") audio.setVolume(value / 100);
+  if (name === "soundCues") cue.enable(value);
+  if (name === "fullscreen" && value !== player.isFullscreen()) fullscreen.toggle();
+});
+const playingGame = (call) => playing && window.Module && call(window.Module);
+buildSettingsPanel(document.getElementById("settings-panel"), player, {
+  chooseMachine: (name) => playingGame((game) => game.ccall("zoomling_choose_machine", null, ["string"], [name])),
+  openMenu: () => playingGame((game) => game.ccall("zoomling_touch", null, ["string", "number"], ["Menu", 1])),
+});
 const replay = new SharedReplay(document.getElementById("replay"), location.href);
 const sharing = new Sharing(document.querySelectorAll(".share"), tell);
 
@@ -151,6 +172,7 @@ async function play() {
   const page = {
     sleep: (wait_ms, virtual_ms, resume) => waits.sleep(wait_ms, virtual_ms, resume),
     virtualMs: () => waits.virtualMs,
+    wake: () => waits.wakeEarly(),
     showPicture: (rows_rgba, width, height, firstRow, rows) => presenter.show(rows_rgba, width, height, firstRow, rows),
     framePeriodMs: () => presenter.framePeriodMs,
     padSeen,
@@ -163,11 +185,21 @@ async function play() {
       if (on) tell(kWatchingText);
       else if (watched) tell("You have the keys now");
     },
+    menu,
+    player,
+    cue,
+    restart: () => (restarting = true),
+    tell,
     ended: () => {
       playing = false;
       audio.end();
+      menu.close();
+      cue.clear();
       ended();
-      files.settled().then(() => overlay.waitFor(kAgainText, play));
+      // "Restart now" in the menu starts the next game at once.
+      const again = restarting;
+      restarting = false;
+      files.settled().then(() => (again ? play() : overlay.waitFor(kAgainText, play)));
     },
   };
   try {
@@ -191,7 +223,7 @@ async function play() {
         return instance.FS.analyzePath(path).exists ? decoder.decode(instance.FS.readFile(path)) : null;
       });
     const replayOptions = watched ? ["--replay", watched] : [];
-    instance.callMain([...replayOptions, ...addressSettings.options, "--", ...gameNumbers]);
+    instance.callMain([...replayOptions, ...player.options(), "--", ...gameNumbers]);
   } catch (error) {
     failed(error);
   }
@@ -200,7 +232,7 @@ async function play() {
 if (addressSettings.problems.length > 0) tell(`Left out of the address: ${addressSettings.problems.join("; ")}.`);
 load().catch(failed);
 function begin() {
-  if (addressSettings.fullscreen) fullscreen.toggle();
+  if (player.get("fullscreen")) fullscreen.toggle();
   if (!programReady) {
     overlay.show("Loading Zoomling\u2026");
     overlay.loading(...lastProgress);

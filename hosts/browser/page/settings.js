@@ -2,7 +2,7 @@
 
 const kPauseWhenHiddenKey = `zoomling:${new URL(".", location.href).pathname}:pause-when-hidden`;
 
-function stored(key) {
+export function stored(key) {
   try {
     return localStorage.getItem(key);
   } catch {
@@ -10,7 +10,7 @@ function stored(key) {
   }
 }
 
-function store(key, value) {
+export function store(key, value) {
   try {
     localStorage.setItem(key, value);
   } catch (error) {

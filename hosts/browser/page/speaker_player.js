@@ -26,6 +26,10 @@ export class SpeakerPlayer {
   handle(message) {
     // A new program: its virtual time starts again at 0.
     if (message.restart) this.exports.zoomling_speaker_start(this.volume);
+    if (message.volume !== undefined) {
+      this.volume = message.volume;
+      this.exports.zoomling_speaker_volume(message.volume);
+    }
     if (message.change) this.exports.zoomling_speaker_change(message.change[0], message.change[1]);
     if (message.virtualAtContextZeroMs !== undefined) this.virtualAtContextZeroMs = message.virtualAtContextZeroMs;
   }

@@ -20,6 +20,8 @@ export class GameWaits {
     this.virtualMs = 0;
     this.onHeld = () => {};
     this.onGoingOn = () => {};
+    // Ends the game's wait now (the player asked for the menu); nothing while it computes.
+    this.wakeEarly = () => {};
     document.addEventListener("visibilitychange", () => this.visibilityChanged());
   }
 
@@ -55,7 +57,16 @@ export class GameWaits {
       resume(held_ms);
     };
     if (wait_ms >= kShortestTimerMs) {
-      setTimeout(wake, wait_ms);
+      const timer = setTimeout(() => {
+        this.wakeEarly = () => {};
+        wake();
+      }, wait_ms);
+      this.wakeEarly = () => {
+        this.wakeEarly = () => {};
+        clearTimeout(timer);
+        // Not from inside the game's own call that asks for it.
+        yieldOnce(wake);
+      };
     } else {
       yieldOnce(() => setTimeout(wake, wait_ms));
     }
