@@ -294,3 +294,19 @@ test("a link that cannot be played says why, as the native --verify does, and pl
   }
   await context.close();
 });
+
+test("a game whose machine changed is not shared, and says why", async () => {
+  const context = await served.browser.newContext({ acceptDownloads: true });
+  const { page, errors } = await openPage(context, served.url);
+  await start(page);
+  await startMatch(page);
+  await page.locator("#settings-panel select").first().selectOption("486");
+  await page.waitForTimeout(500);
+  let downloaded = false;
+  page.on("download", () => (downloaded = true));
+  await page.keyboard.press("F9");
+  await waitForNotice(page, "Nothing is shared: the machine changed during this game");
+  assert.equal(downloaded, false);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
