@@ -1,5 +1,6 @@
 #include "hosts/browser/browser_host.h"
 
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/terminal_text.h"
 #include "hosts/browser/browser_keys.h"
 #include "hosts/browser/browser_pads.h"
 #include "hosts/browser/browser_page.h"
@@ -20,9 +22,13 @@
 #include "hosts/menu/sound_cue.h"
 #include "hosts/pacing/paced_host.h"
 #include "hosts/pacing/picture_schedule.h"
+#include "hosts/script/event_trace.h"
+#include "hosts/script/recording_link.h"
+#include "hosts/script/script_player.h"
 #include "shell/platform/pc.h"
 #include "shell/platform/program_exit.h"
 #include "shell/platform/screen_image.h"
+#include "shell/platform/time_units.h"
 
 namespace zoomling {
 namespace {
@@ -44,9 +50,48 @@ std::optional<Machine>& MachineChosenInPanel() {
 
 std::string_view OnOrOff(bool on) { return on ? "1" : "0"; }
 
+// Esc twice within this stops watching a replay, as in the window.
+constexpr std::uint64_t kStopWatchingInterval_us = kMicrosecondsPerSecond;
+constexpr std::uint8_t kEscape = 27;
+
+// The session of this instance of the program, kept after it ends so that it can still be
+// shared.
+struct KeptSession {
+  SessionLog log;
+};
+
+KeptSession& Session() {
+  static KeptSession session;
+  return session;
+}
+
+void ShareSession() {
+  const std::string packed = Session().log.Packed();
+  std::string text;
+  try {
+    text = ScriptText(UnpackRecording(packed));
+  } catch (const LinkError& refused) {
+    // A command line that no recording holds (an empty word, a blank in one, more than DOS allows).
+    zoomling_page_share_refused(refused.what());
+    return;
+  }
+  zoomling_page_shared(LinkOfPacked(packed).c_str(), text.c_str());
+}
+
 class BrowserHost : public PacedHost {
  public:
-  BrowserHost() {
+  explicit BrowserHost(BrowserHostSettings settings)
+      : replaying_(settings.replay.has_value() && !settings.replay->commands.empty()),
+        player_(std::move(settings.replay).value_or(Script{}), "page",
+                [this](Pc& pc, Keystroke keystroke) { Deliver(pc, keystroke); }) {
+    const std::vector<std::string>& command_line = settings.pc.arguments;
+    Session() = {.log = SessionLog(settings.pc.start_time_of_day_us, settings.pc.machine,
+                                   std::vector<std::string>(command_line.begin() + (command_line.empty() ? 0 : 1),
+                                                            command_line.end()))};
+    if (!settings.trace_path.empty() && !trace_.Create(settings.trace_path)) {
+      SayOnStderr("page: no trace: ", ForTerminal(trace_.error()));
+    }
+    zoomling_page_replaying(replaying_ ? 1 : 0);
     TieClocks();
     ReadPlayerSettings();
     pads_.UseBindings(&menu_settings_.pad);
@@ -64,10 +109,16 @@ class BrowserHost : public PacedHost {
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
   }
 
+  void AdvanceTo(Pc& pc) override {
+    if (replaying_ && pc.now_us >= player_.next_time_us()) PlayReplay(pc);
+    PacedHost::AdvanceTo(pc);
+  }
+
   bool KeystrokesMayArrive(const Pc&) override { return true; }
 
   void SpeakerChanged(const Pc& pc) override {
     PacedHost::SpeakerChanged(pc);
+    if (trace_.active()) trace_.SpeakerChanged(pc);
     zoomling_page_speaker_change(static_cast<double>(pc.now_us) / kMicrosecondsPerMillisecond, pc.speaker_hz);
     // The page draws it only while the player has it on (in the menu or the page's panel).
     zoomling_page_sound_cue(static_cast<double>(pc.now_us) / kMicrosecondsPerMillisecond, CueLevelOf(pc.speaker_hz));
@@ -76,13 +127,19 @@ class BrowserHost : public PacedHost {
   // A rebuilt description file is written before the graphics start, the batch file before the
   // end: both reach the browser's storage.
   void ModeEntered(const Pc& pc) override {
+    if (trace_.active()) trace_.ModeEntered(pc);
     PacedHost::ModeEntered(pc);
     zoomling_page_persist_files();
   }
 
-  void KeyRead(const Pc&, std::uint8_t) override {}
+  void KeyRead(const Pc& pc, std::uint8_t code) override {
+    if (trace_.active()) trace_.KeyRead(pc, code);
+  }
 
-  int Finish(const Pc&, int exit_status) override {
+  int Finish(const Pc& pc, int exit_status) override {
+    if (trace_.active() && !trace_.Exit(pc, exit_status)) {
+      SayOnStderr("page: cannot write the trace: ", ForTerminal(trace_.error()));
+    }
     zoomling_page_persist_files();
     zoomling_page_program_ended(exit_status);
     return exit_status;
@@ -129,6 +186,7 @@ class BrowserHost : public PacedHost {
     }
     const PageKeyMeaning meaning = MeaningOfPageKey(key, menu_settings_.keys);
     if (meaning.host_action == HostKeyAction::kToggleFullscreen) zoomling_page_toggle_fullscreen();
+    if (meaning.host_action == HostKeyAction::kShare) ShareSession();
     if (meaning.host_action == HostKeyAction::kMenu) {
       menu_requested_ = true;
       zoomling_page_wake();
@@ -175,14 +233,51 @@ class BrowserHost : public PacedHost {
   }
 
   void TakeInEvents(Pc& pc, std::int64_t wall_us) {
-    for (const Keystroke keystroke : arrived_) pc.EnterKeystroke(keystroke);
-    arrived_.clear();
-    if (const std::optional<Keystroke> keystroke = held_thrusters_.Repeat(wall_us)) pc.EnterKeystroke(*keystroke);
-    for (const Keystroke keystroke : pads_.Keystrokes(!pc.video.graphics_mode, wall_us)) pc.EnterKeystroke(keystroke);
-    if (const std::optional<Machine> machine = std::exchange(MachineChosenInPanel(), std::nullopt)) {
-      SwitchMachine(pc, *machine);
+    std::vector<Keystroke> keystrokes = std::exchange(arrived_, {});
+    if (const std::optional<Keystroke> keystroke = held_thrusters_.Repeat(wall_us)) keystrokes.push_back(*keystroke);
+    for (const Keystroke keystroke : pads_.Keystrokes(!pc.video.graphics_mode, wall_us))
+      keystrokes.push_back(keystroke);
+    for (const Keystroke keystroke : keystrokes) TakeKeystroke(pc, keystroke);
+    // A replay keeps the machine it was recorded on, as in the window: meanwhile no menu.
+    const std::optional<Machine> machine = std::exchange(MachineChosenInPanel(), std::nullopt);
+    const bool menu_requested = pads_.TakeMenuRequest() || std::exchange(menu_requested_, false);
+    if (replaying_) return;
+    if (machine) SwitchMachine(pc, *machine);
+    if (menu_requested) RunMenu(pc);
+  }
+
+  // While a replay plays, Esc twice stops watching and any other key, pad button or touch takes
+  // over from there: that key is the player's first.
+  void TakeKeystroke(Pc& pc, Keystroke keystroke) {
+    if (replaying_ && keystroke.code == kEscape && !keystroke.extended) {
+      // Timed on the virtual clock: the same two presses always give the same answer.
+      if (last_escape_us_ && pc.now_us - *last_escape_us_ <= kStopWatchingInterval_us) throw ProgramExit{0};
+      last_escape_us_ = pc.now_us;
+      return;
     }
-    if (pads_.TakeMenuRequest() || std::exchange(menu_requested_, false)) RunMenu(pc);
+    if (replaying_) StopReplaying();
+    Deliver(pc, keystroke);
+  }
+
+  // The recorded keystrokes that are due; once they are used up, the player has the keys.
+  void PlayReplay(Pc& pc) {
+    player_.PlayUntil(pc, pc.now_us);
+    if (player_.used_up()) StopReplaying();
+  }
+
+  void StopReplaying() {
+    replaying_ = false;
+    zoomling_page_replaying(0);
+  }
+
+  void Deliver(Pc& pc, Keystroke keystroke) {
+    pc.EnterKeystroke(keystroke);
+    SessionLog& session = Session().log;
+    session.AddKeystroke(pc.now_us, keystroke);
+    if (session.full() && !said_session_full_) {
+      said_session_full_ = true;
+      SayOnStderr("page: the session is longer than a day of play; sharing takes it up to here");
+    }
   }
 
   // The settings the page keeps for the player: the menu starts from them.
@@ -217,6 +312,7 @@ class BrowserHost : public PacedHost {
 
   // The machine from now on, as a script's machine line would change it.
   void SwitchMachine(Pc& pc, Machine machine) {
+    if (machine != pc.settings.machine) Session().log.AddMachine(pc.now_us, machine);
     pc.SwitchMachine(machine);
     menu_settings_.machine = machine;
     Tell("machine", MachineName(machine));
@@ -426,6 +522,11 @@ class BrowserHost : public PacedHost {
     bool repeat = false;
   };
 
+  bool replaying_ = false;
+  ScriptPlayer player_;
+  std::optional<std::uint64_t> last_escape_us_;
+  bool said_session_full_ = false;
+  EventTrace trace_;
   MenuSettings menu_settings_;
   bool menu_requested_ = false;
   bool menu_open_ = false;
@@ -445,7 +546,9 @@ class BrowserHost : public PacedHost {
 
 }  // namespace
 
-std::unique_ptr<Host> MakeBrowserHost() { return std::make_unique<BrowserHost>(); }
+std::unique_ptr<Host> MakeBrowserHost(BrowserHostSettings settings) {
+  return std::make_unique<BrowserHost>(std::move(settings));
+}
 
 }  // namespace zoomling
 
@@ -455,3 +558,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zoomling_choose_machine(const char* name) {
     zoomling::MachineChosenInPanel() = machine;
   }
 }
+
+// The page's share buttons: the session of the game playing, or of the one that ended last.
+extern "C" EMSCRIPTEN_KEEPALIVE void zoomling_share() { zoomling::ShareSession(); }

@@ -100,10 +100,10 @@ PageKeyMeaning MeaningOfPageKey(const PageKeyEvent& event, const KeyBindings& bi
       page_meaning.prevent_default = true;
       return page_meaning;
     case HostKeyAction::kMenu:
-      page_meaning.host_action = HostKeyAction::kMenu;
+    case HostKeyAction::kShare:
+      page_meaning.host_action = meaning.host_action;
       page_meaning.prevent_default = true;
       return page_meaning;
-    case HostKeyAction::kShare:       // the page has no share yet
     case HostKeyAction::kScreenshot:  // the browser's own tools are on F12
     case HostKeyAction::kNone:
       break;

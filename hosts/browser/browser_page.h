@@ -25,6 +25,13 @@ void zoomling_page_show_text(const char* utf8);
 // Writes the game's folder through to the browser's storage.
 void zoomling_page_persist_files();
 void zoomling_page_program_ended(int exit_status);
+// The session so far, shared: its replay link ("#r=..."; the page puts its own address before
+// it) and its recording as a script's text.
+void zoomling_page_shared(const char* link, const char* recording_text);
+// The session cannot be shared, for this reason.
+void zoomling_page_share_refused(const char* reason);
+// A shared recording plays (1) or the player has the keys (0: taken over, or none was played).
+void zoomling_page_replaying(int replaying);
 
 // The settings menu's picture, width * height RGBA pixels, over the game's (which stays as it
 // was); shown until zoomling_page_close_menu.

@@ -34,6 +34,15 @@ mergeInto(LibraryManager.library, {
   zoomling_page_program_ended: function (exit_status) {
     Module["page"].ended(exit_status);
   },
+  zoomling_page_shared: function (link, recording_text) {
+    Module["page"].shared(UTF8ToString(link), UTF8ToString(recording_text));
+  },
+  zoomling_page_share_refused: function (reason) {
+    Module["page"].tell(`Nothing is shared: ${UTF8ToString(reason)}`);
+  },
+  zoomling_page_replaying: function (replaying) {
+    Module["page"].replaying(replaying !== 0);
+  },
   zoomling_page_show_menu: function (rgba, width, height) {
     Module["page"].menu.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
   },

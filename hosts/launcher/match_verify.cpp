@@ -112,8 +112,8 @@ class VerifyingHost : public Host {
 // shipped one, so that verifying writes nothing where it was not asked to.
 class ScratchFolder {
  public:
-  bool Make(std::string& error) {
-    const fs::path shipped = ShippedDescriptionFile();
+  bool Make(const std::string& shipped_description, std::string& error) {
+    const fs::path shipped = shipped_description.empty() ? ShippedDescriptionFile() : fs::path(shipped_description);
     std::error_code code;
     std::string pattern = (fs::temp_directory_path(code) / "zoomling-verify-XXXXXX").string();
     if (code || mkdtemp(pattern.data()) == nullptr) {
@@ -173,12 +173,12 @@ void Print(const Outcome& outcome, Machine machine, bool json) {
 }  // namespace
 
 int VerifyRecording(const std::string& link_or_file, bool json, PcSettings settings, void (*program)(),
-                    MatchReading (*read_match)()) {
+                    MatchReading (*read_match)(), const std::string& shipped_description) {
   std::optional<Script> recording = ReadSharedRecording("--verify", link_or_file);
   if (!recording) return kBadSetupStatus;
   ScratchFolder folder;
   std::string error;
-  if (!folder.Make(error)) {
+  if (!folder.Make(shipped_description, error)) {
     SayOnStderr("zoomer: --verify: ", error);
     return kBadSetupStatus;
   }

@@ -1,13 +1,12 @@
 #include "hosts/script/recording_link.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
 #include "base/terminal_text.h"
+#include "hosts/script/zlib_stream.h"
 #include "shell/platform/time_units.h"
 
 namespace zoomling {
@@ -106,60 +105,19 @@ void AddCommandLineWord(std::string_view whose, std::string_view word, std::uint
     throw LinkError(std::string(whose) + " command line is longer than DOS allows");
 }
 
-// Each part in a deflate block of its own, so that each gets the codes that suit it.
-std::string Deflated(std::string_view bytes, const std::vector<std::size_t>& part_ends) {
-  z_stream stream{};
-  constexpr int kWindowBits = 15;
-  constexpr int kMemoryLevel = 9;
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
-    throw std::bad_alloc();
-  }
-  // A block's end takes a few bytes at most.
-  constexpr std::size_t kBlockEnd_bytes = 16;
-  std::string deflated(
-      deflateBound(&stream, static_cast<uLong>(bytes.size())) + kBlockEnd_bytes * (part_ends.size() + 1), '\0');
-  stream.next_out = reinterpret_cast<Bytef*>(deflated.data());
-  stream.avail_out = static_cast<uInt>(deflated.size());
-  std::size_t begin = 0;
-  bool failed = false;
-  for (const std::size_t part_end : part_ends) {
-    // An empty part has no block: deflate would find nothing to do.
-    if (part_end == begin) continue;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + begin));
-    stream.avail_in = static_cast<uInt>(part_end - begin);
-    failed = failed || deflate(&stream, Z_BLOCK) != Z_OK || stream.avail_in != 0;
-    begin = part_end;
-  }
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + begin));
-  stream.avail_in = static_cast<uInt>(bytes.size() - begin);
-  failed = failed || deflate(&stream, Z_FINISH) != Z_STREAM_END;
-  deflated.resize(deflated.size() - stream.avail_out);
-  deflateEnd(&stream);
-  if (failed) throw std::bad_alloc();
-  return deflated;
-}
-
 std::string Inflated(std::string_view bytes) {
-  z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) throw std::bad_alloc();
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  stream.avail_in = static_cast<uInt>(bytes.size());
   std::string inflated;
-  std::array<char, 64 * 1024> chunk;
-  int result = Z_OK;
-  while (result == Z_OK) {
-    stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
-    stream.avail_out = static_cast<uInt>(chunk.size());
-    result = inflate(&stream, Z_NO_FLUSH);
-    inflated.append(chunk.data(), chunk.size() - stream.avail_out);
-    if (inflated.size() > kLargestPacked_bytes) result = Z_MEM_ERROR;
+  switch (ZlibInflate(bytes, kLargestPacked_bytes, inflated)) {
+    case Inflation::kWhole:
+      return inflated;
+    case Inflation::kCut:
+      throw LinkError("the link is cut short: its data stops mid-way");
+    case Inflation::kTooLarge:
+      throw LinkError("the link holds more than a day of play can");
+    case Inflation::kDamaged:
+      break;
   }
-  const bool trailing = stream.avail_in != 0;
-  inflateEnd(&stream);
-  if (result == Z_BUF_ERROR) throw LinkError("the link is cut short: its data stops mid-way");
-  if (result == Z_MEM_ERROR) throw LinkError("the link holds more than a day of play can");
-  if (result != Z_STREAM_END || trailing) throw LinkError("the link is damaged: its data does not unpack");
-  return inflated;
+  throw LinkError("the link is damaged: its data does not unpack");
 }
 
 std::string Base64Url(std::string_view bytes) {
@@ -443,9 +401,9 @@ std::string LinkOfPacked(std::string_view packed) {
     stream_ends.clear();
   }
   // A short recording's streams are too short to pay for a block's codes each.
-  std::string deflated = Deflated(packed, stream_ends);
+  std::string deflated = ZlibDeflated(packed, stream_ends);
   if (!stream_ends.empty()) {
-    std::string whole = Deflated(packed, {});
+    std::string whole = ZlibDeflated(packed);
     if (whole.size() < deflated.size()) deflated = std::move(whole);
   }
   return std::string(kLinkMarker) + Base64Url(deflated);

@@ -16,6 +16,8 @@ import { PageSettings } from "./settings.js";
 import { GameWaits } from "./waits.js";
 import { readAddressSettings } from "./address_settings.js";
 import { mirrorText } from "./text_mirror.js";
+import { SharedReplay } from "./replay.js";
+import { Sharing } from "./share.js";
 import { PlayerSettings } from "./player_settings.js";
 import { MenuOverlay } from "./menu_overlay.js";
 import { SoundCue } from "./sound_cue.js";
@@ -23,6 +25,9 @@ import { buildSettingsPanel } from "./settings_panel.js";
 
 const kStartText = "Click, tap, press a key or a button to start";
 const kAgainText = "The game has ended. Click, tap, press a key or a button to play again.";
+const kWatchText = "Click, tap, press a key or a button to watch the shared replay";
+const kBadLinkText = "The replay link cannot be played (see beside). Click, tap, press a key or a button to play a game of your own.";
+const kWatchingText = "A shared replay: any key, button or touch takes over from here; Esc twice stops it";
 const kNoticeShownMs = 6000;
 const kPlayingLock = `zoomling playing ${new URL(".", location.href).pathname}`;
 
@@ -79,6 +84,8 @@ buildSettingsPanel(document.getElementById("settings-panel"), player, {
   chooseMachine: (name) => playingGame((game) => game.ccall("zoomling_choose_machine", null, ["string"], [name])),
   openMenu: () => playingGame((game) => game.ccall("zoomling_touch", null, ["string", "number"], ["Menu", 1])),
 });
+const replay = new SharedReplay(document.getElementById("replay"), location.href);
+const sharing = new Sharing(document.querySelectorAll(".share"), tell);
 
 // Each key of the touch keypad goes to the game by its name, pressed and let go; a finger that
 // slides off its key still holds it until lifted. Between games a tap starts the next.
@@ -150,8 +157,11 @@ function holdPlayingLock(gameOver) {
 
 async function play() {
   let loaded;
+  let watched;
   try {
     [loaded] = await Promise.all([program, audio.start(), files.load()]);
+    if (replay.link) await replay.check(loaded);
+    watched = replay.take();
   } catch (error) {
     failed(error);
     return;
@@ -170,10 +180,16 @@ async function play() {
     toggleFullscreen: () => fullscreen.toggle(),
     showText: (text) => mirrorText(document.getElementById("screen-text"), text),
     files,
+    shared: (link, recordingText) => sharing.shared(link, recordingText),
+    replaying: (on) => {
+      if (on) tell(kWatchingText);
+      else if (watched) tell("You have the keys now");
+    },
     menu,
     player,
     cue,
     restart: () => (restarting = true),
+    tell,
     ended: () => {
       playing = false;
       audio.end();
@@ -206,7 +222,8 @@ async function play() {
         const path = "/zoomling/zom.bat";
         return instance.FS.analyzePath(path).exists ? decoder.decode(instance.FS.readFile(path)) : null;
       });
-    instance.callMain([...player.options(), "--", ...gameNumbers]);
+    const replayOptions = watched ? ["--replay", watched] : [];
+    instance.callMain([...replayOptions, ...player.options(), "--", ...gameNumbers]);
   } catch (error) {
     failed(error);
   }
@@ -214,14 +231,23 @@ async function play() {
 
 if (addressSettings.problems.length > 0) tell(`Left out of the address: ${addressSettings.problems.join("; ")}.`);
 load().catch(failed);
-overlay.waitFor(kStartText, () => {
+function begin() {
   if (player.get("fullscreen")) fullscreen.toggle();
   if (!programReady) {
     overlay.show("Loading Zoomling\u2026");
     overlay.loading(...lastProgress);
   }
   play();
-});
+}
+overlay.waitFor(replay.link ? kWatchText : kStartText, begin);
+if (replay.link) {
+  program
+    .then((loaded) => replay.check(loaded))
+    .then(() => {
+      if (!replay.link && overlay.waiting) overlay.waitFor(kBadLinkText, begin);
+    })
+    .catch(() => {});
+}
 
 askToKeepStorage(document.getElementById("storage-kept"));
 if ("serviceWorker" in navigator) {
