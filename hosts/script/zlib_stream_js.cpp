@@ -16,7 +16,7 @@ EM_JS(int, DeflateInModule, (const char* bytes, int size, const double* part_end
   let begin = 0;
   for (let index = 0; index < count; ++index) {
     const end = HEAPF64[(part_ends >> 3) + index];
-    if (end == = begin) continue;
+    if (end == begin) continue;
     deflator.push(HEAPU8.subarray(bytes + begin, bytes + end), zoomlingPako.constants.Z_BLOCK);
     begin = end;
   }
