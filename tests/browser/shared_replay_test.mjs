@@ -142,6 +142,12 @@ test("F9 copies the page's own address with the replay link and offers the recor
 async function assertShowsOutcome(page, native) {
   await page.waitForSelector("#replay:not([hidden])", { timeout: kPatienceMs });
   const shown = await page.textContent("#replay");
+  // A recording that ends before its match does (a machine change, then nothing) has no result.
+  if (native.status !== 0) {
+    assert.match(native.stderr, /ends before its match does/);
+    assert.ok(shown.includes("No verified result: the recording ends before its match does."), shown);
+    return;
+  }
   const outcome = JSON.parse(native.stdout);
   const expected = [outcome.verdict, `machine${outcome.machine}`];
   if (outcome.verdict !== "no match") {
@@ -163,7 +169,6 @@ test("every link of the corpus shows the outcome the native --verify prints", as
   for (const name of fs.readdirSync(corpus).filter((file) => file.endsWith(".link"))) {
     const link = fs.readFileSync(path.join(corpus, name), "utf8").trim();
     const native = nativeVerify(link);
-    assert.equal(native.status, 0, native.stderr);
     const { page, errors } = await openPage(context, `${served.url}${link}`);
     await assertShowsOutcome(page, native);
     assert.deepEqual(errors, [], name);
