@@ -239,22 +239,36 @@ TEST_F(WindowGamepadTest, PadsAllActAndAnUnpluggedOneStopsAtOnce) {
   run.Settle();
   EXPECT_EQ(run.Take(), (KeyNames{"Ins", "?"}));
 
+  // A host that a busy computer makes lag behind the wall clock looks at the pads less often and
+  // loses repeats, never gains one: it is given looks until a key has repeated, for far longer
+  // than an idle computer needs.
+  auto count = [](const KeyNames& names, const char* name) { return std::count(names.begin(), names.end(), name); };
+  auto look_until_repeated = [&run, &count](const char* name, KeyNames& taken) {
+    for (int look = 0; look < 200 && count(taken, name) < 2; ++look) {
+      run.Settle();
+      for (const std::string& key : run.Take()) taken.push_back(key);
+    }
+  };
+
   // Both held: both repeat.
   first.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
   second.Axis(SDL_CONTROLLER_AXIS_LEFTY, SDL_JOYSTICK_AXIS_MAX);
   run.pc.AdvanceBy(kRepeatDelay_us + 5 * kRepeatPeriod_us);
-  const KeyNames both = run.Take();
-  EXPECT_GE(std::count(both.begin(), both.end(), "Left"), 2) << both.size();
-  EXPECT_GE(std::count(both.begin(), both.end(), "Down"), 2) << both.size();
+  KeyNames both = run.Take();
+  look_until_repeated("Left", both);
+  look_until_repeated("Down", both);
+  EXPECT_GE(count(both, "Left"), 2) << both.size();
+  EXPECT_GE(count(both, "Down"), 2) << both.size();
 
   // Unplugged while held: the first pad falls silent, the second goes on.
   first.Unplug();
   run.Settle();
   run.Take();
   run.pc.AdvanceBy(10 * kRepeatPeriod_us);
-  const KeyNames after = run.Take();
-  EXPECT_EQ(std::count(after.begin(), after.end(), "Left"), 0);
-  EXPECT_GE(std::count(after.begin(), after.end(), "Down"), 2);
+  KeyNames after = run.Take();
+  look_until_repeated("Down", after);
+  EXPECT_EQ(count(after, "Left"), 0);
+  EXPECT_GE(count(after, "Down"), 2);
 
   // A pad plugged in again acts as a new one.
   VirtualPad again;

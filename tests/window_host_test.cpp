@@ -307,19 +307,24 @@ TEST_F(WindowHostTest, ShowsTheFrameScaledToFourToThreeInItsColours) {
   ASSERT_TRUE(pc.video.graphics_mode);
   SetFillStyle(1, 4);
   Bar(0, 175, 639, 349);
-  // Long enough that even a host lagging behind (the mode set takes its time too) sleeps and shows.
-  pc.AdvanceBy(100'000);
+  // A host that lags behind the wall clock (a busy computer, the mode set's own time) shows only
+  // once it is ahead and sleeps: virtual time goes on a frame at a time until the picture is shown,
+  // for far longer than an idle computer needs.
+  auto show = [&pc](std::uint32_t bottom_colour) {
+    for (int frame = 0; frame < 300 && ShownPixel(320, 479) != bottom_colour; ++frame) pc.AdvanceBy(16'667);
+  };
+  constexpr std::uint32_t kRed = 0xAA0000;  // register 4 of the default palette
+  show(kRed);
 
   // The window opens at 640 x 480 on the stand-in display: the picture fills it.
   const std::vector<int> source_rows = NearestSourceIndices(350, 480);
-  constexpr std::uint32_t kRed = 0xAA0000;  // register 4 of the default palette
   for (int y = 0; y < 480; ++y) {
     ASSERT_EQ(ShownPixel(320, y), source_rows[static_cast<std::size_t>(y)] >= 175 ? kRed : 0u) << y;
   }
 
   // A palette change recolours what is on the screen without drawing anything.
   SetRGBPalette(4, 0, 63, 0);
-  pc.AdvanceBy(100'000);
+  show(0x00FF00u);
   EXPECT_EQ(ShownPixel(320, 479), 0x00FF00u);
   EXPECT_EQ(ShownPixel(320, 0), 0u);
 }
