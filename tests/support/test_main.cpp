@@ -63,13 +63,21 @@ int main(int argc, char** argv) {
                 << "; a file's tests cannot be told apart\n";
       return 2;
     }
-    // The other files' tests are left out by name, so that a filter given as well still applies.
+    // The file's tests by name; with a filter given as well, the other files' tests are left out
+    // by name instead, so that the filter still applies.
     std::string filter = GTEST_FLAG_GET(filter);
-    char separator = filter.find('-') == std::string::npos ? '-' : ':';
-    for (const std::string& name : tests.elsewhere) {
+    const std::vector<std::string>* names = &tests.in_file;
+    std::string_view separator;
+    if (filter == "*") {
+      filter.clear();
+    } else {
+      names = &tests.elsewhere;
+      separator = filter.find('-') == std::string::npos ? "-" : ":";
+    }
+    for (const std::string& name : *names) {
       filter += separator;
       filter += name;
-      separator = ':';
+      separator = ":";
     }
     GTEST_FLAG_SET(filter, filter);
   }
