@@ -16,7 +16,7 @@ constexpr double kPetalAngle_rad = 2.094395133332;  // 120 degrees, from pi as 3
 constexpr int kLogoColors = 6;                      // colour numbers 0 to 5, shown by the registers of the same number
 
 constexpr int kOutlineColor = 1;
-constexpr int kRingColor = 2;
+constexpr int kLogoRingColor = 2;
 constexpr int kPetalColor = 3;
 constexpr int kInnerRingColor = 4;
 constexpr int kOuterRingColor = 5;
@@ -34,7 +34,7 @@ std::int16_t Scaled(std::int16_t unit, double factor) { return static_cast<std::
 
 void DrawRings(const LogoUnits& units, LogoPoint& point) {
   point = {static_cast<std::int16_t>(7 * units.ux), static_cast<std::int16_t>(8 * units.uy)};
-  const int ring_color = ColorToBeSeen(kRingColor);
+  const int ring_color = ColorToBeSeen(kLogoRingColor);
   SetColor(ring_color);
   LogoEllipse(units, point.x, point.y, 4.5);
   LogoEllipse(units, point.x, point.y, 5.0);

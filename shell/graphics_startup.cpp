@@ -38,8 +38,6 @@ int Register(const std::variant<BgiDriver, BgiFont>& item) {
   return RegisterBGIfont(std::get<BgiFont>(item));
 }
 
-constexpr int kPromptBackground = 7;  // light grey
-
 }  // namespace
 
 void RegisterDrivers() {

@@ -52,7 +52,6 @@ constexpr std::uint16_t kTieTuneFallStep_ms = 2;
 constexpr std::uint16_t kBatchFileWait_ms = 1000;
 constexpr int kResultColor = 3;                 // cyan
 constexpr int kBatchNoticeColor = 14 + kBlink;  // blinking yellow
-constexpr int kPromptBackground = 7;            // light grey
 constexpr std::uint8_t kHelpKey = '?';
 constexpr char kSquared[] = "\xFD";  // code page 437's superscript two
 

@@ -22,7 +22,7 @@ namespace zoomling {
 namespace {
 
 constexpr double kCollisionDistance = 12.0;  // centre to centre, pixels
-constexpr std::uint16_t kRingStep_ms = 1;
+constexpr std::uint16_t kLoserRingStep_ms = 1;
 constexpr int kMessageMagnification = 2;
 constexpr int kSweepSteps = 100;
 constexpr int kSweepStep_hz = 10;
@@ -52,7 +52,7 @@ void RingLosers(PointWinner winner) {
   for (int radius = kFirstRingRadius; radius <= kLastRingRadius; ++radius) {
     if (winner != PointWinner::kPlayer) RingPlayer(radius);
     if (winner != PointWinner::kOrb) RingOrb(radius);
-    Delay(kRingStep_ms);
+    Delay(kLoserRingStep_ms);
   }
 }
 

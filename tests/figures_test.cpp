@@ -46,7 +46,7 @@ class FiguresTest : public ::testing::Test {
   testing::TestMachine machine;
 };
 
-struct Point {
+struct FigurePoint {
   int x;
   int y;
 };
@@ -54,14 +54,14 @@ struct Point {
 struct MarkCase {
   std::uint8_t key;  // the capital letters share the keypad's scan codes
   std::string name;
-  std::vector<Point> lit;
-  std::vector<Point> dark;
+  std::vector<FigurePoint> lit;
+  std::vector<FigurePoint> dark;
 };
 
 // Player at rest at (320, 240); straight marks 10 long, diagonal ones 7.07 along each axis.
 TEST_F(FiguresTest, EachKeyDrawsItsExhaustMark) {
-  const std::vector<Point> diagonal_ends = {{327, 247}, {313, 247}, {327, 233}, {313, 233}};
-  const std::vector<Point> straight_ends = {{320, 250}, {320, 230}, {330, 240}, {310, 240}};
+  const std::vector<FigurePoint> diagonal_ends = {{327, 247}, {313, 247}, {327, 233}, {313, 233}};
+  const std::vector<FigurePoint> straight_ends = {{320, 250}, {320, 230}, {330, 240}, {310, 240}};
   const MarkCase cases[] = {
       {'H', "Up", {{320, 250}, {320, 247}}, {{320, 233}, {320, 230}}},
       {'P', "Down", {{320, 230}, {320, 233}}, {{320, 247}, {320, 250}}},
@@ -84,8 +84,8 @@ TEST_F(FiguresTest, EachKeyDrawsItsExhaustMark) {
     SetColor(kCallerColor);
     world.lastKey = c.key;
     DrawPlayer();
-    for (const Point& p : c.lit) EXPECT_EQ(GetPixel(p.x, p.y), kCallerColor) << "(" << p.x << ", " << p.y << ")";
-    for (const Point& p : c.dark) EXPECT_EQ(GetPixel(p.x, p.y), 0) << "(" << p.x << ", " << p.y << ")";
+    for (const FigurePoint& p : c.lit) EXPECT_EQ(GetPixel(p.x, p.y), kCallerColor) << "(" << p.x << ", " << p.y << ")";
+    for (const FigurePoint& p : c.dark) EXPECT_EQ(GetPixel(p.x, p.y), 0) << "(" << p.x << ", " << p.y << ")";
     EXPECT_EQ(GetColor(), kCallerColor);
     EXPECT_EQ(world.lastKey, c.key);
   }
@@ -103,7 +103,8 @@ TEST_F(FiguresTest, TheDiagonalFactorSetsTheDiagonalMarks) {
   world.diagonalFactor = 1.0;
   world.lastKey = 'R';
   DrawPlayer();
-  for (const Point& p : {Point{330, 250}, Point{310, 230}, Point{310, 250}, Point{330, 230}}) {
+  for (const FigurePoint& p :
+       {FigurePoint{330, 250}, FigurePoint{310, 230}, FigurePoint{310, 250}, FigurePoint{330, 230}}) {
     EXPECT_EQ(GetPixel(p.x, p.y), kCallerColor) << "(" << p.x << ", " << p.y << ")";
   }
 }

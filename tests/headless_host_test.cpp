@@ -14,6 +14,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hosts/environment/environment.h"
@@ -349,11 +350,15 @@ TEST_F(HeadlessHostTest, ADaysRunEndsAtTheLimit) {
 
 int signal_sent = SIGTERM;
 
+// The launcher takes the signal in a thread of its own, which a busy computer may run late: the
+// program leaves it the processor between its pauses, so that the run cannot reach its limit of
+// virtual time before the signal is taken, however late that thread runs.
 void SignalledProgram() {
   Delay(10);
   kill(getpid(), signal_sent);
   for (observed.delays_after_signal = 0; observed.delays_after_signal < 10000000; ++observed.delays_after_signal) {
     Delay(1);
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
 }
 

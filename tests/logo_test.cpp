@@ -18,7 +18,7 @@ namespace {
 constexpr std::uint64_t kRetracePeriod_us = kMicrosecondsPerSecond / 60;
 
 // The colour a pixel shows: its colour number through the palette map to a colour register.
-Rgb6 Shown(const Pc& pc, int x, int y) {
+Rgb6 ShownColour(const Pc& pc, int x, int y) {
   const auto color = static_cast<std::size_t>(GetPixel(x, y));
   return pc.video.color_registers[pc.video.palette_map[color]];
 }
@@ -28,15 +28,15 @@ constexpr Rgb6 kWhite{63, 63, 63};
 constexpr Rgb6 kBrown{32, 21, 0};
 constexpr Rgb6 kGold{63, 42, 0};
 
-struct Point {
+struct LogoPoint {
   int x = 0;
   int y = 0;
 };
 
 struct GeometryCase {
   Adapter adapter;
-  Point petals[4];  // upper, down-left, down-right, lower
-  Point no_petal;   // inside the rosette circle, towards 30 degrees
+  LogoPoint petals[4];  // upper, down-left, down-right, lower
+  LogoPoint no_petal;   // inside the rosette circle, towards 30 degrees
 };
 
 class LogoGeometryTest : public ::testing::TestWithParam<GeometryCase> {};
@@ -45,7 +45,8 @@ TEST_P(LogoGeometryTest, RingsAndPetalsFillWithoutLeaking) {
   testing::TestMachine machine(GetParam().adapter);
   ResetWorldState();
   ShowLogo();
-  for (const Point& petal : GetParam().petals) EXPECT_EQ(GetPixel(petal.x, petal.y), 3) << petal.x << "," << petal.y;
+  for (const LogoPoint& petal : GetParam().petals)
+    EXPECT_EQ(GetPixel(petal.x, petal.y), 3) << petal.x << "," << petal.y;
   EXPECT_EQ(GetPixel(GetParam().no_petal.x, GetParam().no_petal.y), 0);
   EXPECT_EQ(GetPixel(GetMaxX() - 1, GetMaxY() - 1), 0) << "a fill leaked out";
   EXPECT_GT(machine.CountPixels(0), machine.CountPixels(3)) << "a fill leaked out";
@@ -67,10 +68,10 @@ TEST(ShowLogoTest, SettlesIntoWhitePetalsBrownAndGoldRingsOnBlack) {
   EXPECT_EQ(GetPixel(84 - 57, 96), 4);
   EXPECT_EQ(GetPixel(84 - 63, 96), 5);
   EXPECT_EQ(GetPixel(84, 96 + 57), 3) << "the lower petal's tip reaches into the inner ring";
-  EXPECT_EQ(Shown(machine.pc, 84, 60), kWhite);
-  EXPECT_EQ(Shown(machine.pc, 84 - 57, 96), kBrown);
-  EXPECT_EQ(Shown(machine.pc, 84 - 63, 96), kGold);
-  EXPECT_EQ(Shown(machine.pc, 400, 400), kBlack);
+  EXPECT_EQ(ShownColour(machine.pc, 84, 60), kWhite);
+  EXPECT_EQ(ShownColour(machine.pc, 84 - 57, 96), kBrown);
+  EXPECT_EQ(ShownColour(machine.pc, 84 - 63, 96), kGold);
+  EXPECT_EQ(ShownColour(machine.pc, 400, 400), kBlack);
   const Rgb6 expected_registers[] = {kBlack, {21, 21, 21}, {42, 42, 42}, kWhite, kBrown, kGold};
   for (std::size_t color_register = 0; color_register < 6; ++color_register) {
     EXPECT_EQ(machine.pc.video.color_registers[color_register], expected_registers[color_register]) << color_register;

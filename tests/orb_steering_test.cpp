@@ -13,11 +13,11 @@
 namespace zoomling {
 namespace {
 
-constexpr double kTolerance = 1e-12;
+constexpr double kSteeringTolerance = 1e-12;
 constexpr int kBackground = 5;
 constexpr std::uint32_t kSeedBefore = 12345;
 
-struct Point {
+struct OrbPoint {
   int x;
   int y;
 };
@@ -28,7 +28,7 @@ struct SteeringCase {
   double orb_speed, player_speed, orb_thrust, player_thrust;
   bool pro, demo;
   double orb_dvx, orb_dvy, player_dvx, player_dvy;
-  std::vector<Point> pulse_ends;  // each pulse line runs from the orb's rounded centre
+  std::vector<OrbPoint> pulse_ends;  // each pulse line runs from the orb's rounded centre
 };
 
 // The pulse lines flash in colour 15 and are drawn over at once in colour 0: on a coloured screen
@@ -94,20 +94,20 @@ TEST(OrbSteering, AttackOrRetreatByTheSpeedRule) {
 
     SteerOrb();
 
-    EXPECT_NEAR(world.orbVX, 0.5 + c.orb_dvx, kTolerance);
-    EXPECT_NEAR(world.orbVY, -0.5 + c.orb_dvy, kTolerance);
-    EXPECT_NEAR(world.playerVX, 2 + c.player_dvx, kTolerance);
-    EXPECT_NEAR(world.playerVY, -2 + c.player_dvy, kTolerance);
+    EXPECT_NEAR(world.orbVX, 0.5 + c.orb_dvx, kSteeringTolerance);
+    EXPECT_NEAR(world.orbVY, -0.5 + c.orb_dvy, kSteeringTolerance);
+    EXPECT_NEAR(world.playerVX, 2 + c.player_dvx, kSteeringTolerance);
+    EXPECT_NEAR(world.playerVY, -2 + c.player_dvy, kSteeringTolerance);
     EXPECT_EQ(world.lastKey, scan_code::kUp);
     EXPECT_NE(machine.pc.random_seed, kSeedBefore);
 
     // Every line is 11 pixels from the centre to its end, the centre shared.
-    const Point from{static_cast<int>(c.orb_x + 0.5), static_cast<int>(c.orb_y + 0.5)};
+    const OrbPoint from{static_cast<int>(c.orb_x + 0.5), static_cast<int>(c.orb_y + 0.5)};
     const int expected_black = c.pulse_ends.empty() ? 0 : 1 + 10 * static_cast<int>(c.pulse_ends.size());
     EXPECT_EQ(machine.CountPixels(0), expected_black);
-    for (const Point& end : c.pulse_ends) {
+    for (const OrbPoint& end : c.pulse_ends) {
       EXPECT_EQ(GetPixel(end.x, end.y), 0) << "end (" << end.x << ", " << end.y << ")";
-      const Point beyond{end.x + (end.x - from.x) / 10, end.y + (end.y - from.y) / 10};
+      const OrbPoint beyond{end.x + (end.x - from.x) / 10, end.y + (end.y - from.y) / 10};
       EXPECT_EQ(GetPixel(beyond.x, beyond.y), kBackground) << "beyond (" << beyond.x << ", " << beyond.y << ")";
     }
     if (!c.pulse_ends.empty()) {

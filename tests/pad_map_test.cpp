@@ -38,7 +38,7 @@ std::vector<std::string> Names(const std::vector<Keystroke>& keystrokes) {
   return names;
 }
 
-std::string NameOf(const std::optional<Keystroke>& keystroke) {
+std::string KeyNameOf(const std::optional<Keystroke>& keystroke) {
   return keystroke ? NameOfKeystroke(*keystroke) : "nothing";
 }
 
@@ -53,7 +53,7 @@ TEST(PadMap, ButtonsGiveTheirKeys) {
   const PadBindings defaults;
   for (const auto& [button, name] : cases) {
     const std::optional<GameAction> action = defaults.ActionOf(button);
-    EXPECT_EQ(NameOf(action ? std::optional(KeystrokeOf(*action)) : std::nullopt), name) << int(button);
+    EXPECT_EQ(KeyNameOf(action ? std::optional(KeystrokeOf(*action)) : std::nullopt), name) << int(button);
   }
 }
 
@@ -71,8 +71,8 @@ TEST(PadMap, DirectionsAreThrustersInGraphicsAndTurnPagesOnTheTextScreen) {
       {PadDirection::kUpLeft, "Home", "PgUp"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(NameOf(KeystrokeOfDirection(c.direction, kGraphics)), c.thruster) << int(c.direction);
-    EXPECT_EQ(NameOf(KeystrokeOfDirection(c.direction, kText)), c.on_text_screen) << int(c.direction);
+    EXPECT_EQ(KeyNameOf(KeystrokeOfDirection(c.direction, kGraphics)), c.thruster) << int(c.direction);
+    EXPECT_EQ(KeyNameOf(KeystrokeOfDirection(c.direction, kText)), c.on_text_screen) << int(c.direction);
     if (const auto thruster = KeystrokeFromName(c.thruster)) {
       EXPECT_EQ(DirectionOfThruster(*thruster), c.direction);
     }
@@ -154,13 +154,13 @@ TEST(PadMap, AHeldDirectionRepeatsAsAHeldKeyDoes) {
             (std::vector<std::string>{"Right"}));
   EXPECT_EQ(pad.next_repeat_us(), kPress_us + kRepeatDelay_us);
   EXPECT_FALSE(pad.Repeat(kGraphics, kPress_us + kRepeatDelay_us - 1));
-  EXPECT_EQ(NameOf(pad.Repeat(kGraphics, kPress_us + kRepeatDelay_us)), "Right");
+  EXPECT_EQ(KeyNameOf(pad.Repeat(kGraphics, kPress_us + kRepeatDelay_us)), "Right");
   EXPECT_FALSE(pad.Repeat(kGraphics, kPress_us + kRepeatDelay_us + kRepeatPeriod_us - 1));
-  EXPECT_EQ(NameOf(pad.Repeat(kGraphics, kPress_us + kRepeatDelay_us + kRepeatPeriod_us)), "Right");
+  EXPECT_EQ(KeyNameOf(pad.Repeat(kGraphics, kPress_us + kRepeatDelay_us + kRepeatPeriod_us)), "Right");
 
   // A late host gets one repeat, not the ones it missed, and the next a period on.
   const std::int64_t late_us = kPress_us + kRepeatDelay_us + 10 * kRepeatPeriod_us + 7;
-  EXPECT_EQ(NameOf(pad.Repeat(kGraphics, late_us)), "Right");
+  EXPECT_EQ(KeyNameOf(pad.Repeat(kGraphics, late_us)), "Right");
   EXPECT_FALSE(pad.Repeat(kGraphics, late_us));
   EXPECT_EQ(pad.next_repeat_us(), late_us + kRepeatPeriod_us);
 
@@ -168,13 +168,13 @@ TEST(PadMap, AHeldDirectionRepeatsAsAHeldKeyDoes) {
   PadState with_stick = With({PadButton::kDpadRight});
   with_stick.stick_x = 1;
   EXPECT_TRUE(pad.Change(with_stick, kGraphics, late_us + 1).empty());
-  EXPECT_EQ(NameOf(pad.Repeat(kText, late_us + kRepeatPeriod_us)), "Right");
+  EXPECT_EQ(KeyNameOf(pad.Repeat(kText, late_us + kRepeatPeriod_us)), "Right");
 
   // Another direction fires at once and waits the whole delay again; letting go stops it.
   const std::int64_t turn_us = late_us + 2 * kRepeatPeriod_us;
   EXPECT_EQ(Names(pad.Change(With({PadButton::kDpadUp}), kText, turn_us)), (std::vector<std::string>{"PgUp"}));
   EXPECT_FALSE(pad.Repeat(kText, turn_us + kRepeatDelay_us - 1));
-  EXPECT_EQ(NameOf(pad.Repeat(kGraphics, turn_us + kRepeatDelay_us)), "Up");
+  EXPECT_EQ(KeyNameOf(pad.Repeat(kGraphics, turn_us + kRepeatDelay_us)), "Up");
   EXPECT_TRUE(pad.Change(With({}), kGraphics, turn_us + kRepeatDelay_us + 1).empty());
   EXPECT_FALSE(pad.next_repeat_us());
   EXPECT_FALSE(pad.Repeat(kGraphics, turn_us + 10 * kRepeatDelay_us));

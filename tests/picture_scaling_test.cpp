@@ -18,7 +18,7 @@ TEST(PictureScaling, PictureKeepsFourToThreeCentred) {
       {321, 240, {0, 0, 320, 240}},
   };
   for (const auto& fit : cases) {
-    SCOPED_TRACE(testing::Message() << fit.width << "x" << fit.height);
+    SCOPED_TRACE(::testing::Message() << fit.width << "x" << fit.height);
     const PictureRect picture = FitPicture(fit.width, fit.height);
     EXPECT_EQ(picture, fit.picture);
     EXPECT_LE(picture.x + picture.width, fit.width);
@@ -31,7 +31,7 @@ TEST(PictureScaling, NearestNeighbourShowsEverySourceRowWhenEnlarging) {
     int source, target;
   } cases[] = {{480, 480}, {200, 480}, {350, 480}, {400, 540}, {480, 1080}, {348, 720}};
   for (const auto& scale : cases) {
-    SCOPED_TRACE(testing::Message() << scale.source << " -> " << scale.target);
+    SCOPED_TRACE(::testing::Message() << scale.source << " -> " << scale.target);
     const std::vector<int> rows = NearestSourceIndices(scale.source, scale.target);
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(scale.target));
     EXPECT_EQ(rows.front(), 0);

@@ -17,7 +17,7 @@
 namespace zoomling {
 namespace {
 
-constexpr double kTolerance = 1e-12;
+constexpr double kControlsTolerance = 1e-12;
 const double kDiagonal = std::sqrt(0.5);
 
 // The part of the world the keys act on.
@@ -49,17 +49,17 @@ Controlled Current() {
 }
 
 void ExpectControlled(const Controlled& actual, const Controlled& expected) {
-  EXPECT_NEAR(actual.playerX, expected.playerX, kTolerance);
-  EXPECT_NEAR(actual.playerY, expected.playerY, kTolerance);
-  EXPECT_NEAR(actual.playerVX, expected.playerVX, kTolerance);
-  EXPECT_NEAR(actual.playerVY, expected.playerVY, kTolerance);
-  EXPECT_NEAR(actual.orbX, expected.orbX, kTolerance);
-  EXPECT_NEAR(actual.orbY, expected.orbY, kTolerance);
-  EXPECT_NEAR(actual.orbVX, expected.orbVX, kTolerance);
-  EXPECT_NEAR(actual.orbVY, expected.orbVY, kTolerance);
-  EXPECT_NEAR(actual.playerThrust, expected.playerThrust, kTolerance);
-  EXPECT_NEAR(actual.orbThrust, expected.orbThrust, kTolerance);
-  EXPECT_NEAR(actual.diagonalFactor, expected.diagonalFactor, kTolerance);
+  EXPECT_NEAR(actual.playerX, expected.playerX, kControlsTolerance);
+  EXPECT_NEAR(actual.playerY, expected.playerY, kControlsTolerance);
+  EXPECT_NEAR(actual.playerVX, expected.playerVX, kControlsTolerance);
+  EXPECT_NEAR(actual.playerVY, expected.playerVY, kControlsTolerance);
+  EXPECT_NEAR(actual.orbX, expected.orbX, kControlsTolerance);
+  EXPECT_NEAR(actual.orbY, expected.orbY, kControlsTolerance);
+  EXPECT_NEAR(actual.orbVX, expected.orbVX, kControlsTolerance);
+  EXPECT_NEAR(actual.orbVY, expected.orbVY, kControlsTolerance);
+  EXPECT_NEAR(actual.playerThrust, expected.playerThrust, kControlsTolerance);
+  EXPECT_NEAR(actual.orbThrust, expected.orbThrust, kControlsTolerance);
+  EXPECT_NEAR(actual.diagonalFactor, expected.diagonalFactor, kControlsTolerance);
   EXPECT_EQ(actual.demoMode, expected.demoMode);
 }
 
@@ -146,13 +146,13 @@ TEST_F(PlayerControlsTest, ElectromagnetsGiveTheDiagonalsFullThrustOnEachAxis) {
   Apply(Controlled{.playerVX = 0, .playerVY = 0});
   PressExtended("Home");
   const double with_thrusters = std::hypot(world.playerVX, world.playerVY);
-  EXPECT_NEAR(with_thrusters, 1.0, kTolerance);
+  EXPECT_NEAR(with_thrusters, 1.0, kControlsTolerance);
   PressExtended("F6");
   Apply(Controlled{.playerVX = 0, .playerVY = 0, .diagonalFactor = world.diagonalFactor});
   PressExtended("Home");
-  EXPECT_NEAR(world.playerVX, -1.0, kTolerance);
-  EXPECT_NEAR(world.playerVY, -1.0, kTolerance);
-  EXPECT_NEAR(std::hypot(world.playerVX, world.playerVY), std::sqrt(2.0) * with_thrusters, kTolerance);
+  EXPECT_NEAR(world.playerVX, -1.0, kControlsTolerance);
+  EXPECT_NEAR(world.playerVY, -1.0, kControlsTolerance);
+  EXPECT_NEAR(std::hypot(world.playerVX, world.playerVY), std::sqrt(2.0) * with_thrusters, kControlsTolerance);
 }
 
 // Only the last code read acts; a character that equals a scan code acts as that key.
@@ -179,8 +179,8 @@ TEST_F(PlayerControlsTest, TheLastCodeReadIsTheOneActedOn) {
     HandleExtendedKey();
     EXPECT_FALSE(KeyPressed());
     EXPECT_EQ(world.lastKey, c.last_key);
-    EXPECT_NEAR(world.playerVX, c.player_vx, kTolerance);
-    EXPECT_NEAR(world.playerVY, c.player_vy, kTolerance);
+    EXPECT_NEAR(world.playerVX, c.player_vx, kControlsTolerance);
+    EXPECT_NEAR(world.playerVY, c.player_vy, kControlsTolerance);
   }
 }
 
@@ -191,7 +191,7 @@ TEST_F(PlayerControlsTest, WithNothingWaitingTheCodeAlreadyThereActs) {
   world.lastKey = scan_code::kUp;
   HandleExtendedKey();
   HandleExtendedKey();
-  EXPECT_NEAR(world.playerVY, -4, kTolerance);
+  EXPECT_NEAR(world.playerVY, -4, kControlsTolerance);
   world.lastKey = 0;
   HandleExtendedKey();
   ExpectControlled(Current(), Controlled{.playerVY = -4});

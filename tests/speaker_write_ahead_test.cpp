@@ -9,12 +9,12 @@
 namespace zoomling {
 namespace {
 
-constexpr double kVolume = 0.5;
+constexpr double kWriteAheadVolume = 0.5;
 
 using Timeline = std::vector<std::pair<std::int64_t, std::uint16_t>>;
 
 std::vector<std::int16_t> Reference(const Timeline& changes, std::int64_t end_sample) {
-  SpeakerRenderer renderer(kVolume);
+  SpeakerRenderer renderer(kWriteAheadVolume);
   for (const auto& [time_us, hz] : changes) renderer.Change(static_cast<std::uint64_t>(time_us), hz);
   std::vector<std::int16_t> samples;
   renderer.RenderUntil(static_cast<std::uint64_t>(TimeOfSample_us(end_sample)), samples);
@@ -84,7 +84,7 @@ TEST(SpeakerWriteAhead, WritesStartAtTheFirstChangedSampleAndCoverTheWholeTail) 
 TEST(SpeakerWriteAhead, RewritesOfAWriteAheadGiveTheTimelineSampleForSample) {
   const Timeline timeline = {{3000, 440},   {11'000, 0}, {11'000, 880},   {17'333, 1000}, {24'010, 0},
                              {40'000, 300}, {40'007, 0}, {52'500, 20000}, {60'000, 0}};
-  SpeakerWriteAhead stream(kVolume);
+  SpeakerWriteAhead stream(kWriteAheadVolume);
   ServerBuffer server;
   std::size_t next_change = 0;
   std::size_t rewrites = 0;
@@ -113,7 +113,7 @@ TEST(SpeakerWriteAhead, RewritesOfAWriteAheadGiveTheTimelineSampleForSample) {
 // The host overslept what was written: the samples it missed are gone, the rest is on time.
 TEST(SpeakerWriteAhead, AfterAnUnderrunTheTimelineGoesOnWhereItStands) {
   const Timeline timeline = {{1000, 440}, {30'000, 0}};
-  SpeakerWriteAhead stream(kVolume);
+  SpeakerWriteAhead stream(kWriteAheadVolume);
   ServerBuffer server;
   stream.Change(1000, 440);
   server.Take(stream.Write(0, SampleAt(5000)));

@@ -22,9 +22,9 @@ constexpr std::uint16_t kRiseMark_hz = 99;
 constexpr std::uint16_t kWarbleHigh_hz = 302;
 constexpr std::uint16_t kLongTone_hz = 220;
 
-constexpr Rgb6 kBlack{0, 0, 0};
+constexpr Rgb6 kBlackColour{0, 0, 0};
 constexpr Rgb6 kRed{63, 0, 0};
-constexpr Rgb6 kWhite{63, 63, 63};
+constexpr Rgb6 kWhiteColour{63, 63, 63};
 constexpr Rgb6 kBlue{0, 0, 63};
 constexpr Rgb6 kMagenta{63, 0, 63};
 constexpr Rgb6 kRampColor4{16, 0, 50};  // what the arena's easy ramp loads into register 4
@@ -83,7 +83,7 @@ TEST_F(TitleTest, KeyDuringThePresentsPauseEndsTheTitleBeforeAnySound) {
   EXPECT_EQ(GetPixel(319 - 150, 239), 1) << "outer disc";
   EXPECT_EQ(GetPixel(319 + 100, 239 - 100), 3) << "quarter ring, upper right";
   EXPECT_EQ(GetPixel(319 - 100, 239 + 100), 1) << "no ring in the other quarters";
-  for (int color_register = 1; color_register <= 3; ++color_register) EXPECT_EQ(Register(color_register), kBlack);
+  for (int color_register = 1; color_register <= 3; ++color_register) EXPECT_EQ(Register(color_register), kBlackColour);
 }
 
 struct CheckPointCase {
@@ -116,13 +116,14 @@ TEST_P(TitleCheckPointTest, KeyEndsTheTitleSilentlyWithTheKeyStillWaiting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Times, TitleCheckPointTest,
-    ::testing::Values(CheckPointCase{"DuringEmblemFade", 3000, kRed, kWhite, kBlack, kRampColor4, false, false},
-                      CheckPointCase{"DuringEmblemPause", 4500, kRed, kWhite, kBlack, kRampColor4, false, false},
-                      CheckPointCase{"DuringTitleToRed", 6000, kRed, kWhite, kRed, kRampColor4, false, false},
-                      CheckPointCase{"DuringTitleToBlue", 8800, kRed, kWhite, kBlue, kBlue, false, false},
-                      CheckPointCase{"DuringShadowToMagenta", 10800, kRed, kWhite, kBlue, kMagenta, false, false},
-                      CheckPointCase{"DuringLongTones", 12500, kRed, kWhite, kBlue, kMagenta, true, false},
-                      CheckPointCase{"DuringWarble", 15500, kRed, kWhite, kBlue, kMagenta, true, true}),
+    ::testing::Values(
+        CheckPointCase{"DuringEmblemFade", 3000, kRed, kWhiteColour, kBlackColour, kRampColor4, false, false},
+        CheckPointCase{"DuringEmblemPause", 4500, kRed, kWhiteColour, kBlackColour, kRampColor4, false, false},
+        CheckPointCase{"DuringTitleToRed", 6000, kRed, kWhiteColour, kRed, kRampColor4, false, false},
+        CheckPointCase{"DuringTitleToBlue", 8800, kRed, kWhiteColour, kBlue, kBlue, false, false},
+        CheckPointCase{"DuringShadowToMagenta", 10800, kRed, kWhiteColour, kBlue, kMagenta, false, false},
+        CheckPointCase{"DuringLongTones", 12500, kRed, kWhiteColour, kBlue, kMagenta, true, false},
+        CheckPointCase{"DuringWarble", 15500, kRed, kWhiteColour, kBlue, kMagenta, true, true}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(TitleTest, TitleEndsBlueOverMagentaWithTheExtrusionAndVersionLabel) {

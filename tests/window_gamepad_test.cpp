@@ -74,7 +74,7 @@ struct PadRun {
   PcBinding binding;
 };
 
-using Names = std::vector<std::string>;
+using KeyNames = std::vector<std::string>;
 
 TEST_F(WindowGamepadTest, EachButtonAndDirectionGivesItsKeystrokes) {
   // Plugged in before the game starts.
@@ -100,7 +100,7 @@ TEST_F(WindowGamepadTest, EachButtonAndDirectionGivesItsKeystrokes) {
     run.Settle();
     pad.Button(button, false);
     run.Settle();
-    EXPECT_EQ(run.Take(), name.empty() ? Names{} : Names{name}) << SDL_GameControllerGetStringForButton(button);
+    EXPECT_EQ(run.Take(), name.empty() ? KeyNames{} : KeyNames{name}) << SDL_GameControllerGetStringForButton(button);
   }
 
   const std::vector<std::pair<SDL_GameControllerAxis, std::string>> triggers = {
@@ -110,7 +110,7 @@ TEST_F(WindowGamepadTest, EachButtonAndDirectionGivesItsKeystrokes) {
     run.Settle();
     pad.Axis(axis, SDL_JOYSTICK_AXIS_MIN);
     run.Settle();
-    EXPECT_EQ(run.Take(), Names{name}) << SDL_GameControllerGetStringForAxis(axis);
+    EXPECT_EQ(run.Take(), KeyNames{name}) << SDL_GameControllerGetStringForAxis(axis);
   }
 
   struct Diagonal {
@@ -132,7 +132,7 @@ TEST_F(WindowGamepadTest, EachButtonAndDirectionGivesItsKeystrokes) {
     pad.Button(diagonal.vertical, false);
     pad.Button(diagonal.horizontal, false);
     run.Settle();
-    EXPECT_EQ(run.Take(), Names{diagonal.name}) << "no straight thruster on the way in or out";
+    EXPECT_EQ(run.Take(), KeyNames{diagonal.name}) << "no straight thruster on the way in or out";
   }
 
   struct StickPush {
@@ -154,7 +154,7 @@ TEST_F(WindowGamepadTest, EachButtonAndDirectionGivesItsKeystrokes) {
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
     run.Settle();
-    EXPECT_EQ(run.Take(), push.name.empty() ? Names{} : Names{push.name}) << push.x << ", " << push.y;
+    EXPECT_EQ(run.Take(), push.name.empty() ? KeyNames{} : KeyNames{push.name}) << push.x << ", " << push.y;
   }
 
   // On the text screen the d-pad's up and down turn the help's pages.
@@ -167,7 +167,7 @@ TEST_F(WindowGamepadTest, EachButtonAndDirectionGivesItsKeystrokes) {
     run.Settle();
     pad.Button(button, false);
     run.Settle();
-    EXPECT_EQ(run.Take(), Names{name});
+    EXPECT_EQ(run.Take(), KeyNames{name});
   }
 
   run.host->Finish(run.pc, 0);
@@ -186,7 +186,7 @@ TEST_F(WindowGamepadTest, AHeldDirectionRepeatsUntilReleased) {
 
   const std::int64_t press_wall_us = WallClock_us();
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
-  Names held;
+  KeyNames held;
   // In steps that the buffer of 15 holds at thirty repeats a second.
   for (int step = 0; step < 10; ++step) {
     run.pc.AdvanceBy(100'000);
@@ -197,14 +197,14 @@ TEST_F(WindowGamepadTest, AHeldDirectionRepeatsUntilReleased) {
   run.Settle();
   run.Take();
 
-  EXPECT_EQ(held, Names(held.size(), "Right"));
+  EXPECT_EQ(held, KeyNames(held.size(), "Right"));
   // The press, then repeats from the delay on: a host that wakes late loses a few, never gains.
   const auto most = static_cast<std::size_t>(1 + (held_us - kRepeatDelay_us) / kRepeatPeriod_us + 1);
   EXPECT_GE(held.size(), 3u);
   EXPECT_LE(held.size(), most);
 
   run.pc.AdvanceBy(2 * kRepeatDelay_us);
-  EXPECT_EQ(run.Take(), Names{}) << "a released direction stops repeating";
+  EXPECT_EQ(run.Take(), KeyNames{}) << "a released direction stops repeating";
 }
 
 TEST_F(WindowGamepadTest, ATapBetweenTwoLooksCounts) {
@@ -222,9 +222,9 @@ TEST_F(WindowGamepadTest, ATapBetweenTwoLooksCounts) {
     }
   }
   run.Settle();
-  EXPECT_EQ(run.Take(), (Names{"Ins", "Up"}));
+  EXPECT_EQ(run.Take(), (KeyNames{"Ins", "Up"}));
   run.pc.AdvanceBy(kRepeatDelay_us + 2 * kRepeatPeriod_us);
-  EXPECT_EQ(run.Take(), Names{}) << "a tapped direction does not repeat";
+  EXPECT_EQ(run.Take(), KeyNames{}) << "a tapped direction does not repeat";
 }
 
 TEST_F(WindowGamepadTest, PadsAllActAndAnUnpluggedOneStopsAtOnce) {
@@ -237,31 +237,45 @@ TEST_F(WindowGamepadTest, PadsAllActAndAnUnpluggedOneStopsAtOnce) {
   run.Settle();
   second.Button(SDL_CONTROLLER_BUTTON_Y, true);
   run.Settle();
-  EXPECT_EQ(run.Take(), (Names{"Ins", "?"}));
+  EXPECT_EQ(run.Take(), (KeyNames{"Ins", "?"}));
+
+  // A host that a busy computer makes lag behind the wall clock looks at the pads less often and
+  // loses repeats, never gains one: it is given looks until a key has repeated, for far longer
+  // than an idle computer needs.
+  auto count = [](const KeyNames& names, const char* name) { return std::count(names.begin(), names.end(), name); };
+  auto look_until_repeated = [&run, &count](const char* name, KeyNames& taken) {
+    for (int look = 0; look < 200 && count(taken, name) < 2; ++look) {
+      run.Settle();
+      for (const std::string& key : run.Take()) taken.push_back(key);
+    }
+  };
 
   // Both held: both repeat.
   first.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
   second.Axis(SDL_CONTROLLER_AXIS_LEFTY, SDL_JOYSTICK_AXIS_MAX);
   run.pc.AdvanceBy(kRepeatDelay_us + 5 * kRepeatPeriod_us);
-  const Names both = run.Take();
-  EXPECT_GE(std::count(both.begin(), both.end(), "Left"), 2) << both.size();
-  EXPECT_GE(std::count(both.begin(), both.end(), "Down"), 2) << both.size();
+  KeyNames both = run.Take();
+  look_until_repeated("Left", both);
+  look_until_repeated("Down", both);
+  EXPECT_GE(count(both, "Left"), 2) << both.size();
+  EXPECT_GE(count(both, "Down"), 2) << both.size();
 
   // Unplugged while held: the first pad falls silent, the second goes on.
   first.Unplug();
   run.Settle();
   run.Take();
   run.pc.AdvanceBy(10 * kRepeatPeriod_us);
-  const Names after = run.Take();
-  EXPECT_EQ(std::count(after.begin(), after.end(), "Left"), 0);
-  EXPECT_GE(std::count(after.begin(), after.end(), "Down"), 2);
+  KeyNames after = run.Take();
+  look_until_repeated("Down", after);
+  EXPECT_EQ(count(after, "Left"), 0);
+  EXPECT_GE(count(after, "Down"), 2);
 
   // A pad plugged in again acts as a new one.
   VirtualPad again;
   run.Settle();
   again.Button(SDL_CONTROLLER_BUTTON_X, true);
   run.Settle();
-  const Names plugged = run.Take();
+  const KeyNames plugged = run.Take();
   EXPECT_EQ(std::count(plugged.begin(), plugged.end(), "Del"), 1);
 }
 

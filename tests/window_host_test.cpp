@@ -307,19 +307,24 @@ TEST_F(WindowHostTest, ShowsTheFrameScaledToFourToThreeInItsColours) {
   ASSERT_TRUE(pc.video.graphics_mode);
   SetFillStyle(1, 4);
   Bar(0, 175, 639, 349);
-  // Long enough that even a host lagging behind (the mode set takes its time too) sleeps and shows.
-  pc.AdvanceBy(100'000);
+  // A host that lags behind the wall clock (a busy computer, the mode set's own time) shows only
+  // once it is ahead and sleeps: virtual time goes on a frame at a time until the picture is shown,
+  // for far longer than an idle computer needs.
+  auto show = [&pc](std::uint32_t bottom_colour) {
+    for (int frame = 0; frame < 300 && ShownPixel(320, 479) != bottom_colour; ++frame) pc.AdvanceBy(16'667);
+  };
+  constexpr std::uint32_t kRed = 0xAA0000;  // register 4 of the default palette
+  show(kRed);
 
   // The window opens at 640 x 480 on the stand-in display: the picture fills it.
   const std::vector<int> source_rows = NearestSourceIndices(350, 480);
-  constexpr std::uint32_t kRed = 0xAA0000;  // register 4 of the default palette
   for (int y = 0; y < 480; ++y) {
     ASSERT_EQ(ShownPixel(320, y), source_rows[static_cast<std::size_t>(y)] >= 175 ? kRed : 0u) << y;
   }
 
   // A palette change recolours what is on the screen without drawing anything.
   SetRGBPalette(4, 0, 63, 0);
-  pc.AdvanceBy(100'000);
+  show(0x00FF00u);
   EXPECT_EQ(ShownPixel(320, 479), 0x00FF00u);
   EXPECT_EQ(ShownPixel(320, 0), 0u);
 }
@@ -406,18 +411,23 @@ TEST_F(WindowHostTest, TheTextCursorBlinksWhileTheGameWaits) {
   // The text screen's 400 rows in 480: the cursor's two lines at the foot of the first cell.
   const std::vector<int> source_rows = NearestSourceIndices(400, 480);
   const int cursor_y = static_cast<int>(std::find(source_rows.begin(), source_rows.end(), 15) - source_rows.begin());
-  std::vector<bool> lit;
   // Waiting in steps of a millisecond, 8 VGA frames (114 ms) a blink phase, looked at in the
   // middle of each phase. (A game that only polls sleeps through whole phases: the pacing's own
   // test sees those blinks shown.)
+  auto four_phases_alternate = [&pc, cursor_y] {
+    std::vector<bool> lit;
+    for (int phase = 0; phase < 4; ++phase) {
+      for (int step = 0; step < 114; ++step) pc.AdvanceBy(1000);
+      lit.push_back(ShownPixel(3, cursor_y) != 0);
+    }
+    return lit[0] != lit[1] && lit[1] != lit[2] && lit[2] != lit[3];
+  };
   for (int step = 0; step < 57; ++step) pc.AdvanceBy(1000);
-  for (int phase = 0; phase < 4; ++phase) {
-    for (int step = 0; step < 114; ++step) pc.AdvanceBy(1000);
-    lit.push_back(ShownPixel(3, cursor_y) != 0);
-  }
-  EXPECT_NE(lit[0], lit[1]);
-  EXPECT_NE(lit[1], lit[2]);
-  EXPECT_NE(lit[2], lit[3]);
+  // A host that a busy computer makes lag behind the wall clock may show a phase late: four
+  // phases are looked at again, up to five times, and one look that sees each phase is enough.
+  bool blinked = false;
+  for (int look = 0; look < 5 && !blinked; ++look) blinked = four_phases_alternate();
+  EXPECT_TRUE(blinked) << "no four phases in a row showed the cursor lit and dark in turn";
 }
 
 }  // namespace

@@ -155,16 +155,23 @@ void CoreSession::Compose() {
     frame_.width = pc->video.mode.width;
     frame_.height = pc->video.mode.height;
     frame_.pixels.resize(pc->video.pixels.size());
-    for (std::size_t i = 0; i < pc->video.pixels.size(); ++i) frame_.pixels[i] = colors[pc->video.pixels[i]];
+    // Through plain pointers, every frame's pixels stay cheap in the unoptimised build as well.
+    const std::uint8_t* const indexes = pc->video.pixels.data();
+    const std::uint32_t* const palette = colors.data();
+    std::uint32_t* const pixels = frame_.pixels.data();
+    const std::size_t count = frame_.pixels.size();
+    for (std::size_t i = 0; i < count; ++i) pixels[i] = palette[indexes[i]];
     return;
   }
   const RgbImage image = ComposeScreen(*pc, frame_us_);
   frame_.width = image.width;
   frame_.height = image.height;
   frame_.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
-  for (std::size_t i = 0; i < frame_.pixels.size(); ++i) {
-    frame_.pixels[i] =
-        std::uint32_t{image.rgb[3 * i]} << 16 | std::uint32_t{image.rgb[3 * i + 1]} << 8 | image.rgb[3 * i + 2];
+  const std::uint8_t* const rgb = image.rgb.data();
+  std::uint32_t* const pixels = frame_.pixels.data();
+  const std::size_t count = frame_.pixels.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    pixels[i] = std::uint32_t{rgb[3 * i]} << 16 | std::uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
   }
 }
 

@@ -27,7 +27,6 @@ TextCell& CellAt(TextScreen& text, int column, int row) {
 
 // Every row but the top one moves up.
 constexpr std::uint64_t kRowsMovedByAScroll = kTextRows - 1;
-constexpr std::uint64_t kTextScreenBytes = 2 * kTextColumns * kTextRows;
 
 void ScrollUp(TextScreen& text) {
   Spend(Cost::kRowScroll, kRowsMovedByAScroll);

@@ -49,8 +49,6 @@ constexpr std::array<Rgb6, kColorRegisters> DefaultRegisters() {
 constexpr std::int64_t kStrokeTenthsPerUnit = 3;
 constexpr std::int64_t kGothicTenthsPerUnit = 2;
 constexpr std::int64_t kTenths = 10;
-// A character and its attribute for every cell.
-constexpr std::uint64_t kTextScreenBytes = 2 * kTextColumns * kTextRows;
 
 void ScreenChanged() { ++ThePc().screen_generation; }
 

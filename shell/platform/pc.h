@@ -40,6 +40,7 @@ struct VideoMemory {
 
 inline constexpr int kTextColumns = 80;
 inline constexpr int kTextRows = 25;
+inline constexpr std::uint64_t kTextScreenBytes = 2 * kTextColumns * kTextRows;  // a character and an attribute a cell
 
 struct TextCell {
   std::uint8_t character = ' ';

@@ -20,10 +20,18 @@ PcSettings SettingsFor(Adapter adapter, Machine machine) {
 }  // namespace
 
 void TestHost::AdvanceTo(Pc& pc) {
-  auto due = [&](const auto& entry) { return entry.first <= pc.now_us; };
-  auto first_not_due = std::stable_partition(scheduled_keys.begin(), scheduled_keys.end(), due);
-  for (auto it = scheduled_keys.begin(); it != first_not_due; ++it) pc.EnterKeystroke(it->second);
-  scheduled_keys.erase(scheduled_keys.begin(), first_not_due);
+  // Nearly every step finds no key due: a look through plain pointers first keeps a long list of
+  // keys cheap in the unoptimised build too.
+  const std::pair<std::uint64_t, Keystroke>* const keys = scheduled_keys.data();
+  const std::size_t key_count = scheduled_keys.size();
+  bool any_due = false;
+  for (std::size_t i = 0; i < key_count && !any_due; ++i) any_due = keys[i].first <= pc.now_us;
+  if (any_due) {
+    auto due = [&](const auto& entry) { return entry.first <= pc.now_us; };
+    auto first_not_due = std::stable_partition(scheduled_keys.begin(), scheduled_keys.end(), due);
+    for (auto it = scheduled_keys.begin(); it != first_not_due; ++it) pc.EnterKeystroke(it->second);
+    scheduled_keys.erase(scheduled_keys.begin(), first_not_due);
+  }
   if (on_advance) on_advance(pc);
 }
 
