@@ -29,6 +29,15 @@ class WindowOnXvfb : public ::testing::Test {
   void SetUp() override {
     if (!server_.started()) GTEST_SKIP() << "no Xvfb";
     display_ = server_.name();
+    // The server's socket is there a moment before the server answers on it: the game would
+    // find no display.
+    Display* answered = nullptr;
+    for (int attempt = 0; attempt < 100 && answered == nullptr; ++attempt) {
+      answered = XOpenDisplay(display_.c_str());
+      if (answered == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(answered, nullptr) << "Xvfb does not answer on " << display_;
+    XCloseDisplay(answered);
   }
 
   void StopServer() { server_.Stop(); }
