@@ -30,7 +30,8 @@ class WindowOnXvfb : public ::testing::Test {
     if (!server_.started()) GTEST_SKIP() << "no Xvfb";
     display_ = server_.name();
     // The server's socket is there a moment before the server answers on it: the game would
-    // find no display.
+    // find no display. (The server runs with -noreset, so this first client leaving does not
+    // reset it under the game.)
     Display* answered = nullptr;
     for (int attempt = 0; attempt < 100 && answered == nullptr; ++attempt) {
       answered = XOpenDisplay(display_.c_str());

@@ -20,7 +20,7 @@ XvfbDisplay::XvfbDisplay(int offset) {
   server_ = fork();
   if (server_ < 0) return;
   if (server_ == 0) {
-    execl(kXvfb, kXvfb, name_.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
+    execl(kXvfb, kXvfb, name_.c_str(), "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display_number);
