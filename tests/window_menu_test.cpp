@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -89,6 +90,39 @@ TEST_F(WindowMenuTest, ItsKeysReachNeitherTheGameNorTheRecordingAndTheMachineCha
   EXPECT_EQ(lines[4], moment + " machine 486");
   EXPECT_EQ(lines[5], moment + " key b");
   EXPECT_EQ(lines[6].substr(lines[6].find(' ')), " quit");
+}
+
+// The menu's "Share this session" does what F9 does: the session kept is saved in the recordings
+// folder (and its link offered to the clipboard), and the menu closes for the message to show.
+TEST_F(WindowMenuTest, ItsShareItemSavesTheSessionAsF9Does) {
+  std::unique_ptr<Host> host = MakeHost();
+  PcSettings pc_settings;
+  pc_settings.current_directory = scratch_.path().string();
+  Pc pc(*host, pc_settings);
+  const PcBinding binding(pc);
+  PushKey(SDLK_a, "a");
+  pc.AdvanceBy(1000);
+  // Up from the top is the last item, Quit; once more is Share.
+  PushKey(SDLK_F10);
+  PushKey(SDLK_UP);
+  PushKey(SDLK_UP);
+  PushKey(SDLK_RETURN);
+  PushKey(SDLK_b, "b");
+  AdvanceUntil(pc, [&] { return pc.keyboard.keystrokes.size() == 2; });
+  EXPECT_EQ(Buffered(pc), "ab");
+  std::vector<std::filesystem::path> saved;
+  if (std::filesystem::is_directory(scratch_.path() / "recordings")) {
+    for (const auto& entry : std::filesystem::directory_iterator(scratch_.path() / "recordings")) {
+      saved.push_back(entry.path());
+    }
+  }
+  ASSERT_EQ(saved.size(), 1u);
+  std::ifstream file(saved.front());
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("1.000 key a\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find(" key b\n"), std::string::npos) << text;
+  testing::CloseTheWindow(pc);
+  host->Finish(pc, 0);
 }
 
 TEST_F(WindowMenuTest, WhatItChangesIsKeptInTheSettingsFileWithTheFilesOwnLines) {

@@ -391,6 +391,11 @@ class BrowserHost : public PacedHost {
       case MenuEffect::kKeys:
         Tell("key_map", KeyMapText(chosen.keys, chosen.pad));
         break;
+      case MenuEffect::kShare:
+        // The menu closes, so that the message of what was shared shows.
+        menu_settings_ = chosen;
+        ShareSession();
+        return false;
       case MenuEffect::kRestart:
       case MenuEffect::kQuit:
         menu_settings_ = chosen;

@@ -86,6 +86,7 @@ SettingsMenu::SettingsMenu(MenuSettings settings) : settings_(std::move(settings
          s.sound_cues = !s.sound_cues;
          return MenuEffect::kSoundCues;
        }},
+      {"Share this session (F9)", [](const MenuSettings&) { return std::string(); }, action(MenuEffect::kShare)},
       {"Quit the game", [](const MenuSettings&) { return std::string(); }, action(MenuEffect::kQuit)},
   };
 }

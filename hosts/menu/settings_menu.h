@@ -43,6 +43,7 @@ enum class MenuEffect {
   kLook,
   kKeys,
   kSoundCues,
+  kShare,  // save the session kept and give its replay link, as F9 does
   kQuit,
 };
 

@@ -402,6 +402,11 @@ class WindowHost : public PacedHost {
         if (settings_file_) SetBindings(*settings_file_, chosen.keys, chosen.pad);
         settings_changed_ = true;
         break;
+      case MenuEffect::kShare:
+        // The menu closes, so that the message of what was shared shows.
+        menu_settings_ = chosen;
+        Share(pc);
+        return false;
       case MenuEffect::kRestart:
         menu_settings_ = chosen;
         KeepSettings(menu_settings_.volume_percent);
