@@ -92,9 +92,15 @@ TEST_F(WindowOnXvfb, TheWindowsClassIsTheDesktopIdAndItsIconTheEmblem) {
   int format = 0;
   unsigned long items = 0, left = 0;
   unsigned char* data = nullptr;
-  ASSERT_EQ(XGetWindowProperty(x, *window, XInternAtom(x, "_NET_WM_ICON", False), 0, 2, False, XA_CARDINAL, &type,
-                               &format, &items, &left, &data),
-            Success);
+  // The icon is set a moment after the window is made with its class.
+  for (int attempt = 0; attempt < 100 && items != 2; ++attempt) {
+    if (data != nullptr) XFree(data);
+    data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(x, *window, XInternAtom(x, "_NET_WM_ICON", False), 0, 2, False, XA_CARDINAL, &type,
+                                 &format, &items, &left, &data),
+              Success);
+    if (items != 2) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   ASSERT_EQ(items, 2u) << "the window has no icon";
   const long* side = reinterpret_cast<const long*>(data);
   EXPECT_EQ(side[0], kIconSide_px);
