@@ -5,33 +5,19 @@
 // and end, in the same run. Prints the medians of many runs; fails only when the game cannot be
 // run.
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "bench/median_run.h"
 #include "tests/support/game_run.h"
 
 namespace {
 
-constexpr int kRuns = 40;
+using zoomling::bench::kRuns;
 
-double MedianWall_ms(const zoomling::testing::GameRunOptions& options) {
-  std::vector<double> walls_ms;
-  for (int run = 0; run < kRuns; ++run) {
-    const zoomling::testing::GameRunResult result = zoomling::testing::RunGame(options);
-    if (result.exit_status != 0) {
-      std::fprintf(stderr, "startup_bench: the run ended with status %d: %s\n", result.exit_status,
-                   result.stderr_text.c_str());
-      return -1;
-    }
-    walls_ms.push_back(result.wall_s * 1000.0);
-  }
-  std::nth_element(walls_ms.begin(), walls_ms.begin() + kRuns / 2, walls_ms.end());
-  return walls_ms[kRuns / 2];
-}
+constexpr char kName[] = "startup_bench";
 
 // Just after the first graphics mode is entered, in milliseconds as a script writes them.
 std::optional<std::string> FirstPicture_ms() {
@@ -52,9 +38,10 @@ std::optional<std::string> FirstPicture_ms() {
 int main() try {
   const std::optional<std::string> first_picture_ms = FirstPicture_ms();
   if (!first_picture_ms) return 1;
-  const double game_ms = MedianWall_ms({.script = *first_picture_ms + " quit\n", .record_trace = false});
-  const double floor_ms =
-      MedianWall_ms({.ship_description_file = false, .record_trace = false, .program = "/bin/true"});
+  const double game_ms =
+      zoomling::bench::MedianWall_ms(kName, {.script = *first_picture_ms + " quit\n", .record_trace = false});
+  const double floor_ms = zoomling::bench::MedianWall_ms(
+      kName, {.ship_description_file = false, .record_trace = false, .program = "/bin/true"});
   if (game_ms < 0 || floor_ms < 0) return 1;
   std::printf("start-up to the first picture: %.2f ms   /bin/true: %.2f ms   (median of %d runs; target under 5 ms)\n",
               game_ms, floor_ms, kRuns);
