@@ -22,7 +22,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-import { launchBrowserProcess, openPage, serve, sourceDir, start, webDir } from "../tests/browser/support.mjs";
+import { launchBrowserProcess, openPage, serve, setHidden, sourceDir, start, webDir } from "../tests/browser/support.mjs";
 
 const virtualSeconds = Number(process.argv[2] ?? 14400);
 const phaseSeconds = Number(process.argv[3] ?? 10);
@@ -108,14 +108,6 @@ async function meter(pid, session) {
       tree: (treeCpuSeconds(pid) - treeBefore) / wall,
     };
   };
-}
-
-async function setHidden(page, hidden) {
-  await page.evaluate((hide) => {
-    Object.defineProperty(document, "hidden", { value: hide, configurable: true });
-    Object.defineProperty(document, "visibilityState", { value: hide ? "hidden" : "visible", configurable: true });
-    document.dispatchEvent(new Event("visibilitychange"));
-  }, hidden);
 }
 
 const textScreen = (page) => page.evaluate(() => document.getElementById("screen").width === 720);

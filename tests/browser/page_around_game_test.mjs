@@ -15,6 +15,7 @@ import {
   openPage,
   saveZomBat,
   servedPage,
+  setHidden,
   start,
   startMatch,
   storedZomBat,
@@ -206,14 +207,6 @@ test("two tabs of the page that save in turns lose neither's zom.bat, and the se
   assert.deepEqual([...first.errors, ...second.errors], []);
   await context.close();
 });
-
-async function setHidden(page, hidden) {
-  await page.evaluate((hide) => {
-    Object.defineProperty(document, "hidden", { value: hide, configurable: true });
-    Object.defineProperty(document, "visibilityState", { value: hide ? "hidden" : "visible", configurable: true });
-    document.dispatchEvent(new Event("visibilitychange"));
-  }, hidden);
-}
 
 test("hidden for 10 s, the game's virtual time and its sound stand still, then go on from there", async () => {
   const context = await served.browser.newContext();

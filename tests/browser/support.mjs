@@ -105,6 +105,15 @@ export async function start(page) {
   await page.waitForSelector("#overlay", { state: "hidden" });
 }
 
+// Hides or shows the page as a tab behind another would be (the Page Visibility API).
+export async function setHidden(page, hidden) {
+  await page.evaluate((hide) => {
+    Object.defineProperty(document, "hidden", { value: hide, configurable: true });
+    Object.defineProperty(document, "visibilityState", { value: hide ? "hidden" : "visible", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+
 // The canvas as the page last drew it.
 export async function canvasPixels(page) {
   return page.evaluate(() => {
