@@ -326,20 +326,33 @@ TEST(Video, HasTheRunsLengthFramesPicturesAndSound) {
   }
 }
 
+// A video of the attract run's seconds 4 to 9 (ZOOMLING_VIDEO_FROM_MS and _TO_MS), and the display
+// frames of that stretch, their times in the run from its trace.
+constexpr double kStretchFrom_s = 4.0, kStretchTo_s = 9.0;
+
+struct StretchRun {
+  GameRunResult run;
+  std::vector<double> frames_s;
+};
+
+StretchRun RunStretch(const std::string& video_name) {
+  StretchRun stretch{RunGame({.script = std::string(kAttractClock) + kAttractEnd,
+                              .environment = {{"ZOOMLING_VIDEO", video_name},
+                                              {"ZOOMLING_VIDEO_FROM_MS", "4000"},
+                                              {"ZOOMLING_VIDEO_TO_MS", "9000"}},
+                              .wall_limit_s = kVideoRunWallLimit_s}),
+                     {}};
+  for (const double time_s : ExpectedFrameTimes(stretch.run.trace, kStretchTo_s)) {
+    if (time_s >= kStretchFrom_s - 1e-9 && time_s < kStretchTo_s - 1e-9) stretch.frames_s.push_back(time_s);
+  }
+  return stretch;
+}
+
 // ZOOMLING_VIDEO_FROM_MS and _TO_MS: the frames of that stretch of the run, from time 0, with the
 // pictures of their moments.
 TEST(Video, AStretchOfTheRunHasItsFramesAndPictures) {
-  constexpr double kFrom_s = 4.0, kTo_s = 9.0;
-  const GameRunResult run = RunGame({.script = std::string(kAttractClock) + kAttractEnd,
-                                     .environment = {{"ZOOMLING_VIDEO", "run.webm"},
-                                                     {"ZOOMLING_VIDEO_FROM_MS", "4000"},
-                                                     {"ZOOMLING_VIDEO_TO_MS", "9000"}},
-                                     .wall_limit_s = kVideoRunWallLimit_s});
+  const auto [run, in_stretch_s] = RunStretch("run.webm");
   ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
-  std::vector<double> in_stretch_s;
-  for (const double time_s : ExpectedFrameTimes(run.trace, kTo_s)) {
-    if (time_s >= kFrom_s - 1e-9 && time_s < kTo_s - 1e-9) in_stretch_s.push_back(time_s);
-  }
   ASSERT_FALSE(in_stretch_s.empty());
   const std::size_t wanted = in_stretch_s.size() / 2;
   const GameRunResult shot_run = RunGame(
@@ -350,7 +363,7 @@ TEST(Video, AStretchOfTheRunHasItsFramesAndPictures) {
   std::vector<double> expected_s;
   for (const double time_s : in_stretch_s) expected_s.push_back(time_s - in_stretch_s.front());
   ExpectFramesAt(video, expected_s);
-  EXPECT_NEAR(video.duration_s, kTo_s - in_stretch_s.front(), 1.0 / 60);
+  EXPECT_NEAR(video.duration_s, kStretchTo_s - in_stretch_s.front(), 1.0 / 60);
   const std::optional<RgbImage> shot = ReadPng(shot_run.directory / "middle.png");
   ASSERT_TRUE(shot);
   ASSERT_EQ(video.frames.size(), 1u);
@@ -433,24 +446,16 @@ DecodedGif DecodeGif(const std::string& path, const std::vector<double>& wanted_
 // (its times from the trace) and lasting 2/100 s at least, and its pictures those of the shots of
 // their moments, colour for colour.
 TEST(Video, AGifOfAStretchHasItsLengthFramesAndPictures) {
-  constexpr double kFrom_s = 4.0, kTo_s = 9.0;
-  const GameRunResult run = RunGame({.script = std::string(kAttractClock) + kAttractEnd,
-                                     .environment = {{"ZOOMLING_VIDEO", "run.gif"},
-                                                     {"ZOOMLING_VIDEO_FROM_MS", "4000"},
-                                                     {"ZOOMLING_VIDEO_TO_MS", "9000"}},
-                                     .wall_limit_s = kVideoRunWallLimit_s});
+  auto [run, in_stretch_s] = RunStretch("run.gif");
   ASSERT_EQ(run.exit_status, 0) << run.stderr_text;
-  std::vector<double> in_stretch_s;
-  for (const double time_s : ExpectedFrameTimes(run.trace, kTo_s)) {
-    if (time_s >= kFrom_s - 1e-9 && time_s < kTo_s - 1e-9) in_stretch_s.push_back(time_s - kFrom_s);
-  }
   ASSERT_FALSE(in_stretch_s.empty());
+  for (double& time_s : in_stretch_s) time_s -= kStretchFrom_s;
   const DecodedGif timing = DecodeGif((run.directory / "run.gif").string(), {});
   ASSERT_TRUE(timing.ok) << timing.error;
   ASSERT_GT(timing.frame_times_s.size(), 10u);
   // Its times are whole hundredths from its first picture, which the first display frame shows.
   constexpr double kHundredth_s = 0.01;
-  EXPECT_NEAR(timing.duration_s, kTo_s - kFrom_s - in_stretch_s.front(), kHundredth_s + 1e-9);
+  EXPECT_NEAR(timing.duration_s, kStretchTo_s - kStretchFrom_s - in_stretch_s.front(), kHundredth_s + 1e-9);
   // The display frame each picture shows: the last before the next picture's start (a frame
   // that comes too soon takes the place of the one before it), in hundredths as the GIF counts.
   const auto hundredths = [](double time_s) { return static_cast<std::int64_t>(std::floor(time_s * 100 + 1e-6)); };
@@ -475,7 +480,7 @@ TEST(Video, AGifOfAStretchHasItsLengthFramesAndPictures) {
   std::string shots_script = kAttractClock;
   std::vector<double> wanted_s;
   for (std::size_t index = 0; index < shown_s.size(); ++index) {
-    shots_script += ScriptTimeOf(kFrom_s + shown_s[index]) + " shot shot" + std::to_string(index) + ".png\n";
+    shots_script += ScriptTimeOf(kStretchFrom_s + shown_s[index]) + " shot shot" + std::to_string(index) + ".png\n";
     // Where the GIF shows it: in the picture that holds the frame, from the GIF's first picture.
     wanted_s.push_back(static_cast<double>(hundredths(shown_s[index]) - first_hundredth) / 100 + kHundredth_s / 2);
   }
@@ -497,7 +502,7 @@ TEST(Video, AGifOfAStretchHasItsLengthFramesAndPictures) {
                      PixelAt(picture, x, y);
       }
     }
-    EXPECT_EQ(differing, 0) << "at " << kFrom_s + shown_s[index] << " s";
+    EXPECT_EQ(differing, 0) << "at " << kStretchFrom_s + shown_s[index] << " s";
   }
   // The pictures are of moments apart: the comparison tells them apart.
   EXPECT_NE(gif.pictures.front().rgb, gif.pictures.back().rgb);
